@@ -1,0 +1,43 @@
+# Sourced by ./run and ./test: makes sure the Debian packages the build needs
+# are installed, installing them with apt-get when we may.
+GLYPHED_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev unifont)
+if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
+  # shellcheck disable=SC2206
+  GLYPHED_PACKAGES+=(${GLYPHED_EXTRA_PACKAGES})
+fi
+
+glyphed_missing_packages() {
+  local p missing=()
+  for p in "${GLYPHED_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+glyphed_install_deps() {
+  local missing
+  missing=$(glyphed_missing_packages)
+  [ -z "$missing" ] && return 0
+  echo "Installing missing packages: $missing"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      sudo="sudo"
+    else
+      echo "Please run: sudo apt-get update && sudo apt-get install -y $missing" >&2
+      return 1
+    fi
+  fi
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
+  # shellcheck disable=SC2086
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >/dev/null
+}
+
+glyphed_jobs() { nproc 2>/dev/null || echo 2; }
+
+# glyphed_build DIR [cmake options...]
+glyphed_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$dir" -j "$(glyphed_jobs)"
+}

@@ -1,0 +1,62 @@
+#include "core/model.h"
+
+#include <cstring>
+
+#include "platform/keyboard.h"
+
+ContourStore contours;
+StrokeLibrary library;
+GlyphImage glyph;
+Interaction interaction;
+RenderState render_state;
+MenuState menu_state;
+ScanCorners scan_corners;
+
+const control_point default_contour[8] = {
+    {3, 64, 96},  {3, 64, 160}, {3, 96, 192}, {3, 160, 192},
+    {3, 192, 160}, {3, 192, 96}, {3, 160, 64}, {3, 96, 64},
+};
+
+void reset_model() {
+    std::memset(&contours, 0, sizeof contours);
+    contours.work_contour = contours.buffer_a + CONTOUR_LEAD_IN;
+    contours.undo_contour = contours.buffer_b + CONTOUR_LEAD_IN;
+    contours.scratch_contour = contours.buffer_c + CONTOUR_LEAD_IN;
+    std::memcpy(contours.work_contour, default_contour, sizeof default_contour);
+    contours.work_len = 24;
+
+    std::memset(&library, 0, sizeof library);
+    library.lib_count = 1;
+    library.lib_index = 1;
+    library.contour_source = SRC_LIBRARY;
+
+    std::memset(&glyph, 0, sizeof glyph);
+
+    interaction = Interaction{};
+    interaction.show_background = 1;
+    interaction.input_focus = FOCUS_WORK;
+    interaction.fit_choice = 2;
+    interaction.font_choice = 1;
+
+    render_state.pen_colour = -1;
+    render_state.fit_cost = 0;
+
+    menu_state = MenuState{};
+    menu_state.edit_title_variant = -1;
+
+    static const int16_t start_x[4] = {49, 56, 607, 604};
+    static const int16_t start_y[4] = {26, 608, 603, 18};
+    for (int i = 0; i < 4; ++i) {
+        scan_corners.corner_x[i] = start_x[i];
+        scan_corners.corner_y[i] = start_y[i];
+    }
+}
+
+bool shift_held() { return (bios_shift_flags() & 3) != 0; }
+
+namespace {
+// The state is valid from the first instruction on, as static data would be.
+struct InitialState {
+    InitialState() { reset_model(); }
+} initial_state;
+}  // namespace

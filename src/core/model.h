@@ -1,0 +1,201 @@
+// The editor's shared state: contour formats, the three contour buffers, the
+// active point, the stroke library, the glyph bitmap and the interaction
+// flags. Everything is static and fixed-size; reset_model() brings it all back
+// to the start-up values (used by start-up and by tests).
+#pragma once
+
+#include <cstdint>
+
+// ---- control points and contours -------------------------------------------
+
+struct control_point {
+    uint8_t kind;  // bits 0-1 segment kind, bit 3 KIND_FIT_MARK
+    uint8_t x;
+    uint8_t y;
+};
+static_assert(sizeof(control_point) == 3, "control points are 3 packed bytes");
+
+constexpr uint8_t SEG_LINE = 0;
+constexpr uint8_t SEG_SMOOTH_FORWARD = 1;
+constexpr uint8_t SEG_SMOOTH_BACKWARD = 2;
+constexpr uint8_t SEG_SMOOTH_BOTH = 3;
+constexpr uint8_t SEG_KIND_MASK = 3;
+constexpr uint8_t KIND_FIT_MARK = 0x08;
+
+constexpr int CONTOUR_BUFFER_SIZE = 1000;
+constexpr int CONTOUR_LEAD_IN = 6;
+constexpr int CONTOUR_ROOM = 994;
+constexpr int MAX_CONTOUR_POINTS = 329;
+constexpr int MAX_CONTOUR_BYTES = MAX_CONTOUR_POINTS * 3;  // 987
+
+// ---- stroke library ----------------------------------------------------------
+
+constexpr int LIBRARY_SLOTS = 8;
+constexpr int SLOT_SIZE = 241;
+constexpr int SLOT_POINTS = 80;
+constexpr int STORE_SLOT_LIMIT = 7;
+
+constexpr int16_t STORE_OK = 1;
+constexpr int16_t STORE_TOO_LONG = -1;
+constexpr int16_t STORE_FULL = -2;
+constexpr int16_t STORE_EMPTY = -3;
+
+constexpr int16_t SRC_LIBRARY = 1;
+constexpr int16_t SRC_TRACED = 2;
+
+constexpr int16_t FOCUS_WORK = 1;
+constexpr int16_t FOCUS_MENU = 2;
+
+// ---- draw modes and colours ----------------------------------------------------
+
+constexpr int16_t MODE_ERASE = 0;
+constexpr int16_t MODE_MEASURE = -1;
+constexpr int16_t MODE_THUMBNAIL = -100;
+
+constexpr int16_t COLOUR_CURSOR = 10;
+constexpr int16_t COLOUR_TRACED = 2;
+constexpr int16_t COLOUR_LIBRARY = 4;
+
+// ---- command codes -------------------------------------------------------------
+
+constexpr int16_t CMD_ADD_POINT = 1;
+constexpr int16_t CMD_DELETE_POINT = 2;
+constexpr int16_t CMD_SET_LINE = 3;
+constexpr int16_t CMD_SET_SMOOTH_FORWARD = 4;
+constexpr int16_t CMD_SET_SMOOTH_BACKWARD = 5;
+constexpr int16_t CMD_SET_SMOOTH_BOTH = 6;
+constexpr int16_t CMD_KEY_HELP = 7;
+constexpr int16_t CMD_MOUSE_HELP = 8;
+constexpr int16_t CMD_MOVE_POINT = 10;
+constexpr int16_t CMD_SELECT_POINT = 11;
+constexpr int16_t CMD_RESTORE = 13;
+constexpr int16_t CMD_FIT_CONTOUR = 18;
+constexpr int16_t CMD_NEXT_CONTOUR = 19;
+constexpr int16_t CMD_PREVIOUS_CONTOUR = 20;
+constexpr int16_t CMD_OPEN_IMAGE = 21;
+constexpr int16_t CMD_OPEN_MATRIX = 22;
+constexpr int16_t CMD_STORE_CONTOUR = 24;
+constexpr int16_t CMD_DELETE_CONTOUR = 25;
+constexpr int16_t CMD_SAVE_FONT = 26;
+constexpr int16_t CMD_ADD_CONTOUR = 27;
+
+// ---- key codes (character code, or BIOS scan code * 256) -----------------------
+
+constexpr int16_t KEY_ENTER = 13;
+constexpr int16_t KEY_ESC = 27;
+constexpr int16_t KEY_ALT_R = 0x1300;
+constexpr int16_t KEY_ALT_F = 0x2100;
+constexpr int16_t KEY_ALT_E = 0x1200;
+constexpr int16_t KEY_ALT_O = 0x1800;
+constexpr int16_t KEY_ALT_H = 0x2300;
+constexpr int16_t KEY_ALT_L = 0x2600;
+constexpr int16_t KEY_ALT_S = 0x1F00;
+constexpr int16_t KEY_ALT_I = 0x1700;
+constexpr int16_t KEY_ALT_A = 0x1E00;
+constexpr int16_t KEY_ALT_F4 = 0x6B00;
+constexpr int16_t KEY_INSERT = 0x5200;
+constexpr int16_t KEY_DELETE = 0x5300;
+constexpr int16_t KEY_HOME = 0x4700;
+constexpr int16_t KEY_END = 0x4F00;
+constexpr int16_t KEY_PGUP = 0x4900;
+constexpr int16_t KEY_PGDN = 0x5100;
+constexpr int16_t KEY_UP = 0x4800;
+constexpr int16_t KEY_DOWN = 0x5000;
+constexpr int16_t KEY_LEFT = 0x4B00;
+constexpr int16_t KEY_RIGHT = 0x4D00;
+
+// ---- glyph grid ------------------------------------------------------------------
+
+constexpr int GRID_SIZE = 256;
+constexpr int GLYPH_CELLS = GRID_SIZE * GRID_SIZE;
+constexpr uint8_t CELL_INK = 1;
+constexpr uint8_t CELL_TRACED_BIT = 4;
+constexpr uint8_t CELL_TRACED = 5;  // ink on a traced boundary
+
+// ---- the state ---------------------------------------------------------------------
+
+// The three contour buffers and the references that trade them on restore.
+struct ContourStore {
+    uint8_t buffer_a[CONTOUR_BUFFER_SIZE];
+    uint8_t buffer_b[CONTOUR_BUFFER_SIZE];
+    uint8_t buffer_c[CONTOUR_BUFFER_SIZE];
+    uint8_t* work_contour;     // first point, right behind a buffer's lead-in
+    uint8_t* undo_contour;
+    uint8_t* scratch_contour;
+    int16_t work_len;          // bytes
+    int16_t undo_len;
+    int16_t cur_point;         // byte offset of the active point
+    int16_t cur_x;
+    int16_t cur_y;
+    int16_t mouse_x;           // physical screen pixels
+    int16_t mouse_y;
+};
+
+struct StrokeLibrary {
+    uint8_t stroke_library[LIBRARY_SLOTS * SLOT_SIZE];
+    int16_t lib_count;
+    int16_t lib_index;
+    int16_t lib_modified;
+    int16_t traced_count;
+    int16_t traced_index;
+    int16_t contour_source;
+};
+
+struct GlyphImage {
+    uint8_t glyph_bitmap[GLYPH_CELLS];  // cell (x, y) at x * 256 + y
+};
+
+struct Interaction {
+    int16_t show_background;
+    int16_t edit_function;
+    int16_t input_focus;
+    int16_t active_menu;
+    int16_t last_key;
+    int16_t key_pending;
+    int16_t restore_pending;
+    int16_t fit_choice;
+    int16_t font_choice;
+    int16_t mouse_present;
+};
+
+// Pixel sink state of the renderer.
+struct RenderState {
+    int16_t pen_colour;  // -1: not set through the sinks yet
+    int32_t fit_cost;    // 32-bit so far windows never overflow
+};
+
+// Mutable parts of the menu table and the open menu's highlight.
+struct MenuState {
+    int16_t edit_title_variant;     // -1: the start-up title, else edit_function 0..6
+    int16_t remembered_item[4];
+    int16_t menu_cur_item;
+    int16_t menu_prev_item;
+};
+
+// Corners of the scan frame, kept between opens.
+struct ScanCorners {
+    int16_t corner_x[4];
+    int16_t corner_y[4];
+};
+
+extern ContourStore contours;
+extern StrokeLibrary library;
+extern GlyphImage glyph;
+extern Interaction interaction;
+extern RenderState render_state;
+extern MenuState menu_state;
+extern ScanCorners scan_corners;
+
+extern const control_point default_contour[8];
+
+// Every piece of state above back to its start value.
+void reset_model();
+
+// Start of library slot n (1..8).
+inline uint8_t* library_slot(int n) { return &library.stroke_library[(n - 1) * SLOT_SIZE]; }
+
+// Glyph cell (x, y).
+inline uint8_t& glyph_cell(int x, int y) { return glyph.glyph_bitmap[x * GRID_SIZE + y]; }
+
+// Bits 0 and 1 of the BIOS keyboard flags: a Shift key is down right now.
+bool shift_held();

@@ -1,0 +1,18 @@
+// Glyphs for the character service: 8 x 16 for single bytes, 16 x 16 for
+// GB2312 pairs, taken from GNU Unifont.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace gfx {
+
+// Loads the glyphs once; false with a reason when the font file is missing.
+bool load_font(std::string* error);
+bool font_loaded();
+// Row bits of the 8 x 16 glyph of a byte below 0x80 (16 bytes, high bit left).
+const uint8_t* narrow_glyph(uint8_t character);
+// 16 rows of 16 bits of a GB2312 pair, or nullptr when the pair is not valid.
+const uint16_t* wide_glyph(uint8_t lead, uint8_t trail);
+
+}  // namespace gfx

@@ -1,0 +1,15 @@
+// Grid/screen mappings, the line rasteriser, the pixel sinks, the boundary
+// distance and the two marks.
+#pragma once
+
+#include <cstdint>
+
+void screen_to_grid(int16_t sx, int16_t sy, int16_t& gx, int16_t& gy);
+void grid_to_screen(int16_t& sx, int16_t& sy, int16_t gx, int16_t gy);
+void draw_line_segment(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t mode);
+void plot_point(int16_t x, int16_t y, int16_t mode);
+void plot_screen_pixel(int16_t x, int16_t y, int16_t colour);
+void plot_thumbnail_pixel(int16_t x, int16_t y);
+int16_t edge_distance(int16_t x, int16_t y);
+void draw_cursor_mark(int16_t gx, int16_t gy, int16_t colour);
+void draw_point_mark(int16_t gx, int16_t gy, int16_t colour);

@@ -1,0 +1,29 @@
+// The menu bar, the pull-down menus and their table.
+#pragma once
+
+#include <cstdint>
+
+constexpr int16_t MENU_FILE = 0;
+constexpr int16_t MENU_EDIT = 1;
+constexpr int16_t MENU_CONTOURS = 2;
+constexpr int16_t MENU_HELP = 3;
+constexpr int MENU_COUNT = 4;
+
+struct MenuEntry {
+    const char* title_text;  // start-up title; the edit menu's current one is menu_title(1)
+    int16_t title_col, title_row, title_width;
+    int16_t drop_col, drop_row, drop_width;
+    int16_t item_count;
+    int16_t hot_key;
+    const char* const* item_texts;
+};
+
+extern const MenuEntry menu_table[MENU_COUNT];
+extern const char* const edit_title_variants[7];
+
+const char* menu_title(int16_t menu);  // the title as currently shown
+void draw_menu_bar();
+void draw_menu_title(int16_t menu, int16_t state);
+void draw_menu_item(int16_t item, int16_t state, int16_t menu);
+void open_menu(int16_t menu);
+void close_menu();
