@@ -27,3 +27,15 @@ void draw_menu_title(int16_t menu, int16_t state);
 void draw_menu_item(int16_t item, int16_t state, int16_t menu);
 void open_menu(int16_t menu);
 void close_menu();
+
+// Physical pixel rectangles of a menu (origin at the top-left of the screen).
+struct MenuRect {
+    int16_t x1, y1, x2, y2;
+};
+MenuRect menu_title_box(int16_t menu);
+MenuRect menu_title_save_rect(int16_t menu);  // what open_menu saves under the title
+MenuRect menu_title_buffer_rect(int16_t menu);  // what its buffer is sized for
+MenuRect menu_drop_save_rect(int16_t menu);
+MenuRect menu_drop_box(int16_t menu);
+MenuRect menu_item_box(int16_t menu, int16_t item);
+bool menu_is_open();

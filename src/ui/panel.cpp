@@ -1,0 +1,96 @@
+#include "ui/panel.h"
+
+#include <cstdio>
+
+#include "core/model.h"
+#include "input/mouse.h"
+#include "platform/surface.h"
+#include "ui/text.h"
+
+namespace {
+
+struct FrameBox {
+    int16_t x1, y1, x2, y2, fill, light, dark;
+};
+
+// Drawn in this order, view coordinates with the work origin (0, 40).
+constexpr FrameBox panel_background = {512, 128, 639, 439, 8, 0, 15};
+constexpr FrameBox hint_box = {524, 200, 630, 336, 7, 0, 15};
+constexpr FrameBox numbers_box = {524, 352, 630, 430, 7, 0, 15};
+
+// The restore button pressed (0, sunken) and normal (1, raised), with the
+// colours of its label.
+struct ButtonLook {
+    FrameBox box;
+    int16_t text_background, text_foreground;
+};
+constexpr ButtonLook restore_button[2] = {
+    {{526, 146, 616, 176, 7, 0, 15}, 7, 3},
+    {{526, 146, 616, 176, 8, 15, 0}, 8, 4},
+};
+constexpr int16_t BUTTON_TEXT_COL = 70, BUTTON_TEXT_ROW = 13;
+
+constexpr int16_t STATUS_COL = 67;
+constexpr int16_t STATUS_ROW = 21;
+constexpr int16_t COUNT_ROW = 27;
+constexpr int16_t NUMBER_ROW = 29;
+constexpr int16_t BOX_TEXT_BACKGROUND = 7;
+constexpr int16_t NUMBER_BACKGROUND = 15;
+
+// Two rows of twelve bytes each, so every text covers the one before it.
+const char* const status_texts[7] = {
+    "            /            ",
+    "在当前位置增/   一个点   ",
+    "在当前位置删/   一个点   ",
+    "直线到下一点/            ",
+    "平滑到下一点/            ",
+    "从下一点平滑/            ",
+    "双向平滑    /            ",
+};
+
+void draw_box(const FrameBox& b) { draw_frame_box(b.x1, b.y1, b.x2, b.y2, b.fill, b.light, b.dark); }
+
+void put_number(int value, int16_t row, int16_t foreground) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%8d", value);
+    put_text(text, STATUS_COL, row, NUMBER_BACKGROUND, foreground);
+}
+
+}  // namespace
+
+void draw_side_panel() {
+    draw_box(panel_background);
+    draw_box(restore_button[1].box);
+    draw_box(hint_box);
+    draw_box(numbers_box);
+    gfx::set_colour(0);
+    render_state.pen_colour = -1;
+
+    put_text("恢复", BUTTON_TEXT_COL, BUTTON_TEXT_ROW, restore_button[1].text_background,
+             restore_button[1].text_foreground);
+    put_lines("左钮执行功能/右钮拖动点  ", 67, 17, BOX_TEXT_BACKGROUND, 1);
+    put_text("控制点数目", 68, 26, BOX_TEXT_BACKGROUND, 4);
+    put_text("笔划序号", 68, 28, BOX_TEXT_BACKGROUND, 4);
+    update_status();
+}
+
+void update_status() {
+    put_number(contours.work_len / 3, COUNT_ROW, 4);
+    if (library.contour_source == SRC_LIBRARY)
+        put_number(library.lib_index, NUMBER_ROW, 4);
+    else
+        put_number(library.traced_index, NUMBER_ROW, 5);
+
+    const int16_t f = interaction.edit_function;
+    const char* text = (f >= 1 && f <= 6) ? status_texts[f] : status_texts[0];
+    put_lines(text, STATUS_COL, STATUS_ROW, BOX_TEXT_BACKGROUND, 1);
+}
+
+void draw_restore_button(int16_t state) {
+    if (state != 0 && state != 1) return;
+    const ButtonLook& look = restore_button[state];
+    mouse_hide();
+    draw_box(look.box);
+    put_text("恢复", BUTTON_TEXT_COL, BUTTON_TEXT_ROW, look.text_background, look.text_foreground);
+    mouse_show();
+}
