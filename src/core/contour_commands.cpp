@@ -1,0 +1,151 @@
+#include "core/contour_commands.h"
+
+#include <cstring>
+
+#include "core/library_ops.h"
+#include "core/model.h"
+#include "core/point_edits.h"
+#include "render/contour.h"
+#include "render/raster.h"
+#include "ui/dialog.h"
+
+namespace {
+
+void erase_shown_contour() {
+    draw_cursor_mark(contours.cur_x, contours.cur_y, 0);
+    draw_contour(MODE_ERASE, 0, contours.work_len);
+}
+
+// One step through a set of count contours numbered 1..count, wrapping at
+// both ends; an empty set leaves the index 0.
+void step_index(int16_t& index, int16_t count, bool forward) {
+    if (forward) {
+        if (count < 1) {
+            index = count;
+        } else if (++index > count) {
+            index = 1;
+        }
+    } else if (--index < 1) {
+        index = count;
+    }
+}
+
+void walk_contours(bool forward) {
+    if (contours.work_len != 0) erase_shown_contour();
+    if (shift_held() || interaction.restore_pending == 1) {
+        library.contour_source = SRC_TRACED;
+        step_index(library.traced_index, library.traced_count, forward);
+        load_contour(library.traced_index);
+    } else {
+        library.contour_source = SRC_LIBRARY;
+        step_index(library.lib_index, library.lib_count, forward);
+        load_contour(library.lib_index);
+    }
+    enter_contour();
+    interaction.restore_pending = 0;
+}
+
+struct StoreReport {
+    int16_t result;
+    const char* text;
+    bool is_error;
+};
+
+constexpr StoreReport store_reports[] = {
+    {STORE_OK, "该笔划已存! ", false},
+    {STORE_TOO_LONG, "该笔划越界! ", true},
+    {STORE_FULL, "笔划库已满! ", true},
+    {STORE_EMPTY, "该笔划为空! ", true},
+};
+
+void clear_work_buffer() {
+    contours.work_len = 0;
+    std::memset(contours.work_contour, 0, CONTOUR_ROOM);
+}
+
+}  // namespace
+
+void next_contour_command() { walk_contours(true); }
+void previous_contour_command() { walk_contours(false); }
+
+void store_contour_command() {
+    int16_t r;
+    if (library.contour_source == SRC_LIBRARY && library.lib_index >= 1) {
+        r = store_contour();
+    } else {
+        // A traced outline, or a contour shown while the library is empty
+        // (lib_index 0): it goes into a new slot behind the last.
+        ++library.lib_count;
+        library.lib_index = library.lib_count;
+        r = store_contour();
+        if (r != STORE_OK) {
+            --library.lib_count;
+            library.lib_index = library.lib_count;
+        } else {
+            library.contour_source = SRC_LIBRARY;
+            if (contours.work_len > 3) draw_contour(2, 0, contours.work_len);
+            draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
+        }
+    }
+    for (const StoreReport& report : store_reports) {
+        if (report.result != r) continue;
+        if (report.is_error) {
+            error_box(report.text);
+        } else {
+            info_box(report.text);
+        }
+    }
+    if (r == STORE_OK) draw_library_thumbnails(1);
+}
+
+void delete_contour_command() {
+    if (library.contour_source != SRC_LIBRARY) return;
+    if (library.lib_count < 1) {
+        error_box("笔划库已空! ");
+        return;
+    }
+    uint8_t answer = 0;
+    ask_yes_no("是否确定删除(yY;nN):", answer, 23, 17);
+    if (answer == 'n' || answer == 'N' || answer == KEY_ESC) return;
+
+    erase_shown_contour();
+    remove_library_slot();
+    --library.lib_count;
+    library.lib_index = library.lib_count;
+    info_box("该笔划已删! ");
+    // The last contour of the library is shown next, if any is left.
+    if (library.lib_index >= 1) {
+        load_contour(library.lib_index);
+    } else {
+        clear_work_buffer();
+    }
+    enter_contour();
+    draw_library_thumbnails(1);
+}
+
+void add_contour_command() {
+    if (library.lib_count > 7) {
+        error_box("笔划库已满! ");
+        return;
+    }
+    if (contours.work_len != 0) erase_shown_contour();
+    clear_work_buffer();
+
+    contours.cur_x = 10;
+    contours.cur_y = 10;
+    put_pointer_on_active_point();
+    uint8_t* first = contours.work_contour;
+    first[0] = SEG_LINE;
+    first[1] = 10;
+    first[2] = 10;
+    contours.cur_point = 0;
+    contours.work_len = 3;
+
+    ++library.lib_count;
+    library.lib_index = library.lib_count;
+    store_contour();  // slot 8 is refused and stays empty
+
+    draw_cursor_mark(10, 10, COLOUR_CURSOR);
+    draw_library_thumbnails(1);
+    library.contour_source = SRC_LIBRARY;
+}

@@ -1,0 +1,9 @@
+// Bodies of the commands that walk, store, delete and add whole contours.
+// They run inside run_command's frame (pointer hidden).
+#pragma once
+
+void next_contour_command();
+void previous_contour_command();
+void store_contour_command();
+void delete_contour_command();
+void add_contour_command();

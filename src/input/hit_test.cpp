@@ -1,0 +1,66 @@
+// Where a click landed: fixed rectangles for the restore button and the work
+// area, the menu table's geometry for the titles and the items. All read the
+// position of the latest pointer read.
+#include "core/model.h"
+#include "input/events.h"
+#include "input/mouse.h"
+#include "ui/menu.h"
+
+namespace {
+
+int16_t pointer_x() { return static_cast<int16_t>(mouse_regs.cx); }
+int16_t pointer_y() { return static_cast<int16_t>(mouse_regs.dx); }
+
+}  // namespace
+
+int16_t hit_restore_button() {
+    const int16_t x = pointer_x();
+    const int16_t vy = static_cast<int16_t>(pointer_y() - 40);
+    return (526 < x && x < 616 && 146 < vy && vy < 176) ? 1 : -1;
+}
+
+int16_t hit_work_area() {
+    const int16_t x = pointer_x();
+    const int16_t vy = static_cast<int16_t>(pointer_y() - 40);
+    return (0 < x && x < 512 && 0 < vy && vy < 439) ? 1 : -1;
+}
+
+int16_t hit_menu_title() {
+    const int16_t x = pointer_x();
+    const int16_t y = pointer_y();
+    for (int16_t t = 0; t < MENU_COUNT; ++t) {
+        const MenuEntry& m = menu_table[t];
+        if (m.title_col * 8 - 8 <= x && x <= (m.title_col + m.title_width) * 8 && m.title_row * 16 - 16 <= y &&
+            y <= m.title_row * 16)
+            return t;
+    }
+    return -1;
+}
+
+int16_t hit_menu_item(int16_t menu) {
+    if (menu < 0 || menu >= MENU_COUNT) return -1;
+    const int16_t x = pointer_x();
+    const int16_t y = pointer_y();
+    const MenuEntry& m = menu_table[menu];
+    if (x < m.drop_col * 8 - 8 || x > (m.drop_col + m.drop_width) * 8) return -1;
+    // Neighbouring items share a boundary row; the upper one wins it.
+    for (int16_t i = 0; i < m.item_count; ++i) {
+        if ((m.drop_row + i) * 16 - 16 <= y && y <= (m.drop_row + i) * 16) return i;
+    }
+    return -1;
+}
+
+int16_t hit_test(int16_t mode, int16_t& index) {
+    if (mode == 0) {
+        if (hit_restore_button() == 1) return 2;
+        if (hit_work_area() == 1) return 1;
+        const int16_t t = hit_menu_title();
+        if (t >= 0) {
+            index = t;
+            return 3;
+        }
+        return -1;
+    }
+    if (mode == 1) return hit_menu_item(index);
+    return -1;
+}
