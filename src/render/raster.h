@@ -13,3 +13,8 @@ void plot_thumbnail_pixel(int16_t x, int16_t y);
 int16_t edge_distance(int16_t x, int16_t y);
 void draw_cursor_mark(int16_t gx, int16_t gy, int16_t colour);
 void draw_point_mark(int16_t gx, int16_t gy, int16_t colour);
+
+// Observer of every pixel plot_point receives (before it reaches its sink),
+// for tests that check exact pixel sequences. Null in normal runs.
+using PlotObserver = void (*)(int16_t x, int16_t y, int16_t mode);
+extern PlotObserver plot_observer;

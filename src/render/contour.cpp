@@ -1,0 +1,223 @@
+// Segment curves by fixed-point forward differencing (8 fractional bits) and
+// the drawing of stretches of the work contour.
+#include "render/contour.h"
+
+#include "core/model.h"
+#include "render/raster.h"
+
+namespace {
+
+int sign(int32_t v) { return (v > 0) - (v < 0); }
+
+int16_t abs16(int v) { return int16_t(v < 0 ? -v : v); }
+
+// Chebyshev length of the vector (vx, vy).
+int16_t cheb(int vx, int vy) {
+    const int16_t ax = abs16(vx);
+    const int16_t ay = abs16(vy);
+    return ax > ay ? ax : ay;
+}
+
+// Division rounded to nearest, halves away from zero; m > 0.
+int32_t round_div(int32_t a, int32_t m) { return (a + sign(a) * (m >> 1)) / m; }
+
+// A quarter of a coordinate difference, rounded to nearest, halves upward.
+int16_t q(int v) { return int16_t((v + 2) >> 2); }
+
+// Step count of a curve: the smallest power of two, at least 2, not below
+// chord / 4, and division by it rounded to nearest.
+struct Steps {
+    int32_t n;
+    int k;
+    int32_t h;
+    int32_t r(int32_t v) const { return (v + h) >> k; }
+};
+
+Steps steps_for_chord(int16_t chord) {
+    Steps s{2, 1, 0};
+    while (chord / 4 > s.n) {
+        s.n *= 2;
+        ++s.k;
+    }
+    s.h = s.n / 2;
+    return s;
+}
+
+// Running position of a curve walk: a whole point and a 16-bit fraction per
+// axis in 1/256 units.
+struct Walker {
+    int16_t x, y;
+    int16_t fx = 128, fy = 128;
+
+    // Advance by (dx, dy) in 1/256 units and draw the piece to the new whole
+    // position.
+    void step(int32_t dx, int32_t dy, int16_t mode) {
+        fx = int16_t(fx + dx);
+        fy = int16_t(fy + dy);
+        const int16_t wx = int16_t(fx >> 8);
+        const int16_t wy = int16_t(fy >> 8);
+        draw_line_segment(x, y, int16_t(x + wx), int16_t(y + wy), mode);
+        x = int16_t(x + wx);
+        fx = int16_t(fx - 256 * wx);
+        y = int16_t(y + wy);
+        fy = int16_t(fy - 256 * wy);
+    }
+};
+
+Point16 at(const uint8_t* contour, int offset, int m) {
+    return Point16{int16_t(contour[offset + 1] * m), int16_t(contour[offset + 2] * m)};
+}
+
+// Makes the bytes right in front of and right behind the work contour the
+// cyclic continuation of it, so every point's two neighbours on either side
+// are at fixed offsets.
+void make_cyclic(uint8_t* contour, int len) {
+    for (int j = 1; j <= CONTOUR_LEAD_IN; ++j) {
+        contour[-j] = contour[((-j) % len + len) % len];
+        contour[len - 1 + j] = contour[(j - 1) % len];
+    }
+}
+
+// The segment that starts at the point at byte offset d.
+void draw_segment(const uint8_t* c, int d, int16_t mode) {
+    const int m = mode >= 0 ? 2 : 1;
+    const int pp = d - 3, n = d + 3, nn = d + 6;
+    switch (c[d] & SEG_KIND_MASK) {
+    case SEG_LINE: {
+        const Point16 p0 = at(c, d, m), p1 = at(c, n, m);
+        draw_line_segment(p0.x, p0.y, p1.x, p1.y, mode);
+        break;
+    }
+    case SEG_SMOOTH_FORWARD: {
+        // Leave P along Pp->P, or along Pp->N where a cubic arrives at P.
+        Point16 g;
+        if ((c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH)
+            g = Point16{int16_t(c[d + 1] + q(c[pp + 1] - c[n + 1])), int16_t(c[d + 2] + q(c[pp + 2] - c[n + 2]))};
+        else
+            g = Point16{c[pp + 1], c[pp + 2]};
+        draw_quadratic_segment(Point16{int16_t(g.x * m), int16_t(g.y * m)}, at(c, d, m), at(c, n, m),
+                               SEG_SMOOTH_FORWARD, mode);
+        break;
+    }
+    case SEG_SMOOTH_BACKWARD: {
+        // Arrive at N heading for NN, or along P->NN where a cubic leaves N.
+        Point16 g;
+        if ((c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH)
+            g = Point16{int16_t(c[n + 1] + q(c[nn + 1] - c[d + 1])), int16_t(c[n + 2] + q(c[nn + 2] - c[d + 2]))};
+        else
+            g = Point16{c[nn + 1], c[nn + 2]};
+        draw_quadratic_segment(Point16{int16_t(g.x * m), int16_t(g.y * m)}, at(c, n, m), at(c, d, m),
+                               SEG_SMOOTH_BACKWARD, mode);
+        break;
+    }
+    default:
+        draw_cubic_segment(at(c, pp, m), at(c, d, m), at(c, n, m), at(c, nn, m), mode);
+        break;
+    }
+}
+
+}  // namespace
+
+void draw_quadratic_segment(Point16 g, Point16 s, Point16 e, int kind, int16_t mode) {
+    const bool backward = kind == SEG_SMOOTH_BACKWARD;
+    const int16_t chord = cheb(e.x - s.x, e.y - s.y);
+    const int16_t tangent_len = cheb(s.x - g.x, s.y - g.y);
+    if (tangent_len == 0) {
+        if (backward)
+            draw_line_segment(e.x, e.y, s.x, s.y, mode);
+        else
+            draw_line_segment(s.x, s.y, e.x, e.y, mode);
+        return;
+    }
+    const Steps st = steps_for_chord(chord);
+
+    // S + T t + D t^2, in 1/256 units.
+    int32_t tx = round_div(int32_t(s.x - g.x) * chord * 256, tangent_len);
+    int32_t ty = round_div(int32_t(s.y - g.y) * chord * 256, tangent_len);
+    const int32_t dx = int32_t(e.x - s.x) * 256 - tx;
+    const int32_t dy = int32_t(e.y - s.y) * 256 - ty;
+    const int32_t s2x = 2 * dx, s2y = 2 * dy;
+
+    Point16 start = s, end = e;
+    if (backward) {
+        tx = -2 * dx - tx;
+        ty = -2 * dy - ty;
+        start = e;
+        end = s;
+    }
+    int32_t fx = tx + st.r(dx);
+    int32_t fy = ty + st.r(dy);
+
+    Walker w{start.x, start.y};
+    for (int32_t i = 0; i < st.n; ++i) {
+        const int32_t stepx = st.r(fx), stepy = st.r(fy);
+        fx += st.r(s2x);
+        fy += st.r(s2y);
+        w.step(stepx, stepy, mode);
+    }
+    draw_line_segment(w.x, w.y, end.x, end.y, mode);
+}
+
+void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mode) {
+    const int16_t chord = cheb(p1.x - p0.x, p1.y - p0.y);
+    const int16_t la = cheb(p1.x - a.x, p1.y - a.y);
+    const int16_t lb = cheb(b.x - p0.x, b.y - p0.y);
+    if (la == 0 || lb == 0) {
+        draw_line_segment(p0.x, p0.y, p1.x, p1.y, mode);
+        return;
+    }
+    const Steps st = steps_for_chord(chord);
+
+    // Hermite tangents with the directions of a Catmull-Rom spline, scaled to
+    // the chord's length.
+    const int32_t t0x = round_div(int32_t(p1.x - a.x) * chord * 256, la);
+    const int32_t t0y = round_div(int32_t(p1.y - a.y) * chord * 256, la);
+    const int32_t t1x = round_div(int32_t(b.x - p0.x) * chord * 256, lb);
+    const int32_t t1y = round_div(int32_t(b.y - p0.y) * chord * 256, lb);
+
+    // P0 + T0 t + C2 t^2 + C3 t^3.
+    const int32_t c3x = int32_t(p0.x - p1.x) * 512 + t0x + t1x;
+    const int32_t c3y = int32_t(p0.y - p1.y) * 512 + t0y + t1y;
+    const int32_t c2x = int32_t(p1.x - p0.x) * 768 - 2 * t0x - t1x;
+    const int32_t c2y = int32_t(p1.y - p0.y) * 768 - 2 * t0y - t1y;
+
+    const int32_t s3x = 6 * c3x, s3y = 6 * c3y;
+    int32_t s2x = 2 * c2x + st.r(s3x);
+    int32_t s2y = 2 * c2y + st.r(s3y);
+    int32_t fx = t0x + st.r(c2x + st.r(c3x));
+    int32_t fy = t0y + st.r(c2y + st.r(c3y));
+
+    Walker w{p0.x, p0.y};
+    for (int32_t i = 0; i < st.n; ++i) {
+        const int32_t stepx = st.r(fx), stepy = st.r(fy);
+        fx += st.r(s2x);
+        s2x += st.r(s3x);
+        fy += st.r(s2y);
+        s2y += st.r(s3y);
+        w.step(stepx, stepy, mode);
+    }
+    draw_line_segment(w.x, w.y, p1.x, p1.y, mode);
+}
+
+void draw_contour(int16_t mode, int16_t from, int16_t to) {
+    if (mode == 2 && library.contour_source == SRC_LIBRARY) mode = COLOUR_LIBRARY;
+    const int16_t len = contours.work_len;
+    // An empty contour has nothing to draw; a longer one than the buffer can
+    // hold would have its cyclic copy written past the buffer.
+    if (len <= 0 || len > MAX_CONTOUR_BYTES) return;
+    uint8_t* c = contours.work_contour;
+    make_cyclic(c, len);
+
+    if (to - from > len) {
+        from = 0;
+        to = len;
+    }
+    for (int i = from; i < to; i += 3) {
+        const int d = ((i + len) % len + len) % len;
+        draw_segment(c, d, mode);
+        if (mode > 0)
+            draw_point_mark(c[d + 1], c[d + 2], int16_t(c[d] + 1));
+        else if (mode == MODE_ERASE)
+            draw_point_mark(c[d + 1], c[d + 2], 0);
+    }
+}
