@@ -11,4 +11,22 @@ constexpr long DATA_PAGE_SIZE = 16384;
 constexpr uint16_t END_MARK = 0xFFFE;
 constexpr int16_t FIRST_CODE = 8801;
 
+// Words per directory entry and the most entries a 256-word block can hold
+// in front of its end mark.
+constexpr int DIRECTORY_ENTRY_WORDS = 6;
+constexpr int DIRECTORY_BLOCK_WORDS = DIRECTORY_BLOCK_SIZE / 2;
+constexpr int MAX_DIRECTORY_ENTRIES = (DIRECTORY_BLOCK_WORDS - 1) / DIRECTORY_ENTRY_WORDS;  // 42
+// A fresh file is the directory alone; the last character's area ends here.
+constexpr long FRESH_FONT_FILE_SIZE = DATA_AREA_START;
+constexpr long FONT_FILE_MAX_SIZE = DATA_AREA_START + GLYPH_DATA_SIZE * DIRECTORY_BLOCKS;  // 983,040
+
+// The definition file and its font directory field.
+inline constexpr const char* DEFINITION_FILE = "c:\\kelm.def";
+constexpr long FONT_DIR_OFFSET = 22;
+constexpr int FONT_DIR_FIELD_SIZE = 41;  // at most 40 characters and the zero byte
+constexpr int FONT_DIR_BUFFER_SIZE = 80;
+constexpr int TYPEFACE_COUNT = 4;
+
+// The save command: asks for the typeface and the code and writes the library.
+// 1 saved; 0 cancelled, refused or failed (nothing saved, lib_modified kept).
 int16_t save_to_font_file();

@@ -1,0 +1,170 @@
+// Byte layout of saved characters: directory blocks, entries and data.
+#include <sys/stat.h>
+
+#include "font_fixture.h"
+
+using namespace font_test;
+
+namespace {
+
+class FontLayout : public ScratchDir {
+protected:
+    // Saves the current library at code into file and returns the file's bytes.
+    std::vector<uint8_t> save_at(const std::string& file, int code) {
+        std::string reason;
+        EXPECT_TRUE(write_font_character(file, char_index_of(code), library, reason)) << reason;
+        return read_bytes(file);
+    }
+    static void expect_entry(const std::vector<uint8_t>& bytes, size_t block, int i, uint16_t length,
+                             uint16_t page, uint16_t offset) {
+        size_t at = block + 12 * size_t(i);
+        EXPECT_EQ(word_at(bytes, at), length) << "entry " << i;
+        EXPECT_EQ(word_at(bytes, at + 2), 0) << "entry " << i;
+        EXPECT_EQ(word_at(bytes, at + 4), 0) << "entry " << i;
+        EXPECT_EQ(word_at(bytes, at + 6), 0) << "entry " << i;
+        EXPECT_EQ(word_at(bytes, at + 8), page) << "entry " << i;
+        EXPECT_EQ(word_at(bytes, at + 10), offset) << "entry " << i;
+    }
+    // Every word of the block from word `from` on is END_MARK.
+    static void expect_marks_from(const std::vector<uint8_t>& bytes, size_t block, int from) {
+        for (int w = from; w < 256; ++w) ASSERT_EQ(word_at(bytes, block + 2 * size_t(w)), END_MARK) << "word " << w;
+    }
+};
+
+TEST_F(FontLayout, FreshFileIsTheDirectoryOfEndMarksAndIsLeftAloneOnceThere) {
+    std::string file = fresh();
+    std::vector<uint8_t> bytes = read_bytes(file);
+    ASSERT_EQ(bytes.size(), 196608u);
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        ASSERT_EQ(bytes[i], 0xFE) << i;
+        ASSERT_EQ(bytes[i + 1], 0xFF) << i;
+    }
+    bytes[100] = 7;
+    write_bytes(file, bytes);
+    bool created = true;
+    std::string reason;
+    EXPECT_TRUE(create_font_file_if_missing(file, created, reason));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(read_bytes(file), bytes);
+}
+
+// One contour of 5 points at the first, a middle and the last code.
+TEST_F(FontLayout, SingleContourLandsAtTheCodesBlockAndArea) {
+    struct Case {
+        int code;
+        size_t block;
+        size_t data;
+        uint16_t page, offset;
+    } cases[] = {
+        {8801, 0, 196608, 12, 0},
+        {8905, 53248, 409600, 25, 0},
+        {9184, 196096, 980992, 59, 14336},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::string file = fresh("f" + std::to_string(c.code));
+        set_library({5});
+        std::vector<uint8_t> bytes = save_at(file, c.code);
+        ASSERT_EQ(bytes.size(), c.data + 15);  // the file ends at the character's data
+        expect_entry(bytes, c.block, 0, 15, c.page, c.offset);
+        expect_marks_from(bytes, c.block, 6);
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(c.data), bytes.end()), slot_points(1));
+        // Every other block is still fresh, and the gap in front of the data is zero.
+        for (size_t i = 0; i < 196608; i += 2) {
+            if (i >= c.block && i < c.block + 512) continue;
+            ASSERT_EQ(word_at(bytes, i), END_MARK) << i;
+        }
+        for (size_t i = 196608; i < c.data; ++i) ASSERT_EQ(bytes[i], 0) << i;
+    }
+}
+
+TEST_F(FontLayout, TwoContoursAt8905FollowEachOther) {
+    std::string file = fresh();
+    set_library({10, 20});
+    std::vector<uint8_t> bytes = save_at(file, 8905);
+    expect_entry(bytes, 53248, 0, 30, 25, 0);
+    expect_entry(bytes, 53248, 1, 60, 25, 30);
+    expect_marks_from(bytes, 53248, 12);
+    std::vector<uint8_t> want = slot_points(1);
+    std::vector<uint8_t> second = slot_points(2);
+    want.insert(want.end(), second.begin(), second.end());
+    ASSERT_EQ(bytes.size(), 409600u + 90);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 409600, bytes.end()), want);
+}
+
+// An empty slot standing last still gets its entry, at the running offset.
+TEST_F(FontLayout, EmptySlotLastGetsAZeroLengthEntry) {
+    std::string file = fresh();
+    set_library({8, 12, 0});
+    std::vector<uint8_t> bytes = save_at(file, 8812);  // char_index 11: page 13, offset 3 * 2048
+    size_t block = 11 * 512;
+    expect_entry(bytes, block, 0, 24, 13, 6144);
+    expect_entry(bytes, block, 1, 36, 13, 6168);
+    expect_entry(bytes, block, 2, 0, 13, 6204);
+    expect_marks_from(bytes, block, 18);
+    EXPECT_EQ(bytes.size(), 196608u + 11 * 2048 + 60);
+}
+
+TEST_F(FontLayout, SavingAgainWithFewerContoursLeavesOnlyTheNewEntries) {
+    std::string file = fresh();
+    set_library({10, 20, 30});
+    std::vector<uint8_t> first = save_at(file, 9001);
+    set_library({4});
+    std::vector<uint8_t> second = save_at(file, 9001);
+    size_t block = 200 * 512;
+    size_t data = 196608 + 200 * 2048;
+    expect_entry(second, block, 0, 12, 37, 0);
+    expect_marks_from(second, block, 6);
+    // The old data behind the new total stay, unreferenced; the file keeps its length.
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_EQ(std::vector<uint8_t>(second.begin() + long(data), second.begin() + long(data) + 12), slot_points(1));
+    EXPECT_TRUE(std::equal(second.begin() + long(data) + 12, second.end(), first.begin() + long(data) + 12));
+}
+
+TEST_F(FontLayout, EmptyLibraryWritesABlockWithoutContours) {
+    std::string file = fresh();
+    set_library({6});
+    save_at(file, 8803);
+    set_library({});
+    std::vector<uint8_t> bytes = save_at(file, 8803);
+    expect_marks_from(bytes, 2 * 512, 0);
+    EXPECT_EQ(bytes.size(), 196608u + 2 * 2048 + 18);
+
+    std::string other = fresh("other");
+    bytes = save_at(other, 9184);
+    EXPECT_EQ(bytes, fresh_font_file());  // nothing is written behind the directory
+}
+
+TEST_F(FontLayout, SavingOneCodeKeepsTheOthersAndThePermissionBits) {
+    std::string file = fresh();
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    set_library({3, 4});
+    std::vector<uint8_t> before = save_at(file, 8801);
+    set_library({7});
+    std::vector<uint8_t> after = save_at(file, 8802);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 512, after.begin()));
+    EXPECT_TRUE(std::equal(before.begin() + 196608, before.end(), after.begin() + 196608));
+    expect_entry(after, 512, 0, 21, 12, 2048);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // No temporary file is left beside it.
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir)) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(CharacterCodes, RowsAndColumnsWithABlockOfTheirOwn) {
+    struct Case {
+        int code;
+        bool valid;
+    } cases[] = {
+        {8801, true},  {8894, true},  {8901, true},  {9184, true},
+        {8800, false}, {8895, false}, {8899, false}, {8701, false}, {9201, false},
+        {9185, false}, {9194, false},  // past the 384th block: would land in the data area
+        {0, false},    {-8801, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(valid_char_code(c.code), c.valid) << c.code;
+}
+
+}  // namespace
