@@ -1,0 +1,158 @@
+// Boundary tracing: every call scans glyph_bitmap row by row, follows the
+// boundary of each piece of ink it meets with an 8-neighbour follower that
+// records direction codes, and stops at the requested outline. That chain is
+// straightened at cut corners, reduced to key points and turned back into
+// SEG_LINE control points in the work contour. Nothing is allocated: the chain
+// lives in the static chain_buffer.
+#include "trace/trace.h"
+
+#include <cstring>
+
+#include "core/model.h"
+#include "platform/console.h"
+#include "trace/keypoints.h"
+
+const DirectionStep DIRECTION_STEPS[8] = {
+    {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1},
+};
+
+ChainBuffer chain_buffer;
+
+namespace {
+
+// The chain codes c[0..L-1] sit in the key-point array from entry 1 on.
+uint8_t* const chain = chain_buffer.keys + 1;
+int chain_len = 0;
+
+inline uint8_t& cell(int x, int y) { return glyph.glyph_bitmap[x * GRID_SIZE + y]; }
+
+void append_code(uint8_t code) {
+    if (chain_len == CHAIN_CAPACITY) {
+        // The boundary is longer than the store: keep following, but only
+        // the last two places change from here on.
+        console_write("out of aword range\n\a");
+        chain_len -= 2;
+    }
+    chain[chain_len++] = code;
+}
+
+// Follows the boundary from the start cell (sx, sy) until the first return to
+// it, marking every cell stood on; the codes are left in the chain.
+void follow_boundary(int sx, int sy) {
+    chain_len = 0;
+    cell(sx, sy) |= CELL_TRACED_BIT;
+    int px = sx, py = sy;
+    int d = 3;  // down-left
+    do {
+        for (int tries = 0; tries < 8; ++tries) {
+            int qx = px + DIRECTION_STEPS[d].dx;
+            int qy = py + DIRECTION_STEPS[d].dy;
+            if (qx >= 0 && qx < GRID_SIZE && qy >= 0 && qy < GRID_SIZE && cell(qx, qy) != 0) {
+                append_code(static_cast<uint8_t>(d + 1));
+                cell(qx, qy) |= CELL_TRACED_BIT;
+                px = qx;
+                py = qy;
+                d = (d + 5) & 7;  // one beyond the reverse of this step
+                break;
+            }
+            d = (d + 1) & 7;
+        }
+    } while (px != sx || py != sy);
+}
+
+// Replaces the diagonal short cut f,f,g,p,p across a corner by the two axis
+// steps through the corner cell: f,f,f,p,p,p. Where the two p are the first
+// codes of the chain, the start moves back one step of p.
+void correct_cut_corners(int& sx, int& sy) {
+    uint8_t* c = chain;
+    int len = chain_len;
+    for (int j = 0; j <= len - 3; ++j) {
+        const uint8_t f = c[j];
+        if (c[j + 1] != f || (f & 1) == 0) continue;
+        const uint8_t p = c[(j + 3) % len];
+        if (c[(j + 4) % len] != p) continue;
+        const int turn = (f - p + 8) % 8;
+        if (turn != 2 && turn != 6) continue;
+        const uint8_t g = c[j + 2];
+        const int side = (g - f + 8) % 8;
+        if (side != 1 && side != 7) continue;
+        if (j + 3 < len) {
+            c[j + 2] = f;
+            std::memmove(c + j + 5, c + j + 4, static_cast<size_t>(len - (j + 4)));
+            c[j + 4] = c[j + 3];
+        } else {
+            c[len - 1] = f;
+            std::memmove(c + 1, c, static_cast<size_t>(len));
+            sx -= DIRECTION_STEPS[p - 1].dx;
+            sy -= DIRECTION_STEPS[p - 1].dy;
+        }
+        ++len;
+    }
+    chain_len = len;
+}
+
+// The start cell followed by the position after every marked code.
+void rebuild_contour() {
+    uint8_t* out = contours.work_contour;
+    const uint8_t* keys = chain_buffer.keys;
+    const int n = chain_buffer.count;
+    int pending_x = chain_buffer.start_x, pending_y = chain_buffer.start_y;
+    int x = pending_x, y = pending_y;
+    contours.work_len = 0;
+    for (int i = 1; i < n; ++i) {
+        const DirectionStep& step = DIRECTION_STEPS[(keys[i] & 0x0F) - 1];
+        x += step.dx;
+        y += step.dy;
+        if (keys[i] & KEY_MARK) {
+            out[contours.work_len] = SEG_LINE;
+            out[contours.work_len + 1] = static_cast<uint8_t>(pending_x);
+            out[contours.work_len + 2] = static_cast<uint8_t>(pending_y);
+            contours.work_len = static_cast<int16_t>(contours.work_len + 3);
+            if (contours.work_len == MAX_CONTOUR_BYTES) break;
+            pending_x = x;
+            pending_y = y;
+        }
+    }
+}
+
+}  // namespace
+
+int16_t trace_outline(int16_t n) {
+    for (uint8_t& v : glyph.glyph_bitmap) v &= CELL_INK;
+
+    int16_t count = 0;
+    bool selected = false;
+    int sx = 0, sy = 0;
+    for (int y = 0; y < GRID_SIZE && !selected; ++y) {
+        for (int x = 0; x < GRID_SIZE; ++x) {
+            if (cell(x, y) != CELL_INK || (x > 0 && cell(x - 1, y) != 0)) continue;
+            follow_boundary(x, y);
+            if (chain_len < MIN_OUTLINE_CODES) continue;
+            if (count == n) {
+                selected = true;
+                sx = x;
+                sy = y;
+                break;
+            }
+            count = static_cast<int16_t>(count + 1);
+        }
+    }
+    if (!selected) {
+        contours.work_len = 0;
+        return 0;
+    }
+
+    correct_cut_corners(sx, sy);
+
+    const int len = chain_len;
+    chain_buffer.count = static_cast<int16_t>(len + 1);
+    chain_buffer.start_x = static_cast<uint8_t>(sx);
+    chain_buffer.start_y = static_cast<uint8_t>(sy);
+    chain_buffer.keys[0] = chain[0];
+    chain_buffer.keys[len + 1] = 0;
+    chain_buffer.keys[len + 2] = 0;
+    find_key_points(chain_buffer.keys, chain_buffer.count);
+
+    rebuild_contour();
+    return contours.work_len;
+}

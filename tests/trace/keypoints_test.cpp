@@ -1,0 +1,98 @@
+// Key points on hand-made chains: the corners of blocks, straight stretches of
+// two alternating codes, slope changes, and the guard on a foreign code.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "trace/keypoints.h"
+
+namespace {
+
+using Codes = std::vector<int>;
+
+Codes repeat(const Codes& part, int times) {
+    Codes out;
+    for (int t = 0; t < times; ++t)
+        for (int c : part) out.push_back(c);
+    return out;
+}
+
+Codes join(std::initializer_list<Codes> parts) {
+    Codes out;
+    for (const Codes& p : parts)
+        for (int c : p) out.push_back(c);
+    return out;
+}
+
+// The key-point array of a chain: entry 0 a copy of the first code, the codes,
+// two zero entries.
+std::vector<uint8_t> key_array(const Codes& codes) {
+    std::vector<uint8_t> a(codes.size() + 3, 0);
+    a[0] = static_cast<uint8_t>(codes[0]);
+    for (size_t i = 0; i < codes.size(); ++i) a[i + 1] = static_cast<uint8_t>(codes[i]);
+    return a;
+}
+
+std::vector<int> marked_entries(const std::vector<uint8_t>& a, size_t codes) {
+    std::vector<int> out;
+    for (size_t i = 1; i <= codes; ++i)
+        if (a[i] & KEY_MARK) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+struct ChainCase {
+    const char* name;
+    Codes codes;
+    std::vector<int> marks;
+};
+
+TEST(FindKeyPoints, MarksTheExpectedEntries) {
+    const ChainCase cases[] = {
+        {"4x4 block corners", {5, 5, 5, 7, 7, 7, 1, 1, 1, 3, 3, 3}, {3, 6, 9, 12}},
+        {"square of nine", join({repeat({5}, 9), repeat({7}, 9), repeat({1}, 9), repeat({3}, 9)}),
+         {9, 18, 27, 36}},
+        {"alternating 6,7 is one segment",
+         join({repeat({6, 7}, 8), repeat({1}, 8), repeat({3}, 8), repeat({4}, 8)}), {16, 24, 32, 40}},
+        {"2:1 slope then corners",
+         join({repeat({7, 7, 6}, 6), repeat({5}, 6), repeat({3}, 12), repeat({1}, 10)}),
+         {18, 24, 36, 46}},
+        {"3:1 to 2:1 gets no mark of its own",
+         join({repeat({7, 7, 7, 6}, 4), repeat({7, 7, 6}, 4), repeat({1}, 20), repeat({3}, 10)}),
+         {28, 48, 58}},
+        {"one single run", repeat({3}, 15), {15}},
+        // A count that adds to v instead of assigning it never ends on this one.
+        {"runs of 8 and 1", {8, 8, 8, 1, 1, 8, 8, 8, 8, 1, 8, 8}, {}},
+    };
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> a = key_array(c.codes);
+        find_key_points(a.data(), static_cast<int16_t>(c.codes.size() + 1));
+        std::vector<int> marks = marked_entries(a, c.codes.size());
+        if (!c.marks.empty()) {
+            EXPECT_EQ(marks, c.marks);
+        }
+        // Whatever the chain: entry 0 and the last code are marked, the codes
+        // themselves are untouched and the two entries past the end stay 0.
+        EXPECT_EQ(a[0], c.codes[0] | KEY_MARK);
+        ASSERT_FALSE(marks.empty());
+        EXPECT_EQ(marks.back(), static_cast<int>(c.codes.size()));
+        for (size_t i = 0; i < c.codes.size(); ++i) EXPECT_EQ(a[i + 1] & 0x7F, c.codes[i]);
+        EXPECT_EQ(a[c.codes.size() + 1], 0);
+        EXPECT_EQ(a[c.codes.size() + 2], 0);
+    }
+}
+
+// A span holding a third code stops the span routines instead of looping.
+TEST(SplitSpan, StopsOnAnEntryOfAThirdCode) {
+    Codes codes = join({repeat({7}, 3), {6}, repeat({7}, 3), {6}, {2}, repeat({7}, 3), {6}});
+    std::vector<uint8_t> a = key_array(codes);
+    const int16_t n = static_cast<int16_t>(codes.size() + 1);
+    find_key_points(a.data(), n);
+    for (uint8_t& v : a) v &= 0x0F;
+    split_span_by_ratio(1, n);
+    split_unmarked_span(1, n);
+    // Nothing at or behind the foreign entry (index 10) was marked.
+    for (int i = 10; i < n; ++i) EXPECT_FALSE(a[i] & KEY_MARK) << i;
+}
+
+}  // namespace
