@@ -1,0 +1,71 @@
+// glyphed-tool trace FILE: the outlines the editor traces from a dot-matrix
+// file, one line per outline, in the order trace_outline numbers them.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/model.h"
+#include "image/matrix.h"
+#include "tool/tool.h"
+#include "trace/trace.h"
+
+namespace {
+
+// Loads the file into glyph_bitmap; on failure gives the reason.
+bool load_matrix(const char* path, std::string& reason) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        reason = "is a directory";
+        return false;
+    }
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    MatrixRead result = read_matrix(file, glyph.glyph_bitmap);
+    std::fclose(file);
+    switch (result) {
+    case MatrixRead::Ok:
+        return true;
+    case MatrixRead::SeekFailed:
+        reason = "cannot seek to the first record";
+        return false;
+    case MatrixRead::Short:
+        reason = "not a dot-matrix file: shorter than 4 header bytes and one record";
+        return false;
+    }
+    return false;
+}
+
+void print_work_contour(int16_t n) {
+    const uint8_t* c = contours.work_contour;
+    std::printf("outline %d %d:", n, contours.work_len / 3);
+    for (int i = 0; i < contours.work_len; i += 3) std::printf(" %d,%d,%d", c[i], c[i + 1], c[i + 2]);
+    std::printf("\n");
+}
+
+int run_trace(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: glyphed-tool trace FILE\n");
+        return 2;
+    }
+    const char* path = argv[1];
+    std::string reason;
+    if (!load_matrix(path, reason)) {
+        std::fprintf(stderr, "glyphed-tool trace: %s: %s\n", path, reason.c_str());
+        return 1;
+    }
+    int16_t n = 0;
+    for (; trace_outline(n) != 0; ++n) {
+        print_work_contour(n);
+    }
+    std::printf("outlines: %d\n", n);
+    return 0;
+}
+
+}  // namespace
+
+GLYPHED_TOOL_COMMAND(trace, "trace", "trace FILE", run_trace);
