@@ -11,6 +11,8 @@ public:
     virtual void poll(PollKind kind) = 0;
     // Called after a pointer read has reported the device state.
     virtual void pointer_seen() {}
+    // The driver placed the pointer (function 4) at physical (x, y).
+    virtual void pointer_moved(int /*x*/, int /*y*/) {}
     virtual void bell() {}
     virtual void video_mode_changed(int /*mode*/) {}
 };

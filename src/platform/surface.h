@@ -61,4 +61,14 @@ uint8_t physical_pixel(int x, int y);
 const uint8_t* memory();  // MEMORY_ROWS rows of WIDTH bytes
 uint64_t picture_generation();
 
+// The text position last set (1-based).
+int text_row();
+int text_column();
+
+// Red, green, blue of the 16 colours of the default VGA palette.
+struct Rgb {
+    uint8_t r, g, b;
+};
+extern const Rgb VGA_PALETTE[16];
+
 }  // namespace gfx

@@ -1,0 +1,61 @@
+// The glyphed launcher: picks the host (window, or a headless script), maps
+// the drives, and runs the editor.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/editor.h"
+#include "core/state_dump.h"
+#include "platform/files.h"
+#include "platform/host_headless.h"
+#include "platform/host_window.h"
+#include "platform/launch_options.h"
+#include "platform/mouse_driver.h"
+
+int main(int argc, char** argv) {
+    LaunchOptions opt;
+    std::string error;
+    if (!parse_launch_options(argc, argv, opt, error)) {
+        std::fprintf(stderr, "glyphed: %s\n%s\n", error.c_str(), LAUNCH_USAGE);
+        return 2;
+    }
+    if (opt.help) {
+        std::printf("%s\n", LAUNCH_USAGE);
+        return 0;
+    }
+
+    files_reset_drives();
+    for (const auto& [letter, dir] : opt.drives) {
+        struct stat sb;
+        if (stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) {
+            std::fprintf(stderr, "glyphed: --drive %c=%s: no such folder\n", letter, dir.c_str());
+            return 2;
+        }
+        files_map_drive(letter, dir);
+    }
+    mouse_driver_reset_state();
+    mouse_device().present = !opt.no_mouse;
+
+    std::unique_ptr<Host> host;
+    if (opt.headless) {
+        std::vector<ScriptEvent> events;
+        if (!load_script(opt.script, events, error)) {
+            std::fprintf(stderr, "glyphed: %s\n", error.c_str());
+            return 2;
+        }
+        host = std::make_unique<HeadlessHost>(std::move(events), write_state_dump);
+    } else {
+        auto window = std::make_unique<WindowHost>(opt.scale);
+        if (!window->open(&error)) {
+            std::fprintf(stderr, "glyphed: %s; without a display use --headless --script FILE\n", error.c_str());
+            return 1;
+        }
+        host = std::move(window);
+    }
+    set_host(host.get());
+    run_editor();
+    set_host(nullptr);
+    return 0;
+}

@@ -1,0 +1,87 @@
+// The keyboard: a BIOS-style buffer of scan * 256 + character words that the
+// host fills, the console reads on top of it (an extended key reads as 0 and
+// then its scan code) and the BIOS flag byte with the Shift bits.
+#include "platform/keyboard.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/host.h"
+
+namespace {
+
+constexpr size_t BUFFER_LIMIT = 64;  // further keys are dropped, as a full BIOS buffer does
+
+std::deque<uint16_t> buffer;
+int pending_scan = -1;  // second half of an extended key read through the console
+uint8_t flags = 0;
+
+void poll(PollKind kind) {
+    if (Host* h = current_host()) h->poll(kind);
+}
+
+// A blocking read that nobody can ever satisfy would hang; stop loudly.
+[[noreturn]] void no_input() {
+    std::fprintf(stderr, "glyphed: blocking keyboard read with an empty buffer and no host to deliver keys\n");
+    std::abort();
+}
+
+}  // namespace
+
+bool console_key_ready() {
+    poll(PollKind::KeyTest);
+    return pending_scan >= 0 || !buffer.empty();
+}
+
+int console_read_char() {
+    for (;;) {
+        poll(PollKind::KeyRead);
+        if (pending_scan >= 0) {
+            int scan = pending_scan;
+            pending_scan = -1;
+            return scan;
+        }
+        if (!buffer.empty()) {
+            uint16_t word = buffer.front();
+            buffer.pop_front();
+            int character = word & 0xFF;
+            if (character == 0) pending_scan = word >> 8;
+            return character;
+        }
+        if (!current_host()) no_input();
+    }
+}
+
+uint16_t bios_read_key() {
+    for (;;) {
+        poll(PollKind::KeyRead);
+        if (!buffer.empty()) {
+            uint16_t word = buffer.front();
+            buffer.pop_front();
+            return word;
+        }
+        if (!current_host()) no_input();
+    }
+}
+
+uint8_t bios_shift_flags() { return flags; }
+
+void console_flush_keys() {
+    buffer.clear();
+    pending_scan = -1;
+}
+
+void keyboard_push(uint16_t bios_word) {
+    if (buffer.size() < BUFFER_LIMIT) buffer.push_back(bios_word);
+}
+
+bool keyboard_empty() { return buffer.empty() && pending_scan < 0; }
+
+void keyboard_set_shift_flags(uint8_t f) { flags = f; }
+
+void keyboard_reset() {
+    buffer.clear();
+    pending_scan = -1;
+    flags = 0;
+}

@@ -1,0 +1,21 @@
+// Options of the glyphed launcher:
+//   glyphed [--headless --script FILE] [--no-mouse] [--drive C=DIR ...] [--scale N]
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct LaunchOptions {
+    bool headless = false;
+    std::string script;
+    bool no_mouse = false;
+    std::vector<std::pair<char, std::string>> drives;
+    int scale = 0;  // 0: the largest that fits the display
+    bool help = false;
+};
+
+extern const char* const LAUNCH_USAGE;
+
+// False with a reason on a bad option.
+bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out, std::string& error);
