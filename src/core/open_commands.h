@@ -3,7 +3,9 @@
 
 void open_image_command();   // CMD_OPEN_IMAGE
 void open_matrix_command();  // CMD_OPEN_MATRIX
-// Trace every outline of glyph_bitmap into the library (fitting each when
-// fit is set), then enter the first. Shared by the editor and the tool.
+// Traces every outline of glyph_bitmap into the library slots 1.. (fitting
+// each first when fit is set), drawing each into the thumbnail box.
 void rebuild_library(bool fit);
+// After rebuild_library: counts, thumbnails, and the first library contour
+// entered for editing (an empty work contour when nothing was stored).
 void finish_rebuild();

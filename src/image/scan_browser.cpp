@@ -1,0 +1,172 @@
+// The browse window over a scan: name prompt, the window at full resolution
+// with the crosshair, the status texts and corner prompts, the browse keys
+// and the resampling at 'g'.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/model.h"
+#include "image/scan.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/surface.h"
+#include "ui/dialog.h"
+#include "ui/text.h"
+
+ScanFile current_scan;
+int16_t view_x = 0, view_y = 0;
+
+namespace {
+
+constexpr int NAME_BUFFER_SIZE = 80;
+constexpr int16_t NAME_MAX_LEN = 70;
+
+const char* const corner_prompts[4] = {
+    "按回车选中左/上角或按'g' /进行压缩!   ",
+    "按回车选中左/下角        /            ",
+    "按回车选中右/下角        /            ",
+    "按回车选中右/上角        /            ",
+};
+
+// Asks for the scan's name and opens it: a name that does not open is tried
+// once more with ".bmp" unless it already ends in a dot and three
+// characters; then the error prompt repeats. nullptr: Esc.
+FILE* ask_and_open(char* name) {
+    if (!ask_text("请输入你的文件名:", name, 23, 17, 18, NAME_MAX_LEN)) return nullptr;
+    for (;;) {
+        if (FILE* f = dos_fopen(name, "rb")) return f;
+        const size_t len = std::strlen(name);
+        if (len >= 4 && name[len - 4] == '.') {
+            if (!ask_text("你的文件不存在! /请重新输入/或按Esc放弃!", name, 23, 16, 18, NAME_MAX_LEN)) return nullptr;
+        } else {
+            std::strcat(name, ".bmp");
+        }
+    }
+}
+
+void invert_pixel(int x, int y) {
+    gfx::set_colour(gfx::get_pixel(x, y) ^ 2);
+    gfx::set_pixel(x, y);
+}
+
+// Moves the window so that the crosshair is inside it, and redraws it.
+void follow_crosshair(int16_t x, int16_t y) {
+    const bool out_x = x < view_x || x > view_x + 500;
+    const bool out_y = y < view_y || y > view_y + 400;
+    if (!out_x && !out_y) return;
+    if (out_x) view_x = int16_t(x - 256);
+    if (out_y) view_y = int16_t(y - 220);
+    view_x = int16_t(view_x / 8 * 8);
+    view_x = std::max<int16_t>(view_x, 0);
+    view_y = std::max<int16_t>(view_y, 0);
+    show_image_window(int16_t(view_x / 8), view_y);
+}
+
+void show_status(const BrowseState& s) {
+    char text[4][32];
+    const int k = s.corner_index;
+    std::snprintf(text[0], sizeof text[0], " x=%4d   ", s.x);
+    std::snprintf(text[1], sizeof text[1], " y=%4d   ", s.y);
+    std::snprintf(text[2], sizeof text[2], " px%d=%4d", k + 1, scan_corners.corner_x[k]);
+    std::snprintf(text[3], sizeof text[3], " py%d=%4d", k + 1, scan_corners.corner_y[k]);
+    for (int i = 0; i < 4; ++i) put_text(text[i], 68, int16_t(26 + i), 7, 1);
+    put_lines(corner_prompts[k], 67, 17, 7, 1);
+}
+
+int read_browse_key() {
+    const int c = console_read_char();
+    return c == 0 ? console_read_char() * 256 : c;
+}
+
+// 'g': resamples the frame, or refuses it and lets the browse go on.
+bool resample_at_g() {
+    if (check_frame(current_scan, frame_of(scan_corners)) != FrameCheck::Ok) {
+        error_box("选区无效! ");
+        return false;
+    }
+    put_lines("            /            /            ", 67, 17, 7, 1);
+    open_prompt_box("正在进行压缩!/请稍候片刻... ", 23, 17, 7, 1);
+    resample_region();
+    close_prompt_box();
+    return true;
+}
+
+void browse(BrowseState& s) {
+    view_x = view_y = 1000;  // outside every crosshair: the first pass draws the window
+    for (;;) {
+        follow_crosshair(s.x, s.y);
+        contours.cur_x = s.x;
+        contours.cur_y = s.y;
+        draw_crosshair();
+        show_status(s);
+        const int key = read_browse_key();
+        draw_crosshair();
+        const BrowseAction action = browse_key(scan_corners, s, key, shift_held());
+        contours.cur_x = s.x;
+        contours.cur_y = s.y;
+        if (action == BrowseAction::Quit) return;
+        if (action == BrowseAction::Resample && resample_at_g()) return;
+    }
+}
+
+}  // namespace
+
+int16_t open_image_file() {
+    draw_frame_box(2, 2, 500, 430, 0, 0, 0);
+    static char name[NAME_BUFFER_SIZE];
+    std::memset(name, 0, sizeof name);
+    FILE* file = ask_and_open(name);
+    if (!file) return 0;
+    if (read_scan_header(file, current_scan) != ScanCheck::Ok) {
+        std::fclose(file);
+        current_scan = ScanFile{};
+        error_box("文件模式错! ");
+        return 0;
+    }
+    std::memset(row_buffer, 0, sizeof row_buffer);
+
+    BrowseState s;
+    s.row_bits = current_scan.row_bits;
+    s.image_height = current_scan.image_height;
+    s.x = scan_corners.corner_x[0];
+    s.y = scan_corners.corner_y[0];
+    browse(s);
+
+    std::fclose(file);
+    current_scan = ScanFile{};
+    return 1;
+}
+
+void show_image_window(int16_t column_byte, int16_t top) {
+    draw_frame_box(0, 0, 500, 430, 0, 0, 0);
+    // view_x never exceeds 32767, so column_byte + 64 stays in row_buffer;
+    // the test keeps a direct call honest as well.
+    if (current_scan.file && column_byte >= 0 && column_byte + 64 <= ROW_BUFFER_SIZE && top >= 0) {
+        const int last = std::min(top + 479, current_scan.image_height - 1);
+        seek_image_row(current_scan, last);
+        for (int y = last; y >= top; --y) {
+            read_next_row(current_scan);
+            // Rows past screen row 479 land in display memory below the picture.
+            gfx::video_copy(80L * (40 + (y - top)), row_buffer + column_byte, 64);
+        }
+    }
+    gfx::set_colour(7);
+    gfx::rectangle(gfx::RECT_BORDER, 0, 0, 511, 439);
+    render_state.pen_colour = -1;
+    // Keys typed while the window was drawn are dropped, not read one by one,
+    // so input still to come (a script) is not consumed.
+    console_flush_keys();
+}
+
+void draw_crosshair() {
+    const int h = contours.cur_x - view_x, v = contours.cur_y - view_y;
+    for (int i = -99; i <= 99; ++i) invert_pixel(h + i, v);
+    for (int i = -99; i <= 99; ++i) invert_pixel(h, v + i);
+    // The pen was changed behind the pixel sinks' back.
+    render_state.pen_colour = -1;
+}
+
+void resample_region() {
+    if (!current_scan.file) return;
+    resample_scan(current_scan, frame_of(scan_corners), glyph.glyph_bitmap);
+}
