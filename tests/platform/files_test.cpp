@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files.h"
+#include "support/headless.h"
+
+namespace {
+
+class DosFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = headless::make_temp_dir();
+        ASSERT_FALSE(root_.empty());
+        mkdir((root_ + "/Fonts").c_str(), 0700);
+        headless::write_file(root_ + "/Fonts/KELM.def", "x");
+        headless::write_file(root_ + "/top.txt", "y");
+        files_reset_drives();
+        files_map_drive('C', root_);
+    }
+    void TearDown() override { files_reset_drives(); }
+    std::string root_;
+};
+
+TEST_F(DosFiles, DriveAndBackslashesMapIntoTheFolderIgnoringCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"c:\\fonts\\kelm.def", "/Fonts/KELM.def"},
+        {"C:\\FONTS\\Kelm.Def", "/Fonts/KELM.def"},
+        {"c:\\TOP.TXT", "/top.txt"},
+        {"c:top.txt", "/top.txt"},
+        {"c:\\fonts\\.\\..\\fonts\\kelm.def", "/Fonts/KELM.def"},
+        {"c:\\fonts\\new.e00", "/Fonts/new.e00"},  // not there yet: kept as written
+        {"c:\\NewDir\\a.b", "/NewDir/a.b"},
+    };
+    for (const auto& [dos, host] : cases) {
+        std::string path;
+        ASSERT_TRUE(dos_to_host_path(dos, path)) << dos;
+        EXPECT_EQ(path, root_ + host) << dos;
+    }
+    FILE* f = dos_fopen("c:\\FONTS\\kelm.DEF", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fgetc(f), 'x');
+    std::fclose(f);
+}
+
+TEST_F(DosFiles, NamesLeavingTheDriveOrOnUnmappedDrivesAreRefused) {
+    for (const char* dos : {"c:\\..\\x", "c:..\\x", "c:\\fonts\\..\\..\\x", "c:\\a/../../x", "d:\\top.txt", "c:",
+                            "c:\\", "1:\\x"}) {
+        std::string path;
+        EXPECT_FALSE(dos_to_host_path(dos, path)) << dos;
+    }
+    errno = 0;
+    EXPECT_EQ(dos_fopen("c:\\..\\top.txt", "rb"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(DosFiles, OtherDrivesExistOnlyWhenMappedAndPlainNamesUseTheCurrentFolder) {
+    files_map_drive('d', root_ + "/Fonts/");
+    std::string path;
+    ASSERT_TRUE(dos_to_host_path("D:\\kelm.def", path));
+    EXPECT_EQ(path, root_ + "/Fonts/KELM.def");
+
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(root_.c_str()), 0);
+    bool mapped = dos_to_host_path("fonts\\kelm.DEF", path);
+    std::string relative = path;
+    bool refused = !dos_to_host_path("..\\x", path);
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_TRUE(mapped);
+    EXPECT_EQ(relative, "./Fonts/KELM.def");
+    EXPECT_TRUE(refused);
+
+    // The default: C: is the current folder.
+    files_reset_drives();
+    ASSERT_TRUE(dos_to_host_path("c:\\kelm.def", path));
+    EXPECT_EQ(path, "./kelm.def");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The glyphed launcher as a program: options, script errors, the end of a
+// script, and the example script.
+#include <gtest/gtest.h>
+
+#include "support/headless.h"
+
+namespace {
+
+TEST(Launcher, BadOptionPrintsUsageWithStatusTwo) {
+    auto r = headless::run_program(GLYPHED_BIN, {"--frobnicate"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage: glyphed"), std::string::npos) << r.err;
+    r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", "x", "--drive", "C=/nonexistent/dir"});
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
+    std::string dir = headless::make_temp_dir();
+    auto r = headless::run_script("shot a.png\nkey q\nmouse 1 2 sideways\n", {}, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+    EXPECT_TRUE(headless::read_file(dir + "/a.png").empty());  // nothing ran
+
+    r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir + "/missing.script"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("missing.script"), std::string::npos) << r.err;
+}
+
+TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {
+    auto r = headless::run_script("key Down\n", {"--no-mouse"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("script ended while waiting for input"), std::string::npos) << r.err;
+}
+
+TEST(Launcher, ExampleScriptWritesAShotAndADump) {
+    std::string dir = headless::make_temp_dir();
+    auto r = headless::run_program(GLYPHED_BIN, {"--headless", "--script",
+                                                 std::string(GLYPHED_SOURCE_DIR) + "/examples/start.script"},
+                                   dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto shot = headless::read_shot(dir + "/start.png");
+    ASSERT_EQ(shot.size(), 640u * 480u);
+    for (uint8_t p : shot) ASSERT_LT(p, 16);
+    auto d = headless::parse_dump(dir + "/start.txt");
+    EXPECT_EQ(d["work_len"], "24");
+    EXPECT_EQ(d["mouse_present"], "1");
+    EXPECT_EQ(d["bells"], "0");
+    std::string slot;
+    EXPECT_EQ(headless::dump_slot(d, 1, &slot), 8);
+    EXPECT_EQ(slot, d["work"]);
+    EXPECT_EQ(headless::dump_slot(d, 2), 0);
+}
+
+}  // namespace

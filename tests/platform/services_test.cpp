@@ -1,0 +1,94 @@
+// Keyboard buffer, console bell, far memory and the launcher's options.
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/farmem.h"
+#include "platform/keyboard.h"
+#include "platform/launch_options.h"
+
+namespace {
+
+TEST(Keyboard, ConsoleReadsExtendedKeysInTwoAndFlushDropsThem) {
+    keyboard_reset();
+    keyboard_push(0x4900);  // PgUp
+    keyboard_push(0x1E61);
+    EXPECT_TRUE(console_key_ready());
+    EXPECT_EQ(console_read_char(), 0);
+    EXPECT_FALSE(keyboard_empty());  // the scan code is still to come
+    EXPECT_EQ(console_read_char(), 0x49);
+    EXPECT_EQ(console_read_char(), 'a');
+    EXPECT_FALSE(console_key_ready());
+
+    keyboard_push(0x5000);
+    console_read_char();
+    keyboard_push(0x1E61);
+    console_flush_keys();  // the pending scan code goes too
+    EXPECT_TRUE(keyboard_empty());
+    EXPECT_FALSE(console_key_ready());
+}
+
+TEST(KeyboardDeathTest, BlockingReadWithoutAHostStopsInsteadOfHanging) {
+    keyboard_reset();
+    EXPECT_DEATH(console_read_char(), "no host");
+    EXPECT_DEATH(bios_read_key(), "no host");
+}
+
+TEST(Console, BellsAreCountedAndNotWritten) {
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    console_set_stream(out);
+    long before = console_bell_count();
+    console_write("ab\a\ac");
+    console_bell();
+    console_set_stream(nullptr);
+    EXPECT_EQ(console_bell_count() - before, 3);
+    std::rewind(out);
+    char text[16] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text - 1, out), 3u);
+    EXPECT_STREQ(text, "abc");
+    std::fclose(out);
+}
+
+TEST(FarMemory, FailSwitchAffectsOnlyTheNextAllocation) {
+    long start = far_blocks_outstanding();
+    uint8_t* a = far_alloc(307204);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(far_blocks_outstanding(), start + 1);
+    far_fail_next_allocation();
+    EXPECT_EQ(far_alloc(16), nullptr);
+    EXPECT_EQ(far_blocks_outstanding(), start + 1);
+    uint8_t* b = far_alloc(16);
+    ASSERT_NE(b, nullptr);
+    far_free(a);
+    far_free(b);
+    far_free(nullptr);
+    EXPECT_EQ(far_blocks_outstanding(), start);
+}
+
+TEST(LaunchOptions, GoodAndBadCommandLines) {
+    LaunchOptions o;
+    std::string error;
+    const char* good[] = {"glyphed", "--headless", "--script", "s.txt", "--no-mouse", "--drive", "c=/tmp",
+                          "--drive", "D=/x y", "--scale", "3"};
+    ASSERT_TRUE(parse_launch_options(11, good, o, error)) << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_TRUE(o.no_mouse);
+    ASSERT_EQ(o.drives.size(), 2u);
+    EXPECT_EQ(o.drives[0].first, 'C');
+    EXPECT_EQ(o.drives[1].second, "/x y");
+    EXPECT_EQ(o.scale, 3);
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"glyphed", "--bogus"},       {"glyphed", "--headless"},          {"glyphed", "--script", "s"},
+        {"glyphed", "--scale"},       {"glyphed", "--scale", "0"},        {"glyphed", "--scale", "2x"},
+        {"glyphed", "--drive", "C"},  {"glyphed", "--drive", "CC=/tmp"}, {"glyphed", "--drive", "1=/tmp"},
+        {"glyphed", "extra"},
+    };
+    for (const auto& argv : bad) {
+        EXPECT_FALSE(parse_launch_options(static_cast<int>(argv.size()), argv.data(), o, error)) << argv.back();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
