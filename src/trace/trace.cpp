@@ -6,6 +6,7 @@
 // lives in the static chain_buffer.
 #include "trace/trace.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/model.h"
@@ -25,6 +26,36 @@ uint8_t* const chain = chain_buffer.keys + 1;
 int chain_len = 0;
 
 inline uint8_t& cell(int x, int y) { return glyph.glyph_bitmap[x * GRID_SIZE + y]; }
+
+// Row by row, a bit for every cell that may start a boundary: ink with no ink
+// (or the grid's edge) to its left. Ink never changes during a call and the
+// traced mark only goes on ink, so this is found once, while the marks are
+// cleared, and the scan need not walk the bitmap across its columns.
+constexpr int ROW_WORDS = GRID_SIZE / 64;
+uint64_t edge_bits[GRID_SIZE][ROW_WORDS];
+
+void clear_marks_and_find_edges() {
+    static const uint8_t no_ink[GRID_SIZE] = {};
+    std::memset(edge_bits, 0, sizeof edge_bits);
+    const uint8_t* left = no_ink;
+    for (int x = 0; x < GRID_SIZE; ++x) {
+        uint8_t* col = &glyph.glyph_bitmap[x * GRID_SIZE];
+        uint8_t edge[GRID_SIZE];  // 1 where ink starts after no ink
+        for (int y = 0; y < GRID_SIZE; ++y) {
+            col[y] &= CELL_INK;
+            edge[y] = static_cast<uint8_t>(col[y] & ~left[y]);
+        }
+        // Edge cells are few: look at eight at a time.
+        const uint64_t bit = uint64_t(1) << (x & 63);
+        for (int y0 = 0; y0 < GRID_SIZE; y0 += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, edge + y0, sizeof eight);
+            for (; eight != 0; eight &= eight - 1)
+                edge_bits[y0 + (std::countr_zero(eight) >> 3)][x >> 6] |= bit;
+        }
+        left = col;
+    }
+}
 
 void append_code(uint8_t code) {
     if (chain_len == CHAIN_CAPACITY) {
@@ -118,23 +149,27 @@ void rebuild_contour() {
 }  // namespace
 
 int16_t trace_outline(int16_t n) {
-    for (uint8_t& v : glyph.glyph_bitmap) v &= CELL_INK;
+    clear_marks_and_find_edges();
 
+    // Scan row by row, left to right, for cells not followed yet in this call.
     int16_t count = 0;
     bool selected = false;
     int sx = 0, sy = 0;
     for (int y = 0; y < GRID_SIZE && !selected; ++y) {
-        for (int x = 0; x < GRID_SIZE; ++x) {
-            if (cell(x, y) != CELL_INK || (x > 0 && cell(x - 1, y) != 0)) continue;
-            follow_boundary(x, y);
-            if (chain_len < MIN_OUTLINE_CODES) continue;
-            if (count == n) {
-                selected = true;
-                sx = x;
-                sy = y;
-                break;
+        for (int w = 0; w < ROW_WORDS && !selected; ++w) {
+            for (uint64_t bits = edge_bits[y][w]; bits != 0; bits &= bits - 1) {
+                const int x = w * 64 + std::countr_zero(bits);
+                if (cell(x, y) != CELL_INK) continue;
+                follow_boundary(x, y);
+                if (chain_len < MIN_OUTLINE_CODES) continue;
+                if (count == n) {
+                    selected = true;
+                    sx = x;
+                    sy = y;
+                    break;
+                }
+                count = static_cast<int16_t>(count + 1);
             }
-            count = static_cast<int16_t>(count + 1);
         }
     }
     if (!selected) {

@@ -95,4 +95,31 @@ TEST(SplitSpan, StopsOnAnEntryOfAThirdCode) {
     for (int i = 10; i < n; ++i) EXPECT_FALSE(a[i] & KEY_MARK) << i;
 }
 
+
+// Products of run lengths wrap at 16 bits, and so does the absolute value of
+// their difference (|-32768| stays negative): a span of runs c f, d h, c j,
+// d t whose cross products only differ beyond 16 bits gets no mark.
+TEST(SplitSpan, ComparesRunProductsIn16Bits) {
+    struct Case {
+        int f, h, j, t;
+        int mark;  // the entry marked, 0 for none
+    } cases[] = {
+        {3, 1, 1, 1, 5},          // 3*1 against 1*1: a ratio change, marked
+        {256, 256, 512, 256, 0},  // 65536 and 131072 both wrap to 0
+        {256, 128, 256, 256, 0},  // 0 - (-32768) wraps to -32768, not > 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.f << "," << c.h << "," << c.j << "," << c.t);
+        Codes codes = join({repeat({7}, c.f), repeat({6}, c.h), repeat({7}, c.j), repeat({6}, c.t)});
+        std::vector<uint8_t> a = key_array(codes);
+        const int16_t n = static_cast<int16_t>(codes.size() + 1);
+        find_key_points(a.data(), n);  // hands the array to the helpers
+        for (uint8_t& v : a) v &= 0x0F;
+        split_span_by_ratio(0, n);
+        std::vector<int> expected;
+        if (c.mark) expected.push_back(c.mark);
+        EXPECT_EQ(marked_entries(a, codes.size()), expected);
+    }
+}
+
 }  // namespace
