@@ -1,0 +1,192 @@
+// Writes the seed corpora of the harnesses from the project's own writers
+// and test fixtures: fuzz_make_seeds DIR writes DIR/<harness>/<name>.
+// The corpora committed beside the harnesses were made with it.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/model.h"
+#include "fontfile/definition.h"
+#include "fontfile/layout.h"
+#include "support/bmp_fixtures.h"
+#include "support/glyph_fixtures.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+std::string root;
+
+void save(const std::string& harness, const std::string& name, const Bytes& bytes) {
+    const std::string dir = root + "/" + harness;
+    mkdir(dir.c_str(), 0755);
+    if (!bmp_fixtures::write_file(dir + "/" + name, bytes)) {
+        std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), name.c_str());
+        std::exit(1);
+    }
+}
+
+void put16(Bytes& b, int16_t v) {
+    b.push_back(uint8_t(uint16_t(v) & 0xFF));
+    b.push_back(uint8_t(uint16_t(v) >> 8));
+}
+
+// The fuzz_bmp input: the four corners, then the file.
+Bytes framed(const int16_t (&corners)[8], const Bytes& file) {
+    Bytes b;
+    for (int16_t v : corners) put16(b, v);
+    b.insert(b.end(), file.begin(), file.end());
+    return b;
+}
+
+void bmp_seeds() {
+    using namespace bmp_fixtures;
+    auto ring = [](int x, int y) {
+        const int d = (x - 32) * (x - 32) + (y - 32) * (y - 32);
+        return d < 26 * 26 && d >= 14 * 14;
+    };
+    const Bytes ring_bmp = make_bmp(64, 64, ring);
+    save("fuzz_bmp", "ring_upright", framed({4, 4, 4, 60, 60, 60, 60, 4}, ring_bmp));
+    // A slanted frame over a small slanted glyph.
+    auto bars = [](int x, int y) {
+        const int gx = x - 10 - y / 40, gy = y - 10 - x / 40;
+        return (gx >= 20 && gx < 120 && gy >= 30 && gy < 45) || (gx >= 60 && gx < 75 && gy >= 5 && gy < 130);
+    };
+    save("fuzz_bmp", "slanted", framed({10, 10, 14, 150, 150, 154, 146, 14}, make_bmp(160, 160, bars)));
+    // 100 pixels wide: 128-bit rows, padding bits reachable.
+    save("fuzz_bmp", "width100", framed({0, 0, 0, 39, 127, 39, 127, 0}, make_bmp(100, 40, ring)));
+    save("fuzz_bmp", "no_white", framed({4, 4, 4, 60, 60, 60, 60, 4}, without_white(ring_bmp)));
+    save("fuzz_bmp", "truncated", framed({4, 4, 4, 60, 60, 60, 60, 4}, truncated(ring_bmp, 200)));
+    save("fuzz_bmp", "negative_height",
+         framed({4, 4, 4, 60, 60, 60, 60, 4}, with_fields(ring_bmp, 64, uint32_t(-64))));
+    // A frame larger than the tables and one with a flat left edge.
+    save("fuzz_bmp", "huge_frame", framed({0, 0, 0, 1200, 1200, 1200, 1200, 0}, ring_bmp));
+    save("fuzz_bmp", "flat_edge", framed({4, 4, 4, 4, 60, 60, 60, 4}, ring_bmp));
+}
+
+void matrix_seeds() {
+    using namespace glyph_fixtures;
+    static uint8_t bm[CELLS];
+    draw_busy_glyph(bm);
+    save("fuzz_matrix", "busy", matrix_file_bytes(bm));
+    clear(bm);
+    draw_ring(bm, 128, 128, 100, 60);
+    save("fuzz_matrix", "ring", matrix_file_bytes(bm));
+    draw_comb(bm);
+    save("fuzz_matrix", "comb", matrix_file_bytes(bm));
+    draw_noise(bm, 7, 30, 40);
+    save("fuzz_matrix", "noise_corner", matrix_file_bytes(bm));
+    clear(bm);
+    fill_block(bm, 0, 0, 256, 256);
+    save("fuzz_matrix", "all_ink", matrix_file_bytes(bm));
+    // 100 whole records and a partial one; a file that ends inside the header.
+    draw_ring(bm, 60, 60, 40, 20);
+    Bytes part = matrix_file_bytes(bm);
+    part.resize(4 + 32 * 100);
+    save("fuzz_matrix", "short_100_records", part);
+    Bytes partial_last = matrix_file_bytes(bm);
+    partial_last.resize(4 + 32 * 255 + 7);
+    save("fuzz_matrix", "partial_last_record", partial_last);
+    save("fuzz_matrix", "header_only", Bytes{0, 0, 0});
+}
+
+Bytes definition(const char* dir) {
+    Bytes b(FONT_DIR_OFFSET + FONT_DIR_FIELD_SIZE, 0);
+    std::memcpy(&b[FONT_DIR_OFFSET], dir, std::strlen(dir));
+    return b;
+}
+
+void definition_seeds() {
+    FILE* f = std::tmpfile();
+    if (!f || !write_definition_file(f, "c:\\fonts")) std::exit(1);
+    Bytes written(size_t(std::ftell(f)));
+    std::rewind(f);
+    if (std::fread(written.data(), 1, written.size(), f) != written.size()) std::exit(1);
+    std::fclose(f);
+    save("fuzz_definition", "drive_c", written);
+    save("fuzz_definition", "relative", definition("fonts\\sub"));
+    save("fuzz_definition", "climbs_out", definition("c:\\..\\..\\etc"));
+    save("fuzz_definition", "other_drive", definition("d:\\font"));
+    Bytes full(FONT_DIR_OFFSET + FONT_DIR_FIELD_SIZE + 20, 'x');
+    save("fuzz_definition", "no_zero_byte", full);
+    save("fuzz_definition", "short", Bytes(30, 0));
+}
+
+// A library of contours for the font file seeds.
+StrokeLibrary library_of(const std::vector<std::vector<control_point>>& shapes) {
+    StrokeLibrary lib{};
+    lib.lib_count = int16_t(shapes.size());
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        uint8_t* slot = &lib.stroke_library[s * SLOT_SIZE];
+        slot[0] = uint8_t(shapes[s].size());
+        if (!shapes[s].empty()) std::memcpy(slot + 1, shapes[s].data(), 3 * shapes[s].size());
+    }
+    return lib;
+}
+
+// The fuzz_fontfile input of one character: its block and its data.
+Bytes character_input(int char_index, int16_t end_delta, const uint8_t block[DIRECTORY_BLOCK_SIZE],
+                      const Bytes& data) {
+    Bytes b{1};
+    put16(b, int16_t(char_index));
+    put16(b, end_delta);
+    b.insert(b.end(), block, block + DIRECTORY_BLOCK_SIZE);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+void fontfile_seeds() {
+    std::vector<control_point> octagon(default_contour, default_contour + 8);
+    std::vector<control_point> tri = {{0, 10, 10}, {1, 200, 30}, {3, 90, 220}};
+    std::vector<control_point> empty;
+    for (int char_index : {0, 104, 383}) {
+        const StrokeLibrary lib = library_of({octagon, tri, empty});
+        directory_entry entries[LIBRARY_SLOTS];
+        const int n = library_directory_entries(lib, char_index, entries);
+        uint8_t block[DIRECTORY_BLOCK_SIZE];
+        build_directory_block(entries, n, block);
+        const Bytes data = library_character_data(lib);
+        save("fuzz_fontfile", "three_contours_" + std::to_string(char_index),
+             character_input(char_index, int16_t(data.size()), block, data));
+        if (char_index == 104) {
+            // The data reach past the end of the file.
+            save("fuzz_fontfile", "data_past_end", character_input(char_index, 20, block, data));
+            // A length that is not a multiple of 3.
+            put_word(block, 25);
+            save("fuzz_fontfile", "odd_length", character_input(char_index, int16_t(data.size()), block, data));
+            // No end mark anywhere in the block.
+            std::memset(block, 0, sizeof block);
+            save("fuzz_fontfile", "no_end_mark", character_input(char_index, 0, block, Bytes{}));
+        }
+    }
+    save("fuzz_fontfile", "raw_short", Bytes{0, 0xFE, 0xFF, 0xFE, 0xFF});
+}
+
+void script_seeds() {
+    auto text = [](const char* s) { return Bytes(s, s + std::strlen(s)); };
+    save("fuzz_script", "keys", text("# a comment\nkey Alt+F\nkey Down\nkey Enter\ntype busy.dm\nkey Enter\n"
+                                     "key Shift+PgDn\nkey Kp2\nkey F10\nkey Esc\nkey q\n"));
+    save("fuzz_script", "mouse", text("mouse 100 100 none\nmouse 100 100 left\nmouse 639 479 both\n"
+                                      "mouse 0 0 right\r\nshot a.png\ndump state.txt\n"));
+    save("fuzz_script", "bad_line", text("key Alt+F\nmouse 700 10 none\n"));
+    save("fuzz_script", "unknown", text("  \tkey\t Shift+Alt+x \nfoo bar\n"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_make_seeds DIR\n");
+        return 2;
+    }
+    root = argv[1];
+    mkdir(root.c_str(), 0755);
+    bmp_seeds();
+    matrix_seeds();
+    definition_seeds();
+    fontfile_seeds();
+    script_seeds();
+    return 0;
+}
