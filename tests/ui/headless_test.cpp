@@ -309,3 +309,83 @@ TEST(HeadlessHelp, BothPagesAndTheRedraw) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace headless_run;
+
+// The contour number is red for a library contour and magenta for a traced
+// outline; the point count follows the work contour.
+TEST(HeadlessPanel, ContourNumberColourFollowsTheSource) {
+    EditorRun r;
+    std::filesystem::copy_file(std::string(GLYPHED_SOURCE_DIR) + "/examples/busy.dm", r.path("busy.dm"));
+    ASSERT_EQ(r.run("key Alt+F\n"
+                    "key Down\n"
+                    "key Enter\n"
+                    "type busy.dm\n"
+                    "key Enter\n"
+                    "shot library.png\n"
+                    "dump library.txt\n"
+                    "key +\n"
+                    "shot traced.png\n"
+                    "dump traced.txt\n"
+                    "key q\n"
+                    "key n\n"),
+              0)
+        << r.result().err;
+    const Dump library = r.dump("library.txt");
+    ASSERT_EQ(library.at("contour_source"), "1");
+    const std::string lib_count = std::to_string(std::stoi(library.at("work_len")) / 3);
+    EXPECT_TRUE(shot_shows(r.shot("library.png"), 27, 67,
+                           (std::string(8 - lib_count.size(), ' ') + lib_count).c_str(), 4, 15));
+    EXPECT_TRUE(shot_shows(r.shot("library.png"), 29, 67, "       1", 4, 15));
+
+    const Dump traced = r.dump("traced.txt");
+    ASSERT_EQ(traced.at("contour_source"), "2");
+    ASSERT_EQ(traced.at("traced_index"), "2");
+    EXPECT_TRUE(shot_shows(r.shot("traced.png"), 29, 67, "       2", 5, 15));
+}
+
+// Titles, items and the restore button with the left button.
+TEST(HeadlessMenus, ClicksOpenMenusAndCarryOutItems) {
+    EditorRun r;
+    ASSERT_EQ(r.run("mouse 300 300 none\n"
+                    "shot start.png\n"
+                    "mouse 60 8 left\n"
+                    "mouse 60 8 none\n"
+                    "shot file_open.png\n"
+                    "mouse 300 300 left\n"
+                    "mouse 300 300 none\n"
+                    "shot closed.png\n"
+                    "dump closed.txt\n"
+                    "mouse 200 8 left\n"
+                    "mouse 200 8 none\n"
+                    "mouse 200 100 left\n"
+                    "mouse 200 100 none\n"
+                    "dump chosen.txt\n"
+                    "shot chosen.png\n"
+                    "mouse 560 200 left\n"
+                    "shot pressed.png\n"
+                    "mouse 560 200 none\n"
+                    "shot released.png\n"
+                    "key q\n"),
+              0)
+        << r.result().err;
+    const Shot start = r.shot("start.png");
+    const Shot open = r.shot("file_open.png");
+    expect_highlight(open, MENU_FILE, 0);
+    EXPECT_TRUE(shot_shows(open, 1, 2, menu_table[0].title_text, 15, 1));
+    EXPECT_TRUE(r.shot("closed.png") == start) << "a click outside closes the menu";
+    EXPECT_EQ(r.dump("closed.txt").at("input_focus"), "1");
+    // Edit menu item 5 ("向后平滑 Alt_I") lies at y 96..111.
+    const Dump chosen = r.dump("chosen.txt");
+    EXPECT_EQ(chosen.at("edit_function"), "5");
+    EXPECT_EQ(chosen.at("remembered"), "0 5 0 0");
+    EXPECT_TRUE(shot_shows(r.shot("chosen.png"), 1, 22, "编辑(Alt_E.向后平滑)", 15, 3));
+    EXPECT_TRUE(shot_shows(r.shot("chosen.png"), 21, 67, "从下一点平滑", 1, 7));
+    // The restore button is drawn pressed while the button is held.
+    EXPECT_TRUE(shot_shows(r.shot("pressed.png"), 13, 70, "恢复", 3, 7));
+    EXPECT_TRUE(shot_shows(r.shot("released.png"), 13, 70, "恢复", 4, 8));
+}
+
+}  // namespace
