@@ -34,7 +34,7 @@ bool load_matrix(const char* path, std::string& reason) {
         reason = "cannot seek to the first record";
         return false;
     case MatrixRead::Short:
-        reason = "not a dot-matrix file: shorter than 4 header bytes and one record";
+        reason = "too short for a dot-matrix file (4 header bytes and 256 records of 32 bytes)";
         return false;
     }
     return false;

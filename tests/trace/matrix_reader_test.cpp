@@ -1,6 +1,7 @@
 // Reading dot-matrix files: the bit order of a record, records the file
 // holds only in part, and files too short to hold the records.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +86,21 @@ TEST_F(MatrixReader, FileEndingBeforeARecordFailsAndLeavesTheBitmap) {
         EXPECT_EQ(read(bytes), MatrixRead::Short);
         for (int i = 0; i < CELLS; ++i) ASSERT_EQ(bitmap[i], 7) << i;
     }
+}
+
+// A stream that cannot be positioned (a pipe) is refused before any read.
+TEST_F(MatrixReader, UnseekableStreamFails) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    FILE* f = fdopen(fds[0], "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes = blank_file();
+    ASSERT_EQ(write(fds[1], bytes.data(), 4096), 4096);
+    close(fds[1]);
+    std::fill(bitmap.begin(), bitmap.end(), 7);
+    EXPECT_EQ(read_matrix(f, bitmap.data()), MatrixRead::SeekFailed);
+    std::fclose(f);
+    EXPECT_EQ(bitmap[0], 7);
 }
 
 }  // namespace
