@@ -133,20 +133,20 @@ inline bool shows_text(int row, int column, const char* text) {
 
 // A contour of points given as {kind, x, y}.
 inline void set_work_contour(const std::vector<control_point>& points) {
-    std::memcpy(contours.work_contour, points.data(), points.size() * 3);
+    if (!points.empty()) std::memcpy(contours.work_contour, points.data(), points.size() * 3);
     contours.work_len = static_cast<int16_t>(points.size() * 3);
 }
 
 inline std::vector<control_point> work_points() {
     std::vector<control_point> out(contours.work_len / 3);
-    std::memcpy(out.data(), contours.work_contour, out.size() * 3);
+    if (!out.empty()) std::memcpy(out.data(), contours.work_contour, out.size() * 3);
     return out;
 }
 
 inline std::vector<control_point> slot_points(int n) {
     const uint8_t* slot = library_slot(n);
     std::vector<control_point> out(slot[0]);
-    std::memcpy(out.data(), slot + 1, out.size() * 3);
+    if (!out.empty()) std::memcpy(out.data(), slot + 1, out.size() * 3);
     return out;
 }
 
