@@ -45,7 +45,9 @@ void clear_marks_and_find_edges() {
             col[y] &= CELL_INK;
             edge[y] = static_cast<uint8_t>(col[y] & ~left[y]);
         }
-        // Edge cells are few: look at eight at a time.
+        // Edge cells are few: look at eight at a time (byte k of the word is
+        // edge[y0 + k] on a little-endian host).
+        static_assert(std::endian::native == std::endian::little);
         const uint64_t bit = uint64_t(1) << (x & 63);
         for (int y0 = 0; y0 < GRID_SIZE; y0 += 8) {
             uint64_t eight;
