@@ -126,6 +126,7 @@ TEST_F(EditorScript, RightPressWithoutMotionChangesNothing) {
     const auto d = dump("d.txt");
     EXPECT_EQ(d.at("work"), OCTAGON);
     EXPECT_EQ(d.at("cur_point"), "0");
+    EXPECT_EQ(d.at("pointer_shown"), "1");
 }
 
 TEST_F(EditorScript, DraggingPastTheEdgeStopsThereAndRestoreUndoesTheLastStep) {
@@ -147,6 +148,7 @@ TEST_F(EditorScript, DraggingPastTheEdgeStopsThereAndRestoreUndoesTheLastStep) {
     d = dump("restored.txt");
     // The step before: pointer (200, 250) is grid (100, 122).
     EXPECT_EQ(d.at("work").substr(0, 10), "3,100,122 ");
+    EXPECT_EQ(d.at("pointer_shown"), "1");
 }
 
 // A four-point contour in slot 2: a new contour at (10, 10), then three
@@ -173,6 +175,7 @@ TEST_F(EditorScript, ABandAroundAllPointsLeavesTheLast) {
     EXPECT_EQ(d.at("cur_point"), "0");
     EXPECT_EQ(d.at("cur_x"), "150");
     EXPECT_EQ(d.at("undo_len"), "12");
+    EXPECT_EQ(d.at("pointer_shown"), "1");
 }
 
 TEST_F(EditorScript, ACancelledBandRestoresTheScreenExactly) {
@@ -190,6 +193,7 @@ TEST_F(EditorScript, ACancelledBandRestoresTheScreenExactly) {
     EXPECT_EQ(pixel(band, 60, 60), pixel(before, 60, 60) ^ 2);
     EXPECT_EQ(after, before);
     EXPECT_EQ(dump("d.txt").at("work"), OCTAGON);
+    EXPECT_EQ(dump("d.txt").at("pointer_shown"), "1");
 }
 
 TEST_F(EditorScript, MotionOverTheSidePanelSelectsTheNearestPoint) {
