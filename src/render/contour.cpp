@@ -18,9 +18,6 @@ int16_t cheb(int vx, int vy) {
     return ax > ay ? ax : ay;
 }
 
-// Division rounded to nearest, halves away from zero; m > 0.
-int32_t round_div(int32_t a, int32_t m) { return (a + sign(a) * (m >> 1)) / m; }
-
 // A quarter of a coordinate difference, rounded to nearest, halves upward.
 int16_t q(int v) { return int16_t((v + 2) >> 2); }
 
@@ -117,6 +114,8 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
 }
 
 }  // namespace
+
+int32_t round_div(int32_t a, int32_t m) { return (a + sign(a) * (m >> 1)) / m; }
 
 void draw_quadratic_segment(Point16 g, Point16 s, Point16 e, int kind, int16_t mode) {
     const bool backward = kind == SEG_SMOOTH_BACKWARD;

@@ -1,0 +1,155 @@
+// Curve fitting: kind changes, point removal and nudges of the work contour,
+// each judged by the measured distance of the drawn outline to the traced
+// boundary cells.
+#include "fit/fit.h"
+
+#include <cstring>
+
+#include "core/model.h"
+#include "render/contour.h"
+#include "render/raster.h"
+
+const NudgeStep NUDGE_STEPS[9] = {
+    {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, 0},
+};
+
+namespace {
+
+// Trial thresholds: a trial stands when its window cost is below the old
+// cost plus these.
+constexpr int32_t CURVE_ALLOWANCE = 6;
+constexpr int32_t LINE_ALLOWANCE = -6;
+constexpr int32_t REMOVAL_ALLOWANCE = 8;
+// Removal is tried only on contours longer than this (at least 6 points).
+constexpr int16_t REMOVAL_MIN_LEN = 15;
+
+inline uint8_t* point_at(int16_t p) { return contours.work_contour + p; }
+
+void remove_point(int16_t p) {
+    uint8_t* c = contours.work_contour;
+    std::memmove(c + p, c + p + 3, size_t(contours.work_len - p - 3));
+    contours.work_len = int16_t(contours.work_len - 3);
+}
+
+void insert_point(int16_t p, const uint8_t saved[3]) {
+    uint8_t* c = contours.work_contour;
+    std::memmove(c + p + 3, c + p, size_t(contours.work_len - p));
+    std::memcpy(c + p, saved, 3);
+    contours.work_len = int16_t(contours.work_len + 3);
+}
+
+// Tries the kind, then the removal or a nudge of the point at p; true when
+// any of them changed the contour.
+bool fit_point(int16_t p) {
+    bool changed = false;
+    *point_at(p) &= uint8_t(~KIND_FIT_MARK);
+    int32_t cost = measure_window(int16_t(p - 6), int16_t(p + 9));
+
+    const FitTrial kind = try_kind_change(p, cost);
+    if (kind.accepted) {
+        cost = kind.cost;
+        changed = true;
+        mark_around(p);
+    }
+    if (contours.work_len <= REMOVAL_MIN_LEN) return changed;
+
+    // A removed point is not visited again in this pass; the mark on its
+    // successor brings the place back in the next.
+    if (try_removal(p, cost).accepted) {
+        mark_around(p);
+        return true;
+    }
+    const FitTrial nudge = try_nudge(p, cost);
+    if (nudge.accepted) {
+        changed = true;
+        mark_around(p);
+    }
+    return changed;
+}
+
+}  // namespace
+
+void mark_around(int16_t p) {
+    const int16_t len = contours.work_len;
+    uint8_t* c = contours.work_contour;
+    c[p % len] |= KIND_FIT_MARK;
+    c[(p + 3) % len] |= KIND_FIT_MARK;
+    c[(p + len - 3) % len] |= KIND_FIT_MARK;
+}
+
+FitTrial try_removal(int16_t p, int32_t cost) {
+    uint8_t saved[3];
+    std::memcpy(saved, point_at(p), 3);
+    remove_point(p);
+    const int32_t without = measure_window(int16_t(p - 6), int16_t(p + 6));
+    if (without < cost + REMOVAL_ALLOWANCE) return {true, without};
+    insert_point(p, saved);
+    return {false, cost};
+}
+
+int32_t measure_window(int16_t from, int16_t to) {
+    render_state.fit_cost = 0;
+    draw_contour(MODE_MEASURE, from, to);
+    return render_state.fit_cost;
+}
+
+FitTrial try_kind_change(int16_t p, int32_t cost) {
+    uint8_t& kind = *point_at(p);
+    const uint8_t old = kind;
+    if ((kind & SEG_KIND_MASK) == SEG_LINE) {
+        kind = SEG_SMOOTH_BOTH;
+        const int32_t curve = measure_window(int16_t(p - 6), int16_t(p + 9));
+        if (curve < cost + CURVE_ALLOWANCE) return {true, curve};
+        kind = old;
+        return {false, cost};
+    }
+    if ((kind & SEG_KIND_MASK) == SEG_SMOOTH_BOTH) {
+        kind = SEG_LINE;
+        const int32_t line = measure_window(int16_t(p - 6), int16_t(p + 9));
+        if (line < cost + LINE_ALLOWANCE) return {true, line};
+        kind = old;
+    }
+    return {false, cost};
+}
+
+FitTrial try_nudge(int16_t p, int32_t cost) {
+    uint8_t* pt = point_at(p);
+    const int x = pt[1], y = pt[2];
+    int32_t best = cost;
+    int best_a = -1, best_b = -1;
+    for (int a = 0; a < 8; ++a) {
+        for (int b = 0; b < 9; ++b) {
+            const int nx = x + NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx;
+            const int ny = y + NUDGE_STEPS[b].dy + NUDGE_STEPS[a].dy;
+            if (nx < 0 || nx >= GRID_SIZE || ny < 0 || ny >= GRID_SIZE) continue;
+            pt[1] = uint8_t(nx);
+            pt[2] = uint8_t(ny);
+            if (edge_distance(int16_t(nx), int16_t(ny)) > 1) continue;
+            const int32_t moved = measure_window(int16_t(p - 6), int16_t(p + 9));
+            if (moved < best) {
+                best = moved;
+                best_a = a;
+                best_b = b;
+            }
+        }
+    }
+    pt[1] = uint8_t(x);
+    pt[2] = uint8_t(y);
+    if (best_a < 0) return {false, cost};
+    pt[1] = uint8_t(x + NUDGE_STEPS[best_b].dx + NUDGE_STEPS[best_a].dx);
+    pt[2] = uint8_t(y + NUDGE_STEPS[best_b].dy + NUDGE_STEPS[best_a].dy);
+    return {true, best};
+}
+
+void fit_contour() {
+    uint8_t* c = contours.work_contour;
+    for (int16_t p = 0; p < contours.work_len; p = int16_t(p + 3)) c[p] |= KIND_FIT_MARK;
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int16_t p = 0; p < contours.work_len; p = int16_t(p + 3)) {
+            if ((c[p] & KIND_FIT_MARK) == 0) continue;
+            if (fit_point(p)) changed = true;
+        }
+    }
+}

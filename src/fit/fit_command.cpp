@@ -1,0 +1,31 @@
+// The fitting command and its wait box: the screen side of curve fitting.
+#include "core/model.h"
+#include "fit/fit.h"
+#include "input/mouse.h"
+#include "render/contour.h"
+#include "render/raster.h"
+#include "ui/dialog.h"
+#include "ui/panel.h"
+
+void fit_with_wait_box() {
+    open_prompt_box("正在进行自动曲线化!/    请等候...", 23, 17, 7, 1);
+    fit_contour();
+    close_prompt_box();
+}
+
+void fit_contour_command() {
+    draw_cursor_mark(contours.cur_x, contours.cur_y, 0);
+    draw_contour(MODE_ERASE, 0, contours.work_len);
+    fit_with_wait_box();
+    draw_contour(2, 0, contours.work_len);
+
+    const uint8_t* first = contours.work_contour;
+    contours.cur_point = 0;
+    contours.cur_x = first[1];
+    contours.cur_y = first[2];
+    grid_to_screen(contours.mouse_x, contours.mouse_y, contours.cur_x, contours.cur_y);
+    mouse_move_to(contours.mouse_x, contours.mouse_y);
+
+    draw_side_panel();
+    draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
+}
