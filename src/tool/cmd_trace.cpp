@@ -1,5 +1,7 @@
-// glyphed-tool trace FILE: the outlines the editor traces from a dot-matrix
-// file, one line per outline, in the order trace_outline numbers them.
+// glyphed-tool trace [--fit] FILE: the outlines the editor traces from a
+// dot-matrix file, one line per outline, in the order trace_outline numbers
+// them; with --fit each outline is curve-fitted right after it is traced, as
+// the open command does when curves are chosen.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "core/model.h"
+#include "fit/fit.h"
 #include "image/matrix.h"
 #include "tool/tool.h"
 #include "trace/trace.h"
@@ -48,11 +51,12 @@ void print_work_contour(int16_t n) {
 }
 
 int run_trace(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: glyphed-tool trace FILE\n");
+    const bool fit = argc >= 2 && !std::strcmp(argv[1], "--fit");
+    if (argc != 2 + int(fit)) {
+        std::fprintf(stderr, "usage: glyphed-tool trace [--fit] FILE\n");
         return 2;
     }
-    const char* path = argv[1];
+    const char* path = argv[argc - 1];
     std::string reason;
     if (!load_matrix(path, reason)) {
         std::fprintf(stderr, "glyphed-tool trace: %s: %s\n", path, reason.c_str());
@@ -60,6 +64,7 @@ int run_trace(int argc, char** argv) {
     }
     int16_t n = 0;
     for (; trace_outline(n) != 0; ++n) {
+        if (fit) fit_contour();
         print_work_contour(n);
     }
     std::printf("outlines: %d\n", n);
@@ -68,4 +73,4 @@ int run_trace(int argc, char** argv) {
 
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(trace, "trace", "trace FILE", run_trace);
+GLYPHED_TOOL_COMMAND(trace, "trace", "trace [--fit] FILE", run_trace);
