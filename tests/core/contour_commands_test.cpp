@@ -9,6 +9,8 @@
 #include "core/model.h"
 #include "input/event_host.h"
 #include "platform/surface.h"
+#include "support/glyph_fixtures.h"
+#include "trace/trace.h"
 
 namespace {
 
@@ -113,6 +115,48 @@ TEST_F(ContourCommands, WalkingAnEmptySetShowsNoContourAndReentersTheOldOne) {
     run_command(CMD_NEXT_CONTOUR);
     EXPECT_EQ(library.lib_index, 0);
     EXPECT_EQ(work_points(), core_test::square());
+}
+
+TEST_F(ContourCommands, ShiftWalksTheTracedOutlinesAndAStoreBringsOneIntoTheLibrary) {
+    // Three blocks: three outlines, traced again whenever one is brought up.
+    glyph_fixtures::clear(glyph.glyph_bitmap);
+    for (int i = 0; i < 3; ++i) glyph_fixtures::fill_block(glyph.glyph_bitmap, 20 + 60 * i, 50, 20, 30);
+    std::vector<std::vector<control_point>> outlines;
+    for (int16_t n = 0; n < 3; ++n) {
+        ASSERT_GT(trace_outline(n), 0);
+        outlines.push_back(work_points());
+    }
+    fill_library(2);
+    show_slot(2);
+    library.traced_count = 3;
+    library.traced_index = 0;
+
+    set_shift(true);
+    const int expected_walk[] = {1, 2, 3, 1};
+    for (int expected : expected_walk) {
+        run_command(CMD_NEXT_CONTOUR);
+        EXPECT_EQ(library.traced_index, expected);
+        EXPECT_EQ(library.contour_source, SRC_TRACED);
+        EXPECT_EQ(work_points(), outlines[expected - 1]);
+    }
+    run_command(CMD_PREVIOUS_CONTOUR);
+    EXPECT_EQ(library.traced_index, 3);
+    EXPECT_EQ(work_points(), outlines[2]);
+    set_shift(false);
+    EXPECT_EQ(library.lib_index, 2) << "the library position is kept";
+
+    expect_info("该笔划已存! ");
+    run_command(CMD_STORE_CONTOUR);
+    EXPECT_EQ(library.lib_count, 3);
+    EXPECT_EQ(library.lib_index, 3);
+    EXPECT_EQ(library.contour_source, SRC_LIBRARY);
+    EXPECT_EQ(slot_points(3), outlines[2]);
+
+    // From now on the plain keys walk the library again.
+    run_command(CMD_NEXT_CONTOUR);
+    EXPECT_EQ(library.lib_index, 1);
+    EXPECT_EQ(work_points(), row_of_points(3));
+    EXPECT_EQ(bells(), 1);
 }
 
 struct StoreCase {

@@ -151,6 +151,25 @@ TEST_F(EditorScript, DraggingPastTheEdgeStopsThereAndRestoreUndoesTheLastStep) {
     EXPECT_EQ(d.at("pointer_shown"), "1");
 }
 
+TEST_F(EditorScript, TheRestoreButtonLooksPressedWhileHeld) {
+    // Held on the button, dragged off, released: pressed all the while, and
+    // the restore happens on release.
+    auto r = run("key Down\n"
+                 "shot normal.png\n"
+                 "mouse 560 200 left\nshot pressed.png\n"
+                 "mouse 100 300 left\nshot still.png\n"
+                 "mouse 100 300 none\nshot released.png\ndump d.txt\nkey q\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto normal = shot("normal.png"), pressed = shot("pressed.png"), still = shot("still.png"),
+               released = shot("released.png");
+    // A spot inside the button, clear of its label: fill 8 normal, 7 pressed.
+    EXPECT_EQ(pixel(normal, 535, 201), 8);
+    EXPECT_EQ(pixel(pressed, 535, 201), 7);
+    EXPECT_EQ(pixel(still, 535, 201), 7);
+    EXPECT_EQ(pixel(released, 535, 201), 8);
+    EXPECT_EQ(dump("d.txt").at("work"), OCTAGON) << "the Down step was undone";
+}
+
 // A four-point contour in slot 2: a new contour at (10, 10), then three
 // points added with clicks.
 const char* const FOUR_POINTS =
