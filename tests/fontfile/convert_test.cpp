@@ -55,11 +55,13 @@ TEST_F(Convert, MatrixGlyphIsTracedAndSavedIntoTheFontDirectory) {
     int running = 0;
     for (int n = 1; n <= 4; ++n) {
         const uint8_t* slot = library_slot(n);
-        want += "contour " + std::to_string(n) + " " + std::to_string(3 * slot[0]) + " page 25 offset " +
-                std::to_string(running) + ":";
-        for (int i = 0; i < slot[0]; ++i)
-            want += " " + std::to_string(slot[1 + 3 * i]) + "," + std::to_string(slot[2 + 3 * i]) + "," +
-                    std::to_string(slot[3 + 3 * i]);
+        char line[64];
+        std::snprintf(line, sizeof line, "contour %d %d page 25 offset %d:", n, 3 * slot[0], running);
+        want += line;
+        for (int i = 0; i < slot[0]; ++i) {
+            std::snprintf(line, sizeof line, " %d,%d,%d", slot[1 + 3 * i], slot[2 + 3 * i], slot[3 + 3 * i]);
+            want += line;
+        }
         want += "\n";
         running += 3 * slot[0];
     }

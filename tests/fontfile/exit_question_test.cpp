@@ -1,0 +1,100 @@
+// The save behind the exit question and the file menu, through the editor
+// run headless: a save that fails or is cancelled returns to the editing, a
+// good one ends the run, and after it nothing asks again.
+#include <sstream>
+
+#include "font_fixture.h"
+#include "fontfile/definition.h"
+#include "support/headless.h"
+
+using namespace font_test;
+
+namespace {
+
+class ExitQuestion : public ScratchDir {
+protected:
+    headless::RunResult run(const std::string& script) {
+        return headless::run_script(script, {"--drive", "C=" + dir}, dir, 60);
+    }
+    void write_definition(const char* font_dir) {
+        FILE* f = std::fopen(path("kelm.def").c_str(), "wb");
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(write_definition_file(f, font_dir));
+        std::fclose(f);
+    }
+    // The library of a dump, as the save would write it at code into a fresh file.
+    std::vector<uint8_t> expected_save(const std::string& dump_name, int code) {
+        auto d = headless::parse_dump(path(dump_name));
+        reset_model();
+        library.lib_count = int16_t(std::stoi(d.at("lib_count")));
+        for (int n = 1; n <= library.lib_count; ++n) {
+            std::string points;
+            int count = headless::dump_slot(d, n, &points);
+            uint8_t* slot = library_slot(n);
+            slot[0] = uint8_t(count);
+            std::istringstream in(points);
+            int k, x, y;
+            char comma;
+            for (int i = 0; i < count && in >> k >> comma >> x >> comma >> y; ++i) {
+                slot[1 + 3 * i] = uint8_t(k);
+                slot[2 + 3 * i] = uint8_t(x);
+                slot[3 + 3 * i] = uint8_t(y);
+            }
+        }
+        std::vector<uint8_t> bytes = fresh_font_file();
+        place_character(bytes, char_index_of(code), library);
+        return bytes;
+    }
+};
+
+// "s" stores the contour (and shows one information box), so the library counts as changed.
+const char* const STORE = "key s\nkey Enter\n";
+
+TEST_F(ExitQuestion, FailedOrCancelledSaveReturnsToTheEditing) {
+    struct Case {
+        const char* what;
+        const char* font_dir;  // nullptr: no definition file
+        const char* keys;      // after "y" at the question, until back in the editor
+        const char* diagnostic;
+    } cases[] = {
+        {"no definition file", nullptr, "key Enter\n", "no kelm.def"},
+        {"font drive not mapped", "q:\\fonts", "key Enter\nkey Enter\n", "can't open font file"},
+        {"Esc at the typeface", "c:\\", "key Esc\n", nullptr},
+        {"Esc at the code", "c:\\", "key Enter\nkey Esc\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path("kelm.def"));
+        if (c.font_dir) write_definition(c.font_dir);
+        headless::RunResult r =
+            run(std::string(STORE) + "key q\nkey y\n" + c.keys + "key Down\ndump after.txt\nkey q\nkey n\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto d = headless::parse_dump(path("after.txt"));
+        EXPECT_EQ(d.at("lib_modified"), "1");
+        EXPECT_EQ(d.at("cur_y"), "97") << "the Down key reached the editor";
+        if (c.diagnostic) {
+            EXPECT_NE(r.err.find(c.diagnostic), std::string::npos) << r.err;
+        }
+    }
+}
+
+TEST_F(ExitQuestion, GoodSaveEndsTheRun) {
+    write_definition("c:\\");
+    headless::RunResult r = run(std::string(STORE) +
+                                "dump before.txt\nkey Alt+F4\nkey y\nkey Enter\ntype 8905\nkey Enter\nkey Enter\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_bytes(path("foutline.e00")), expected_save("before.txt", 8905));
+}
+
+TEST_F(ExitQuestion, NoQuestionAfterASaveFromTheMenu) {
+    write_definition("c:\\");
+    // File menu, third item; typeface 1, code 9001, the information box; then q ends at once.
+    headless::RunResult r = run(std::string(STORE) +
+                                "dump before.txt\nkey Alt+F\nkey Down\nkey Down\nkey Enter\n"
+                                "key Enter\ntype 9001\nkey Enter\nkey Enter\ndump saved.txt\nkey q\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(headless::parse_dump(path("saved.txt")).at("lib_modified"), "0");
+    EXPECT_EQ(read_bytes(path("foutline.e00")), expected_save("before.txt", 9001));
+}
+
+}  // namespace
