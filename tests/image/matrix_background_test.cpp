@@ -51,7 +51,9 @@ TEST_F(OpenMatrix, RecordsMapOntoGridRows) {
         EXPECT_EQ(glyph_cell(c.x, c.y), 1);
         // ... and it is drawn: grid (x, y) at view (2x, 440y/256); (0, 0) lies
         // on the frame.
-        if (c.x > 0 && c.y > 0) EXPECT_EQ(gfx::physical_pixel(2 * c.x, 40 + c.y * 440 / 256), 7);
+        if (c.x > 0 && c.y > 0) {
+            EXPECT_EQ(gfx::physical_pixel(2 * c.x, 40 + c.y * 440 / 256), 7);
+        }
     }
 }
 
