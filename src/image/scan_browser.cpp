@@ -139,8 +139,8 @@ int16_t open_image_file() {
 
 void show_image_window(int16_t column_byte, int16_t top) {
     draw_frame_box(0, 0, 500, 430, 0, 0, 0);
-    // view_x never exceeds 32767, so column_byte + 64 stays in row_buffer;
-    // the test keeps a direct call honest as well.
+    // From the browse, column_byte is at most 32767 / 8, so the 64 bytes stay
+    // inside row_buffer; other callers' values outside it draw no rows.
     if (current_scan.file && column_byte >= 0 && column_byte + 64 <= ROW_BUFFER_SIZE && top >= 0) {
         const int last = std::min(top + 479, current_scan.image_height - 1);
         seek_image_row(current_scan, last);
