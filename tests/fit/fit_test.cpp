@@ -9,38 +9,10 @@
 #include "core/model.h"
 #include "fit/fit.h"
 #include "render/contour.h"
-#include "render/pixel_log.h"
+#include "fit/fit_fixtures.h"
 #include "render/raster.h"
 
-inline bool operator==(const control_point& a, const control_point& b) {
-    return a.kind == b.kind && a.x == b.x && a.y == b.y;
-}
-inline std::ostream& operator<<(std::ostream& os, const control_point& p) {
-    return os << "{" << int(p.kind) << "," << int(p.x) << "," << int(p.y) << "}";
-}
-
 namespace {
-
-void set_work(const std::vector<control_point>& pts) {
-    std::memcpy(contours.work_contour, pts.data(), pts.size() * 3);
-    contours.work_len = int16_t(pts.size() * 3);
-}
-
-std::vector<control_point> work() {
-    std::vector<control_point> pts(size_t(contours.work_len / 3));
-    std::memcpy(pts.data(), contours.work_contour, pts.size() * 3);
-    return pts;
-}
-
-// Marks as traced boundary every grid cell the given contour passes through
-// when it is measured, so that contour lies exactly on the boundary.
-void paint_boundary(const std::vector<control_point>& pts) {
-    set_work(pts);
-    PixelLog log;
-    draw_contour(MODE_MEASURE, 0, contours.work_len);
-    for (const Pixel& p : log.pixels)
-        if (p.x >= 0 && p.x < GRID_SIZE && p.y >= 0 && p.y < GRID_SIZE) glyph_cell(p.x, p.y) = CELL_TRACED;
-}
 
 void paint_column(int x) {
     for (int y = 0; y < GRID_SIZE; ++y) glyph_cell(x, y) = CELL_TRACED;

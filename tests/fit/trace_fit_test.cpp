@@ -14,6 +14,7 @@
 
 #include "core/model.h"
 #include "fit/fit.h"
+#include "fit/fit_fixtures.h"
 #include "render/raster.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"
@@ -25,12 +26,6 @@ namespace fs = std::filesystem;
 struct Outline {
     std::vector<control_point> traced, fitted;
 };
-
-std::vector<control_point> work() {
-    std::vector<control_point> pts(size_t(contours.work_len / 3));
-    std::memcpy(pts.data(), contours.work_contour, pts.size() * 3);
-    return pts;
-}
 
 // trace_outline(n) then fit_contour() for n = 0, 1, ... as the open command
 // runs them when curves are chosen.
