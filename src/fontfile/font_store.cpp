@@ -175,6 +175,12 @@ bool write_font_character(const std::string& host_path, int char_index, const St
     }
     std::fclose(f);
     if (!ok) return false;
+    // A file cut short inside its directory gets the rest of a fresh
+    // directory, so the blocks this save does not write still hold no contours.
+    if (bytes.size() < size_t(FRESH_FONT_FILE_SIZE)) {
+        std::vector<uint8_t> fresh = fresh_font_file();
+        bytes.insert(bytes.end(), fresh.begin() + long(bytes.size()), fresh.end());
+    }
     place_character(bytes, char_index, lib);
     return replace_file(path, bytes, st.st_mode, reason);
 }

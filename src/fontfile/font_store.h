@@ -31,7 +31,8 @@ bool create_font_file_if_missing(const std::string& host_path, bool& created, st
 
 // Writes the library at char_index into the existing font file host_path,
 // all-or-nothing. The file must be open for update (a read-only file is
-// refused); its permission bits are kept.
+// refused); its permission bits are kept. A file shorter than the directory
+// is completed with fresh directory blocks first.
 bool write_font_character(const std::string& host_path, int char_index, const StrokeLibrary& lib,
                           std::string& reason);
 

@@ -154,6 +154,25 @@ TEST_F(FontLayout, SavingOneCodeKeepsTheOthersAndThePermissionBits) {
     EXPECT_EQ(entries, 1);
 }
 
+// A file cut short inside its directory (a creation that never finished)
+// is completed with end marks, not with zero words that would read as entries.
+TEST_F(FontLayout, FileCutShortInsideTheDirectoryIsCompletedWithEndMarks) {
+    std::string file = fresh();
+    std::vector<uint8_t> cut = read_bytes(file);
+    cut.resize(1001);
+    cut[0] = 0x12;  // the bytes that were there stay
+    write_bytes(file, cut);
+    set_library({4});
+    std::vector<uint8_t> bytes = save_at(file, 8905);
+    EXPECT_EQ(bytes[0], 0x12);
+    for (size_t i = 2; i < 196608; i += 2) {
+        if (i >= 53248 && i < 53248 + 512) continue;
+        ASSERT_EQ(word_at(bytes, i), END_MARK) << i;
+    }
+    expect_entry(bytes, 53248, 0, 12, 25, 0);
+    EXPECT_EQ(bytes.size(), 409600u + 12);
+}
+
 TEST(CharacterCodes, RowsAndColumnsWithABlockOfTheirOwn) {
     struct Case {
         int code;
