@@ -7,6 +7,7 @@
 
 #include "core/model.h"
 #include "render/contour.h"
+#include "render/measure_cache.h"
 #include "render/raster.h"
 
 const NudgeStep NUDGE_STEPS[9] = {
@@ -142,6 +143,9 @@ FitTrial try_nudge(int16_t p, int32_t cost) {
 }
 
 void fit_contour() {
+    // Distances from the map and segment costs reused: the same results as
+    // measuring every pixel with the ring search.
+    const FastMeasureScope fast;
     uint8_t* c = contours.work_contour;
     for (int16_t p = 0; p < contours.work_len; p = int16_t(p + 3)) c[p] |= KIND_FIT_MARK;
     bool changed = true;

@@ -3,6 +3,7 @@
 #include "render/contour.h"
 
 #include "core/model.h"
+#include "render/measure_cache.h"
 #include "render/raster.h"
 
 namespace {
@@ -211,8 +212,23 @@ void draw_contour(int16_t mode, int16_t from, int16_t to) {
         from = 0;
         to = len;
     }
+    // A measured segment's cost depends only on its key: reuse it while
+    // fitting (never when a test watches the pixels).
+    const bool reuse_costs = fast_measure_active && mode < 0 && mode != MODE_THUMBNAIL && !plot_observer;
     for (int i = from; i < to; i += 3) {
         const int d = ((i + len) % len + len) % len;
+        if (reuse_costs) {
+            const SegmentKey key = segment_key(c, d);
+            int32_t cost;
+            if (find_segment_cost(key, cost)) {
+                render_state.fit_cost += cost;
+            } else {
+                const int32_t before = render_state.fit_cost;
+                draw_segment(c, d, mode);
+                store_segment_cost(key, render_state.fit_cost - before);
+            }
+            continue;
+        }
         draw_segment(c, d, mode);
         if (mode > 0)
             draw_point_mark(c[d + 1], c[d + 2], int16_t(c[d] + 1));

@@ -6,6 +6,8 @@
 
 #include "core/model.h"
 #include "platform/surface.h"
+#include "render/distance_map.h"
+#include "render/measure_cache.h"
 
 PlotObserver plot_observer = nullptr;
 
@@ -109,6 +111,12 @@ void plot_thumbnail_pixel(int16_t x, int16_t y) {
 }
 
 int16_t edge_distance(int16_t x, int16_t y) {
+    // While fitting, the distance map holds the same values as the search.
+    if (fast_measure_active) return distance_map_lookup(x, y);
+    return edge_distance_ring(x, y);
+}
+
+int16_t edge_distance_ring(int16_t x, int16_t y) {
     constexpr int LAST = GRID_SIZE - 1;
     for (int r = 0; r <= 7; ++r) {
         const int x_lo = x - r < 0 ? 0 : x - r;

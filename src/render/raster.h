@@ -11,6 +11,9 @@ void plot_point(int16_t x, int16_t y, int16_t mode);
 void plot_screen_pixel(int16_t x, int16_t y, int16_t colour);
 void plot_thumbnail_pixel(int16_t x, int16_t y);
 int16_t edge_distance(int16_t x, int16_t y);
+// The ring search edge_distance is defined by; during fitting edge_distance
+// reads the distance map instead (render/measure_cache.h).
+int16_t edge_distance_ring(int16_t x, int16_t y);
 void draw_cursor_mark(int16_t gx, int16_t gy, int16_t colour);
 void draw_point_mark(int16_t gx, int16_t gy, int16_t colour);
 

@@ -62,8 +62,12 @@ int run_trace(int argc, char** argv) {
         std::fprintf(stderr, "glyphed-tool trace: %s: %s\n", path, reason.c_str());
         return 1;
     }
+    // One scan for all outlines: each is fitted against the marks the scan
+    // has made so far, which are those trace_outline(n) would leave.
+    OutlineScan scan;
+    scan.begin();
     int16_t n = 0;
-    for (; trace_outline(n) != 0; ++n) {
+    for (; scan.next() != 0; ++n) {
         if (fit) fit_contour();
         print_work_contour(n);
     }

@@ -1,7 +1,8 @@
-// Boundary tracing: every call scans glyph_bitmap row by row, follows the
+// Boundary tracing: a scan goes over glyph_bitmap row by row, follows the
 // boundary of each piece of ink it meets with an 8-neighbour follower that
-// records direction codes, and stops at the requested outline. That chain is
-// straightened at cut corners, reduced to key points and turned back into
+// records direction codes, and stops at each boundary long enough to be an
+// outline; trace_outline(n) starts a scan and stops at outline n. The chain of
+// an outline is straightened at cut corners, reduced to key points and turned back into
 // SEG_LINE control points in the work contour. Nothing is allocated: the chain
 // lives in the static chain_buffer.
 #include "trace/trace.h"
@@ -26,38 +27,6 @@ uint8_t* const chain = chain_buffer.keys + 1;
 int chain_len = 0;
 
 inline uint8_t& cell(int x, int y) { return glyph.glyph_bitmap[x * GRID_SIZE + y]; }
-
-// Row by row, a bit for every cell that may start a boundary: ink with no ink
-// (or the grid's edge) to its left. Ink never changes during a call and the
-// traced mark only goes on ink, so this is found once, while the marks are
-// cleared, and the scan need not walk the bitmap across its columns.
-constexpr int ROW_WORDS = GRID_SIZE / 64;
-uint64_t edge_bits[GRID_SIZE][ROW_WORDS];
-
-void clear_marks_and_find_edges() {
-    static const uint8_t no_ink[GRID_SIZE] = {};
-    std::memset(edge_bits, 0, sizeof edge_bits);
-    const uint8_t* left = no_ink;
-    for (int x = 0; x < GRID_SIZE; ++x) {
-        uint8_t* col = &glyph.glyph_bitmap[x * GRID_SIZE];
-        uint8_t edge[GRID_SIZE];  // 1 where ink starts after no ink
-        for (int y = 0; y < GRID_SIZE; ++y) {
-            col[y] &= CELL_INK;
-            edge[y] = static_cast<uint8_t>(col[y] & ~left[y]);
-        }
-        // Edge cells are few: look at eight at a time (byte k of the word is
-        // edge[y0 + k] on a little-endian host).
-        static_assert(std::endian::native == std::endian::little);
-        const uint64_t bit = uint64_t(1) << (x & 63);
-        for (int y0 = 0; y0 < GRID_SIZE; y0 += 8) {
-            uint64_t eight;
-            std::memcpy(&eight, edge + y0, sizeof eight);
-            for (; eight != 0; eight &= eight - 1)
-                edge_bits[y0 + (std::countr_zero(eight) >> 3)][x >> 6] |= bit;
-        }
-        left = col;
-    }
-}
 
 void append_code(uint8_t code) {
     if (chain_len == CHAIN_CAPACITY) {
@@ -148,37 +117,9 @@ void rebuild_contour() {
     }
 }
 
-}  // namespace
-
-int16_t trace_outline(int16_t n) {
-    clear_marks_and_find_edges();
-
-    // Scan row by row, left to right, for cells not followed yet in this call.
-    int16_t count = 0;
-    bool selected = false;
-    int sx = 0, sy = 0;
-    for (int y = 0; y < GRID_SIZE && !selected; ++y) {
-        for (int w = 0; w < ROW_WORDS && !selected; ++w) {
-            for (uint64_t bits = edge_bits[y][w]; bits != 0; bits &= bits - 1) {
-                const int x = w * 64 + std::countr_zero(bits);
-                if (cell(x, y) != CELL_INK) continue;
-                follow_boundary(x, y);
-                if (chain_len < MIN_OUTLINE_CODES) continue;
-                if (count == n) {
-                    selected = true;
-                    sx = x;
-                    sy = y;
-                    break;
-                }
-                count = static_cast<int16_t>(count + 1);
-            }
-        }
-    }
-    if (!selected) {
-        contours.work_len = 0;
-        return 0;
-    }
-
+// Straightens the chain just followed from (sx, sy), finds its key points
+// and leaves the outline in the work contour.
+int16_t make_outline(int sx, int sy) {
     correct_cut_corners(sx, sy);
 
     const int len = chain_len;
@@ -192,4 +133,76 @@ int16_t trace_outline(int16_t n) {
 
     rebuild_contour();
     return contours.work_len;
+}
+
+}  // namespace
+
+void OutlineScan::begin() {
+    static const uint8_t no_ink[GRID_SIZE] = {};
+    std::memset(edge_bits_, 0, sizeof edge_bits_);
+    const uint8_t* left = no_ink;
+    for (int x = 0; x < GRID_SIZE; ++x) {
+        uint8_t* col = &glyph.glyph_bitmap[x * GRID_SIZE];
+        uint8_t edge[GRID_SIZE];  // 1 where ink starts after no ink
+        for (int y = 0; y < GRID_SIZE; ++y) {
+            col[y] &= CELL_INK;
+            edge[y] = static_cast<uint8_t>(col[y] & ~left[y]);
+        }
+        // Edge cells are few: look at eight at a time (byte k of the word is
+        // edge[y0 + k] on a little-endian host).
+        static_assert(std::endian::native == std::endian::little);
+        const uint64_t bit = uint64_t(1) << (x & 63);
+        for (int y0 = 0; y0 < GRID_SIZE; y0 += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, edge + y0, sizeof eight);
+            for (; eight != 0; eight &= eight - 1)
+                edge_bits_[y0 + (std::countr_zero(eight) >> 3)][x >> 6] |= bit;
+        }
+        left = col;
+    }
+    word_ = 0;
+    pending_ = edge_bits_[0][0];
+}
+
+bool OutlineScan::follow_next(int& sx, int& sy) {
+    while (word_ < GRID_SIZE * ROW_WORDS) {
+        const int y = word_ / ROW_WORDS, w = word_ % ROW_WORDS;
+        while (pending_ != 0) {
+            const int x = w * 64 + std::countr_zero(pending_);
+            pending_ &= pending_ - 1;
+            if (cell(x, y) != CELL_INK) continue;
+            follow_boundary(x, y);
+            if (chain_len < MIN_OUTLINE_CODES) continue;
+            sx = x;
+            sy = y;
+            return true;
+        }
+        if (++word_ < GRID_SIZE * ROW_WORDS) pending_ = edge_bits_[word_ / ROW_WORDS][word_ % ROW_WORDS];
+    }
+    return false;
+}
+
+int16_t OutlineScan::next() {
+    int sx, sy;
+    if (!follow_next(sx, sy)) {
+        contours.work_len = 0;
+        return 0;
+    }
+    return make_outline(sx, sy);
+}
+
+int16_t trace_outline(int16_t n) {
+    // Every call starts again: the outlines before n are followed (and
+    // marked) but not turned into contours.
+    static OutlineScan scan;
+    scan.begin();
+    int sx = 0, sy = 0;
+    for (int16_t count = 0;; count = static_cast<int16_t>(count + 1)) {
+        if (!scan.follow_next(sx, sy)) {
+            contours.work_len = 0;
+            return 0;
+        }
+        if (count == n) break;
+    }
+    return make_outline(sx, sy);
 }

@@ -33,3 +33,33 @@ extern ChainBuffer chain_buffer;
 // Returns the new work_len: 3 x the control points of outline n, or 0 when
 // the bitmap holds fewer than n + 1 outlines.
 int16_t trace_outline(int16_t n);
+
+// One scan that yields outline 0, 1, 2, ... in turn. When next() has left
+// outline n in the work contour, glyph_bitmap carries exactly the marks that
+// trace_outline(n) leaves, so the outline can be fitted against them right
+// away before the scan goes on. Ink must not change between begin() and the
+// last next(); trace_outline in between clears the scan's marks.
+class OutlineScan {
+public:
+    // Clears the marks of glyph_bitmap and finds the cells that may start a
+    // boundary.
+    void begin();
+    // The next outline into the work contour; returns the new work_len, or
+    // 0 (work_len 0, work contour left as it was) when none is left.
+    int16_t next();
+    // Follows boundaries up to the next one long enough to be an outline,
+    // whose chain is then in chain_buffer and whose start cell is (sx, sy);
+    // false when the scan has reached the end of the grid.
+    bool follow_next(int& sx, int& sy);
+
+private:
+    static constexpr int ROW_WORDS = 256 / 64;
+    // Row by row, a bit for every cell that may start a boundary: ink with
+    // no ink (or the grid's edge) to its left. Ink never changes during a
+    // scan and the traced mark only goes on ink, so this is found once, while
+    // the marks are cleared, and the scan need not walk the bitmap across its
+    // columns.
+    uint64_t edge_bits_[256][ROW_WORDS];
+    int word_ = 256 * ROW_WORDS;  // the row word being scanned, y * ROW_WORDS + w
+    uint64_t pending_ = 0;        // its start cells not looked at yet
+};

@@ -1,0 +1,34 @@
+// The distance from every position near the grid to the nearest traced
+// boundary cell (glyph_bitmap value 5), kept as a map so that curve fitting
+// reads each pixel's edge_distance with one load instead of a ring search.
+//
+// The map holds the squared Chebyshev distance 0, 1, 4, ..., 49, or 100 when
+// no boundary cell lies within 7, for every position up to 7 cells outside
+// the grid as well (positions further out are 100). distance_map_sync()
+// brings it up to date with glyph_bitmap by comparing the bitmap with the
+// copy taken at the last sync: a cell that became a boundary cell lowers the
+// positions within distance 7 around it, and when any boundary cell went
+// away the map is built again from the bitmap. So the map is exact after
+// every sync whoever wrote the bitmap, and costs one pass over the bitmap
+// plus the work of the new boundary cells.
+#pragma once
+
+#include <cstdint>
+
+namespace distance_map_detail {
+constexpr int PAD = 7;                   // positions kept outside the grid on each side
+constexpr int SPAN = 256 + 2 * PAD;      // positions per axis
+constexpr int STRIDE = 272;              // bytes per x; a 16-byte run from y - 7 fits
+extern uint8_t squared[SPAN * STRIDE];   // (x + PAD) * STRIDE + (y + PAD)
+}  // namespace distance_map_detail
+
+// Returns true when the map changed (new or lost boundary cells).
+bool distance_map_sync();
+
+// The squared distance at (x, y) as of the last sync.
+inline int16_t distance_map_lookup(int16_t x, int16_t y) {
+    using namespace distance_map_detail;
+    const unsigned ux = unsigned(x + PAD), uy = unsigned(y + PAD);
+    if (ux >= unsigned(SPAN) || uy >= unsigned(SPAN)) return 100;
+    return squared[ux * STRIDE + uy];
+}
