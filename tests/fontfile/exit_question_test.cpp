@@ -1,10 +1,12 @@
-// The save behind the exit question and the file menu, through the editor
-// run headless: a save that fails or is cancelled returns to the editing, a
-// good one ends the run, and after it nothing asks again.
+// The save behind the exit question, the open commands and the file menu,
+// through the editor run headless: a save that fails or is cancelled returns
+// to the editing (or, before a dot-matrix open, lets the open go on), a good
+// one ends the run, and after it nothing asks again.
 #include <sstream>
 
 #include "font_fixture.h"
 #include "fontfile/definition.h"
+#include "support/glyph_fixtures.h"
 #include "support/headless.h"
 
 using namespace font_test;
@@ -95,6 +97,42 @@ TEST_F(ExitQuestion, NoQuestionAfterASaveFromTheMenu) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(headless::parse_dump(path("saved.txt")).at("lib_modified"), "0");
     EXPECT_EQ(read_bytes(path("foutline.e00")), expected_save("before.txt", 9001));
+}
+
+// Before an image open, a failed save cancels the open; before a dot-matrix
+// open, the open goes on whatever the save did.
+TEST_F(ExitQuestion, SaveQuestionBeforeOpening) {
+    static uint8_t cells[GLYPH_CELLS];
+    glyph_fixtures::clear(cells);
+    glyph_fixtures::fill_block(cells, 20, 30, 60, 20);
+    glyph_fixtures::fill_block(cells, 150, 40, 30, 150);
+    ASSERT_TRUE(glyph_fixtures::write_matrix_file(path("g.dm"), cells));
+
+    // Image: y, the error box of the missing definition file; Down then reaches the editor.
+    headless::RunResult r = run(std::string(STORE) + "key Alt+F\nkey Enter\nkey y\nkey Enter\n"
+                                "key Down\ndump image.txt\nkey q\nkey n\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto d = headless::parse_dump(path("image.txt"));
+    EXPECT_EQ(d.at("cur_y"), "97");
+    EXPECT_EQ(d.at("lib_count"), "1");
+    EXPECT_EQ(d.at("lib_modified"), "1");
+    EXPECT_NE(r.err.find("no kelm.def"), std::string::npos);
+
+    // Dot-matrix: the same failed save, then the file name and the new library.
+    r = run(std::string(STORE) + "key Alt+F\nkey Down\nkey Enter\nkey y\nkey Enter\n"
+            "type g.dm\nkey Enter\ndump matrix.txt\nkey q\nkey n\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    d = headless::parse_dump(path("matrix.txt"));
+    EXPECT_EQ(d.at("traced_count"), "2");
+    EXPECT_EQ(d.at("lib_modified"), "1");
+
+    // Image after a good save: the open goes on to its file name (left with Esc).
+    write_definition("c:\\");
+    r = run(std::string(STORE) + "dump before.txt\nkey Alt+F\nkey Enter\nkey y\n"
+            "key Enter\ntype 8801\nkey Enter\nkey Enter\nkey Esc\ndump after.txt\nkey q\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(headless::parse_dump(path("after.txt")).at("lib_modified"), "0");
+    EXPECT_EQ(read_bytes(path("foutline.e00")), expected_save("before.txt", 8801));
 }
 
 }  // namespace
