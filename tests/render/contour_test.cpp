@@ -183,4 +183,69 @@ TEST_F(ContourTest, FitMarkDoesNotChangeSegments) {
     EXPECT_EQ(contour_pixels(MODE_MEASURE, 0, 15), plain);
 }
 
+// The segment of point s reads the kinds of points s - 1 to s + 1 and the
+// positions of s - 1 to s + 2: a kind change at k leaves every segment but
+// those of k - 1 to k + 1 as it was, a move of k all but those of k - 2 to
+// k + 1.
+TEST_F(ContourTest, WhichSegmentsAPointShapes) {
+    const std::vector<control_point> base = {
+        {SEG_SMOOTH_BOTH, 40, 40},   {SEG_SMOOTH_FORWARD, 80, 30}, {SEG_SMOOTH_BACKWARD, 120, 60},
+        {SEG_SMOOTH_BOTH, 130, 120}, {SEG_LINE, 90, 150},          {SEG_SMOOTH_BOTH, 50, 130},
+        {SEG_SMOOTH_FORWARD, 30, 90},
+    };
+    const int n = int(base.size());
+    auto segments = [&](const std::vector<control_point>& pts) {
+        set_work(pts);
+        std::vector<std::vector<Pixel>> segs;
+        for (int s = 0; s < n; ++s) segs.push_back(contour_pixels(MODE_MEASURE, int16_t(3 * s), int16_t(3 * s + 3)));
+        return segs;
+    };
+    const auto before = segments(base);
+    auto affected = [&](int s, int k, int lo, int hi) {
+        for (int d = lo; d <= hi; ++d)
+            if ((k + d + n) % n == s) return true;
+        return false;
+    };
+    for (int k = 0; k < n; ++k) {
+        for (uint8_t kind = 0; kind < 4; ++kind) {
+            std::vector<control_point> pts = base;
+            pts[k].kind = kind;
+            const auto after = segments(pts);
+            for (int s = 0; s < n; ++s) {
+                if (!affected(s, k, -1, 1)) {
+                    EXPECT_EQ(after[s], before[s]) << "kind of " << k << " -> segment " << s;
+                }
+            }
+        }
+        std::vector<control_point> moved = base;
+        moved[k].x = uint8_t(moved[k].x + 9);
+        moved[k].y = uint8_t(moved[k].y - 7);
+        const auto after = segments(moved);
+        for (int s = 0; s < n; ++s) {
+            if (!affected(s, k, -2, 1)) {
+                EXPECT_EQ(after[s], before[s]) << "move of " << k << " -> segment " << s;
+            }
+            if (s == k) {
+                EXPECT_NE(after[s], before[s]) << "move of " << k;
+            }
+        }
+    }
+}
+
+// A contour too long for its buffer's room is not drawn: the cyclic copy
+// behind it would land in the next buffer.
+TEST_F(ContourTest, OverlongContourIsNotDrawn) {
+    std::memset(contours.buffer_b, 0xAB, sizeof contours.buffer_b);
+    for (int i = 0; i < 990; i += 3) {
+        contours.work_contour[i] = SEG_LINE;
+        contours.work_contour[i + 1] = uint8_t(i % 200);
+        contours.work_contour[i + 2] = 7;
+    }
+    contours.work_len = 990;
+    EXPECT_TRUE(contour_pixels(MODE_MEASURE, 0, 990).empty());
+    for (uint8_t b : contours.buffer_b) ASSERT_EQ(b, 0xAB);
+    contours.work_len = MAX_CONTOUR_BYTES;
+    EXPECT_FALSE(contour_pixels(MODE_MEASURE, 0, 3).empty());
+}
+
 }  // namespace
