@@ -55,7 +55,11 @@ void ask_curve_question() {
 void rebuild_library(bool fit) {
     library.traced_index = 0;
     library.lib_index = 1;
-    trace_outline(0);
+    // One scan yields outline 0, 1, ... with the marks trace_outline(n)
+    // would leave, so each is fitted and stored as it comes.
+    static OutlineScan scan;
+    scan.begin();
+    scan.next();
     while (contours.work_len != 0) {
         if (fit) fit_contour();
         // An outline too long for a slot is skipped and the next one takes
@@ -63,7 +67,7 @@ void rebuild_library(bool fit) {
         if (store_contour() == STORE_OK) ++library.lib_index;
         draw_thumbnail();
         ++library.traced_index;
-        trace_outline(library.traced_index);
+        scan.next();
     }
 }
 
