@@ -13,11 +13,11 @@
 // a message) when it is malformed.
 inline int parse_drive_option(int argc, char** argv, int i) {
     if (std::strcmp(argv[i], "--drive") != 0) return 0;
-    const char* spec = i + 1 < argc ? argv[i + 1] : "";
-    if (!std::isalpha((unsigned char)spec[0]) || spec[1] != '=' || !spec[2]) {
-        std::fprintf(stderr, "--drive wants L=DIR, not '%s'\n", spec);
+    const char* mapping = i + 1 < argc ? argv[i + 1] : "";
+    if (!std::isalpha((unsigned char)mapping[0]) || mapping[1] != '=' || !mapping[2]) {
+        std::fprintf(stderr, "--drive wants L=DIR, not '%s'\n", mapping);
         return -1;
     }
-    files_map_drive(char(std::tolower((unsigned char)spec[0])), spec + 2);
+    files_map_drive(char(std::tolower((unsigned char)mapping[0])), mapping + 2);
     return 2;
 }
