@@ -1,0 +1,263 @@
+// Soak of the headless editor: many seeded random sessions, each run by the
+// glyphed launcher in its own temporary folder holding good and bad image
+// files, a definition file and a font folder. After each run: the exit is a
+// normal one (no crash, no sanitizer report, no hang, no stuck script
+// parser), every state dump the session took at a wait for input holds the
+// model's invariants, and every font outline file the session wrote still
+// reads back as one.
+//
+// The amount of events is GLYPHED_SOAK_EVENTS (default: 200,000 in a
+// sanitizer build, 40,000 otherwise) delivered to the editor, split over the
+// shards below and into sessions of SESSION_EVENTS so that an early q, or a
+// mouse line while a prompt reads only the keyboard, ends only one session.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fontfile/font_reader.h"
+#include "fontfile/font_store.h"
+#include "platform/script.h"
+#include "soak/soak_files.h"
+#include "soak/soak_script.h"
+#include "soak/state_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long DEFAULT_EVENTS = 200000;
+#else
+constexpr long DEFAULT_EVENTS = 40000;
+#endif
+constexpr int SHARDS = 8;
+constexpr int SESSION_EVENTS = 500;
+constexpr int DUMP_EVERY = 8;
+constexpr int RUN_SECONDS = 240;  // a session that takes longer is a hang
+constexpr uint64_t SEED = 20261222;
+
+long env_long(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct RunResult {
+    int status = -1;      // exit status, or 128 + signal
+    bool timed_out = false;
+    std::string out, err;
+};
+
+// Runs the launcher on the script in dir, with dir as the current folder.
+RunResult run_editor(const fs::path& dir) {
+    const std::string bin = GLYPHED_BIN;
+    const std::string script = (dir / "session.script").string();
+    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+    const std::string d = dir.string();
+    std::vector<const char*> argv = {bin.c_str(), "--headless", "--script", script.c_str(), nullptr};
+    // The sanitizers exit with codes of their own, apart from the editor's 1..3.
+    static const char* env[] = {"ASAN_OPTIONS=exitcode=97:detect_leaks=1:abort_on_error=0",
+                                "UBSAN_OPTIONS=halt_on_error=1:exitcode=98:print_stacktrace=1",
+                                "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy", "LANG=C", nullptr};
+    RunResult r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(d.c_str()) != 0) _exit(120);
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0) _exit(121);
+        dup2(o, 1);
+        dup2(e, 2);
+        execve(argv[0], const_cast<char* const*>(argv.data()), const_cast<char* const*>(env));
+        _exit(122);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int wstatus = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(RUN_SECONDS)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            r.timed_out = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.out = read_text(out);
+    r.err = read_text(err);
+    return r;
+}
+
+// What a finished session says about the editor; empty when all is well.
+// delivered: script lines the host had delivered (all of them unless stuck).
+std::string judge_run(const fs::path& dir, const RunResult& r, const soak::Session& s, int& delivered_events) {
+    delivered_events = s.events;
+    if (r.status == 0) {
+        // The session left early by q or Alt+F4: count up to its last dump.
+        int last = -1;
+        for (size_t i = 0; i < s.events_at_dump.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "state_%04zu.txt", i);
+            if (fs::exists(dir / name)) last = int(i);
+        }
+        delivered_events = last < 0 ? 0 : s.events_at_dump[size_t(last)];
+    }
+    if (r.timed_out) return "no exit within " + std::to_string(RUN_SECONDS) + " s (hang)";
+    if (r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error") != std::string::npos)
+        return "sanitizer report:\n" + r.err;
+    if (r.status == 0) return "";
+    if (r.status == 3) {
+        // The script ran out (the tail did not reach an exit) or got stuck on
+        // a mouse line while the editor read only the keyboard.
+        const std::string stuck = "script stuck at line ";
+        const size_t at = r.err.find(stuck);
+        if (at != std::string::npos) {
+            const int line = std::atoi(r.err.c_str() + at + stuck.size());
+            if (std::getenv("GLYPHED_SOAK_VERBOSE"))
+                for (int i = line - 6; i < line && i < int(s.lines.size()); ++i)
+                    if (i >= 0) std::printf("  %s line %d: %s\n", i == line - 1 ? "stuck" : "     ", i + 1,
+                                            s.lines[size_t(i)].c_str());
+            int events = 0;
+            for (int i = 0; i < line - 1 && i < int(s.lines.size()); ++i) {
+                const std::string& l = s.lines[size_t(i)];
+                if (l.rfind("key ", 0) == 0 || l.rfind("mouse ", 0) == 0) ++events;
+                if (l.rfind("type ", 0) == 0) events += int(l.size()) - 5;
+            }
+            delivered_events = events;
+            return "";
+        }
+        if (r.err.find("script ended while waiting for input") != std::string::npos) return "";
+    }
+    return "exit status " + std::to_string(r.status) + "\nstdout: " + r.out + "\nstderr: " + r.err;
+}
+
+// Every font outline file of the font folder reads back as one.
+std::string check_font_files(const fs::path& dir) {
+    const fs::path fonts = dir / soak::FONT_FOLDER;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fonts, ec)) {
+        std::vector<uint8_t> bytes;
+        std::string reason;
+        if (!read_whole_file(e.path().string(), bytes, reason)) return e.path().string() + ": " + reason;
+        std::vector<font_character> chars;
+        font_file_error error;
+        if (!read_font_file(bytes.data(), bytes.size(), chars, error))
+            return describe_font_error(e.path().string(), error);
+    }
+    return "";
+}
+
+struct ShardFigures {
+    std::atomic<long> sessions{0}, events{0}, delivered{0}, dumps{0}, stuck{0}, ran_out{0}, clean_exits{0};
+};
+
+class Soak : public ::testing::TestWithParam<int> {};
+
+TEST_P(Soak, SessionsKeepTheInvariants) {
+    const int shard = GetParam();
+    const long total = env_long("GLYPHED_SOAK_EVENTS", DEFAULT_EVENTS);
+    const long shard_events = (total + SHARDS - 1) / SHARDS;
+    const uint64_t seed = uint64_t(env_long("GLYPHED_SOAK_SEED", long(SEED)));
+    // Sessions go on until the delivered events reach the shard's share; a
+    // session stuck early delivers only part of its events.
+    const int max_sessions = int(10 * ((shard_events + SESSION_EVENTS - 1) / SESSION_EVENTS)) + 4;
+    const int workers = int(env_long("GLYPHED_SOAK_WORKERS", 2));
+    const int dump_every = int(env_long("GLYPHED_SOAK_DUMP_EVERY", DUMP_EVERY));
+
+    const fs::path root = fs::temp_directory_path() /
+                          ("glyphed-soak-" + std::to_string(getpid()) + "-" + std::to_string(shard));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    // Failed sessions are kept beside the test binary's working folder.
+    const fs::path keep = fs::current_path() / "soak-failures";
+
+    ShardFigures fig;
+    std::mutex failure_lock;
+    std::vector<std::string> failures;
+    std::atomic<int> next{0};
+
+    auto worker = [&](int w) {
+        const fs::path dir = root / ("w" + std::to_string(w));
+        for (int i = next++; i < max_sessions && fig.delivered < shard_events; i = next++) {
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            const std::vector<std::string> names = soak::write_session_files(dir);
+            soak::Random rng(seed ^ (uint64_t(shard) << 32) ^ uint64_t(i) * 0x9E3779B97F4A7C15ull);
+            const soak::Session s = soak::make_session(rng, SESSION_EVENTS, names, dump_every);
+            const std::string text = soak::script_text(s);
+            {
+                std::vector<ScriptEvent> events;
+                std::string error;
+                ASSERT_TRUE(parse_script(text, events, error)) << error;
+            }
+            std::ofstream(dir / "session.script", std::ios::binary) << text;
+
+            const RunResult r = run_editor(dir);
+            int delivered = 0;
+            std::string problem = judge_run(dir, r, s, delivered);
+            if (problem.empty()) {
+                std::string where;
+                const int checked = soak::check_dumps(dir, where);
+                fig.dumps += checked < 0 ? 0 : checked;
+                if (checked < 0) problem = "invariant: " + where;
+            }
+            if (problem.empty()) problem = check_font_files(dir);
+            fig.sessions++;
+            fig.events += s.events;
+            fig.delivered += delivered;
+            if (r.status == 3 && r.err.find("script stuck") != std::string::npos) fig.stuck++;
+            if (r.status == 3 && r.err.find("script ended") != std::string::npos) fig.ran_out++;
+            if (r.status == 0) fig.clean_exits++;
+            if (!problem.empty() || std::getenv("GLYPHED_SOAK_KEEP_ALL")) {
+                const fs::path saved = keep / ("shard" + std::to_string(shard) + "-session" + std::to_string(i));
+                std::error_code ec;
+                fs::create_directories(saved, ec);
+                // The whole folder as the session left it, to run it again by hand:
+                // cd there && glyphed --headless --script session.script
+                fs::copy(dir, saved, fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
+                std::lock_guard<std::mutex> g(failure_lock);
+                if (!problem.empty()) failures.push_back("session " + std::to_string(i) + " (script kept in " + saved.string() +
+                                   "): " + problem);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) threads.emplace_back(worker, w);
+    for (auto& t : threads) t.join();
+    fs::remove_all(root);
+
+    std::printf("soak shard %d: %ld sessions, %ld events generated, %ld delivered, %ld state dumps checked; "
+                "%ld sessions ended by q or Alt+F4, %ld stuck on a line the editor did not take, %ld ran out\n",
+                shard, fig.sessions.load(), fig.events.load(), fig.delivered.load(), fig.dumps.load(),
+                fig.clean_exits.load(), fig.stuck.load(), fig.ran_out.load());
+    EXPECT_GE(fig.delivered.load(), shard_events) << "the sessions delivered too few events";
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, Soak, ::testing::Range(0, SHARDS));
+
+}  // namespace
