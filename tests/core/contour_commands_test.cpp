@@ -212,7 +212,9 @@ TEST_F(ContourCommands, StoreReportsEveryOutcome) {
             EXPECT_EQ(library.lib_modified, 1);
         } else {
             EXPECT_EQ(library.lib_modified, 0);
-            if (c.traced) EXPECT_EQ(library.lib_index, c.expected_count);
+            if (c.traced) {
+                EXPECT_EQ(library.lib_index, c.expected_count);
+            }
         }
     }
 }

@@ -195,8 +195,9 @@ protected:
 
     void TearDown() override {
         set_host(nullptr);
-        if (check_pointer_balance)
+        if (check_pointer_balance) {
             EXPECT_EQ(mouse_hide_counter(), hide_counter_before) << "pointer hide and show do not balance";
+        }
     }
 
     void use_mouse(bool present) {
