@@ -1,0 +1,105 @@
+// Bitmaps the fast tracing and fitting paths are checked on, and the two
+// ways of running them: plain (trace_outline(n) for every n, every pixel
+// measured by the ring search) and fast (one continuing scan, the distance
+// map and reused segment costs).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/model.h"
+#include "fit/fit.h"
+#include "render/measure_cache.h"
+#include "support/glyph_fixtures.h"
+#include "trace/trace.h"
+
+namespace perf_test {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Case {
+    const char* name;
+    void (*draw)(uint8_t* bm);
+};
+
+// Ink touching every edge and corner of the grid: blocks in the corners, a
+// bar along row 0, a one-cell line down the last column, a ring cut by the
+// left edge and a frame around the whole grid with a gap.
+inline void draw_edge_shapes(uint8_t* bm) {
+    using namespace glyph_fixtures;
+    clear(bm);
+    fill_block(bm, 0, 0, 12, 9);
+    fill_block(bm, 244, 0, 12, 12);
+    fill_block(bm, 0, 246, 10, 10);
+    fill_block(bm, 240, 240, 16, 16);
+    fill_block(bm, 30, 0, 150, 2);
+    fill_block(bm, 255, 40, 1, 150);
+    draw_ring(bm, 0, 128, 30, 18);
+    fill_block(bm, 40, 253, 180, 3);
+    fill_block(bm, 20, 20, 216, 1);
+    draw_stroke(bm, 60, 60, 200, 200, 6);
+}
+
+// The whole grid is ink: one outline along the grid's border.
+inline void draw_full_grid(uint8_t* bm) { std::memset(bm, 1, glyph_fixtures::CELLS); }
+
+inline const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        {"busy_glyph", glyph_fixtures::draw_busy_glyph},
+        {"noise_10", [](uint8_t* bm) { glyph_fixtures::draw_noise(bm, 11, 10); }},
+        {"noise_30", [](uint8_t* bm) { glyph_fixtures::draw_noise(bm, 12, 30); }},
+        {"noise_50", [](uint8_t* bm) { glyph_fixtures::draw_noise(bm, 13, 50); }},
+        {"noise_70", [](uint8_t* bm) { glyph_fixtures::draw_noise(bm, 14, 70); }},
+        {"noise_45_square_80", [](uint8_t* bm) { glyph_fixtures::draw_noise(bm, 15, 45, 80); }},
+        {"comb_overflow", [](uint8_t* bm) { glyph_fixtures::draw_comb(bm); }},
+        {"edge_shapes", draw_edge_shapes},
+        {"full_grid", draw_full_grid},
+    };
+    return all;
+}
+
+inline Bytes work_bytes() { return Bytes(contours.work_contour, contours.work_contour + contours.work_len); }
+inline Bytes bitmap_bytes() { return Bytes(glyph.glyph_bitmap, glyph.glyph_bitmap + GLYPH_CELLS); }
+
+struct Outlines {
+    std::vector<Bytes> outlines;  // the work contour after each outline (fitted when asked)
+    Bytes bitmap;                 // glyph_bitmap at the end
+};
+
+// Sets the measuring shortcuts for its lifetime.
+struct FastMeasure {
+    explicit FastMeasure(bool on) : saved(fast_measure_enabled) { fast_measure_enabled = on; }
+    ~FastMeasure() { fast_measure_enabled = saved; }
+    bool saved;
+};
+
+// trace_outline(0), trace_outline(1), ... each from scratch; fitting with
+// every pixel measured by the ring search.
+inline Outlines plain_run(bool fit) {
+    FastMeasure plain(false);
+    Outlines run;
+    for (int16_t n = 0; trace_outline(n) != 0; ++n) {
+        if (fit) fit_contour();
+        run.outlines.push_back(work_bytes());
+    }
+    run.bitmap = bitmap_bytes();
+    return run;
+}
+
+// One continuing scan; fitting with the shortcuts.
+inline Outlines fast_run(bool fit) {
+    FastMeasure fast(true);
+    Outlines run;
+    OutlineScan scan;
+    scan.begin();
+    while (scan.next() != 0) {
+        if (fit) fit_contour();
+        run.outlines.push_back(work_bytes());
+    }
+    run.bitmap = bitmap_bytes();
+    return run;
+}
+
+}  // namespace perf_test
