@@ -1,4 +1,6 @@
-// Reading font outline files, as glyphed-tool dump and export do.
+// Reading font outline files, as glyphed-tool dump and export do, and the
+// export of the character read (SVG path and .glif) from whatever points
+// the file holds.
 //
 // Byte 0 chooses how the rest is used:
 //   even: the rest is the whole file (mostly exercises the size checks, as
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fontfile/export.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
 #include "fuzz/fuzz_support.h"
@@ -24,11 +27,13 @@ void check_character(const font_character& ch, const std::vector<uint8_t>& file)
     for (const font_contour& c : ch.contours) {
         FUZZ_CHECK(c.entry.data_length % 3 == 0);
         FUZZ_CHECK(c.points.size() == size_t(c.entry.data_length / 3));
+        // An empty contour reads nothing, wherever its entry points.
+        if (c.entry.data_length == 0) continue;
         const long at = entry_file_offset(c.entry);
         FUZZ_CHECK(at >= character_data_offset(ch.char_index));
         FUZZ_CHECK(at + c.entry.data_length <= character_data_offset(ch.char_index) + GLYPH_DATA_SIZE);
         FUZZ_CHECK(at + c.entry.data_length <= long(file.size()));
-        FUZZ_CHECK(c.points.empty() || std::memcmp(c.points.data(), &file[size_t(at)], c.entry.data_length) == 0);
+        FUZZ_CHECK(std::memcmp(c.points.data(), &file[size_t(at)], c.entry.data_length) == 0);
     }
 }
 
@@ -50,7 +55,19 @@ void read_all(const std::vector<uint8_t>& file, int focus) {
     font_file_error ferr;
     if (!check_font_file_size(file.size(), ferr)) return;
     font_character one;
-    if (read_font_character(file.data(), file.size(), focus, one, ferr)) check_character(one, file);
+    if (!read_font_character(file.data(), file.size(), focus, one, ferr)) return;
+    check_character(one, file);
+    glyph_contours shapes;
+    for (const font_contour& c : one.contours) shapes.push_back(c.points);
+    const int code = code_of_char_index(focus);
+    const auto unicode = unicode_of_code(code);
+    for (const std::string& doc : {svg_document(shapes, true),
+                                   glif_document(shapes, default_glyph_name(code, unicode), unicode,
+                                                 DEFAULT_BASELINE_ROW)}) {
+        FUZZ_CHECK(!doc.empty());
+        // Every coordinate written is a finite number.
+        FUZZ_CHECK(doc.find("nan") == std::string::npos && doc.find("inf") == std::string::npos);
+    }
 }
 
 }  // namespace

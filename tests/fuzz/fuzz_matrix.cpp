@@ -1,9 +1,11 @@
 // The dot-matrix open path: the file is read into the glyph bitmap, then
-// every outline is traced and fitted, as the library rebuild does. Work per
-// input is bounded: at most MAX_OUTLINES outlines are traced (tracing
-// outline n scans again from the first, so noise with thousands of pieces
-// would otherwise cost seconds per input).
+// every outline is traced by one continuing scan and fitted, as the library
+// rebuild does. The first outlines are traced again one by one with
+// trace_outline, which must give the same contours and the same marks.
+// Work per input is bounded: at most MAX_OUTLINES outlines are fitted
+// (fitting noise with thousands of pieces would cost seconds per input).
 #include <cstring>
+#include <vector>
 
 #include "core/model.h"
 #include "fit/fit.h"
@@ -13,7 +15,9 @@
 
 namespace {
 fuzz::InputFile input;
-constexpr int MAX_OUTLINES = 16;
+OutlineScan scan;
+constexpr int MAX_OUTLINES = 24;
+constexpr int COMPARED_OUTLINES = 3;
 
 void check_work_contour() {
     const int16_t len = contours.work_len;
@@ -22,6 +26,16 @@ void check_work_contour() {
     FUZZ_CHECK(len <= MAX_CONTOUR_BYTES);
     for (int p = 0; p < len; p += 3) FUZZ_CHECK((contours.work_contour[p] & ~SEG_KIND_MASK & ~KIND_FIT_MARK) == 0);
 }
+
+void check_cells() {
+    for (uint8_t cell : glyph.glyph_bitmap) FUZZ_CHECK(cell == 0 || cell == CELL_INK || cell == CELL_TRACED);
+}
+
+struct Traced {
+    std::vector<uint8_t> points;
+    std::vector<uint8_t> bitmap;
+};
+std::vector<Traced> traced;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,16 +51,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (uint8_t cell : glyph.glyph_bitmap) FUZZ_CHECK(cell == 0 || cell == 1);
 
-    for (int16_t n = 0; n < MAX_OUTLINES; ++n) {
-        const int16_t len = trace_outline(n);
+    traced.clear();
+    scan.begin();
+    for (int n = 0; n < MAX_OUTLINES; ++n) {
+        const int16_t len = scan.next();
         FUZZ_CHECK(len == contours.work_len);
         if (len == 0) break;
         check_work_contour();
-        for (uint8_t cell : glyph.glyph_bitmap) FUZZ_CHECK(cell == 0 || cell == CELL_INK || cell == CELL_TRACED);
+        if (n < COMPARED_OUTLINES) {
+            check_cells();
+            const uint8_t* c = contours.work_contour;
+            traced.push_back({std::vector<uint8_t>(c, c + len),
+                              std::vector<uint8_t>(glyph.glyph_bitmap, glyph.glyph_bitmap + GLYPH_CELLS)});
+        }
         fit_contour();
         check_work_contour();
         // Fitting clears its marks on every point it leaves.
         for (int p = 0; p < contours.work_len; p += 3) FUZZ_CHECK((contours.work_contour[p] & KIND_FIT_MARK) == 0);
+    }
+
+    for (size_t n = 0; n < traced.size(); ++n) {
+        const int16_t len = trace_outline(int16_t(n));
+        FUZZ_CHECK(size_t(len) == traced[n].points.size());
+        FUZZ_CHECK(std::memcmp(contours.work_contour, traced[n].points.data(), size_t(len)) == 0);
+        FUZZ_CHECK(std::memcmp(glyph.glyph_bitmap, traced[n].bitmap.data(), GLYPH_CELLS) == 0);
     }
     return 0;
 }
