@@ -4,12 +4,16 @@
 
 #include "core/model.h"
 #include "fit/fit.h"
+#include "render/measure_cache.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"
 
 namespace {
 
+// Argument 1: with the distance map and reused segment costs; 0: every
+// pixel measured by the ring search.
 void BM_TraceAndFitBusyGlyph(benchmark::State& state) {
+    fast_measure_enabled = state.range(0) != 0;
     reset_model();
     glyph_fixtures::draw_busy_glyph(glyph.glyph_bitmap);
     int points = 0;
@@ -22,8 +26,9 @@ void BM_TraceAndFitBusyGlyph(benchmark::State& state) {
         benchmark::DoNotOptimize(contours.work_len);
     }
     state.counters["fitted_points"] = points;
+    fast_measure_enabled = true;
 }
-BENCHMARK(BM_TraceAndFitBusyGlyph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceAndFitBusyGlyph)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The cost of one trial: a five-segment window of a traced outline.
 void BM_MeasureWindow(benchmark::State& state) {
