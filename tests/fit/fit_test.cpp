@@ -117,6 +117,25 @@ TEST_F(FitTest, KindTrialLeavesOneSidedCurvesAlone) {
     EXPECT_EQ(contours.work_contour[6], SEG_LINE | KIND_FIT_MARK);
 }
 
+// Fitting never changes a one-sided curve's kind, even where a line or a
+// double-smooth curve would lie on the boundary.
+TEST_F(FitTest, OneSidedCurvesKeepTheirKinds) {
+    paint_boundary({{SEG_LINE, 40, 40}, {SEG_LINE, 200, 40}, {SEG_LINE, 200, 200}, {SEG_LINE, 40, 200}});
+    const std::vector<control_point> five = {
+        {SEG_SMOOTH_FORWARD, 40, 40}, {SEG_SMOOTH_BACKWARD, 120, 40}, {SEG_SMOOTH_FORWARD, 200, 40},
+        {SEG_LINE, 200, 200}, {SEG_SMOOTH_BACKWARD, 40, 200},
+    };
+    set_work(five);
+    fit_contour();
+    const std::vector<control_point> after = work();
+    ASSERT_EQ(after.size(), five.size());
+    for (size_t i = 0; i < five.size(); ++i) {
+        if (five[i].kind != SEG_LINE) {
+            EXPECT_EQ(after[i].kind, five[i].kind) << i;
+        }
+    }
+}
+
 // A rectangle boundary with extra points in the middle of its edges: a
 // removal costs nothing there, but only contours of six or more points get
 // removal trials, and a removal never leaves fewer than five.
