@@ -2,6 +2,8 @@
 // script, and the example script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/headless.h"
 
 namespace {
@@ -49,6 +51,25 @@ TEST(Launcher, ExampleScriptWritesAShotAndADump) {
     EXPECT_EQ(headless::dump_slot(d, 1, &slot), 8);
     EXPECT_EQ(slot, d["work"]);
     EXPECT_EQ(headless::dump_slot(d, 2), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Launcher, WindowRunEndsWhenTheWindowIsClosed) {
+    // SDL turns SIGTERM into a quit event, as closing the window does; the
+    // host delivers it as Alt+F4 and the unchanged editor leaves at once.
+    auto r = headless::run_program(GLYPHED_BIN, {"--scale", "1"}, "", 120,
+                                   {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, {SIGTERM, 3000});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(Launcher, NoDisplaySaysSoInOneLineWithStatusOne) {
+    auto r = headless::run_program(GLYPHED_BIN, {}, "", 60, {"SDL_VIDEODRIVER=x11", "DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 }  // namespace

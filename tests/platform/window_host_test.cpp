@@ -1,4 +1,4 @@
-// The window host under SDL's offscreen (or dummy) video driver, so the
+// The window host under SDL's dummy (or offscreen) video driver, so the
 // window path is built and run without a display.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ protected:
         // No audio device: the bell must stay silent, never fail.
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
         std::string error;
-        for (const char* driver : {"offscreen", "dummy"}) {
+        for (const char* driver : {"dummy", "offscreen"}) {
             setenv("SDL_VIDEODRIVER", driver, 1);
             host_ = std::make_unique<WindowHost>(1);
             if (host_->open(&error)) break;

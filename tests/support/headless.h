@@ -47,10 +47,17 @@ inline void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Runs an executable with args in workdir (empty: the current folder),
-// capturing its status and output; killed after timeout_s seconds.
+// Runs an executable with args in workdir (empty: the current folder), with
+// extra environment entries ("NAME=VALUE"; "NAME=" unsets), capturing its
+// status and output; killed after timeout_s seconds, or sent signal
+// signal.number signal.after_ms milliseconds after the start when that is given.
+struct Signal {
+    int number = 0;
+    int after_ms = 0;
+};
 inline RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& workdir = "", int timeout_s = 120) {
+                             const std::string& workdir = "", int timeout_s = 120,
+                             const std::vector<std::string>& env = {}, Signal signal = {}) {
     RunResult r;
     std::string capture = make_temp_dir();
     if (capture.empty()) return r;
@@ -62,6 +69,13 @@ inline RunResult run_program(const std::string& program, const std::vector<std::
         int o = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int e = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (o < 0 || e < 0) _exit(126);
+        for (const std::string& entry : env) {
+            size_t eq = entry.find('=');
+            if (eq == std::string::npos) continue;
+            std::string name = entry.substr(0, eq), value = entry.substr(eq + 1);
+            if (value.empty()) unsetenv(name.c_str());
+            else setenv(name.c_str(), value.c_str(), 1);
+        }
         dup2(o, 1);
         dup2(e, 2);
         std::vector<char*> argv;
@@ -72,9 +86,15 @@ inline RunResult run_program(const std::string& program, const std::vector<std::
         _exit(127);
     }
     int wstatus = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-    bool timed_out = false;
+    auto started = std::chrono::steady_clock::now();
+    auto deadline = started + std::chrono::seconds(timeout_s);
+    bool timed_out = false, signalled = false;
     while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (signal.number && !signalled &&
+            std::chrono::steady_clock::now() > started + std::chrono::milliseconds(signal.after_ms)) {
+            kill(pid, signal.number);
+            signalled = true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &wstatus, 0);
