@@ -3,6 +3,7 @@
 // boundary cells.
 #include "fit/fit.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/model.h"
@@ -25,6 +26,22 @@ constexpr int32_t REMOVAL_ALLOWANCE = 8;
 constexpr int16_t REMOVAL_MIN_LEN = 15;
 
 inline uint8_t* point_at(int16_t p) { return contours.work_contour + p; }
+
+// Whether step a then step b reaches a displacement no earlier pair in the
+// trial order reached. A later arrival measures the same window as the first
+// and cannot beat the best cost, which is at most that; the shortcuts skip it.
+std::array<std::array<bool, 9>, 8> make_first_arrival() {
+    std::array<std::array<bool, 9>, 8> first{};
+    bool reached[5][5] = {};
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 9; ++b) {
+            const int dx = NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx, dy = NUDGE_STEPS[b].dy + NUDGE_STEPS[a].dy;
+            first[a][b] = !reached[dx + 2][dy + 2];
+            reached[dx + 2][dy + 2] = true;
+        }
+    return first;
+}
+const std::array<std::array<bool, 9>, 8> first_arrival = make_first_arrival();
 
 void remove_point(int16_t p) {
     uint8_t* c = contours.work_contour;
@@ -120,6 +137,7 @@ FitTrial try_nudge(int16_t p, int32_t cost) {
     int best_a = -1, best_b = -1;
     for (int a = 0; a < 8; ++a) {
         for (int b = 0; b < 9; ++b) {
+            if (fast_measure_active && !first_arrival[a][b]) continue;
             const int nx = x + NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx;
             const int ny = y + NUDGE_STEPS[b].dy + NUDGE_STEPS[a].dy;
             if (nx < 0 || nx >= GRID_SIZE || ny < 0 || ny >= GRID_SIZE) continue;

@@ -70,10 +70,27 @@ Point16 at(const uint8_t* contour, int offset, int m) {
 // cyclic continuation of it, so every point's two neighbours on either side
 // are at fixed offsets.
 void make_cyclic(uint8_t* contour, int len) {
+    if (len >= CONTOUR_LEAD_IN) {
+        // At least two points: the copies are the last and first bytes.
+        for (int j = 1; j <= CONTOUR_LEAD_IN; ++j) {
+            contour[-j] = contour[len - j];
+            contour[len - 1 + j] = contour[j - 1];
+        }
+        return;
+    }
     for (int j = 1; j <= CONTOUR_LEAD_IN; ++j) {
         contour[-j] = contour[((-j) % len + len) % len];
         contour[len - 1 + j] = contour[(j - 1) % len];
     }
+}
+
+// i mod len (0..len - 1). Windows reach at most one length outside the
+// contour, where no division is needed.
+inline int wrap_offset(int i, int len) {
+    if (i >= 0 && i < len) return i;
+    if (i < 0 && i >= -len) return i + len;
+    if (i >= len && i < 2 * len) return i - len;
+    return ((i + len) % len + len) % len;
 }
 
 // The segment that starts at the point at byte offset d.
@@ -216,7 +233,7 @@ void draw_contour(int16_t mode, int16_t from, int16_t to) {
     // fitting (never when a test watches the pixels).
     const bool reuse_costs = fast_measure_active && mode < 0 && mode != MODE_THUMBNAIL && !plot_observer;
     for (int i = from; i < to; i += 3) {
-        const int d = ((i + len) % len + len) % len;
+        const int d = wrap_offset(i, len);
         if (reuse_costs) {
             const SegmentKey key = segment_key(c, d);
             int32_t cost;

@@ -41,12 +41,18 @@ void fill_none() {
     map_filled = true;
 }
 
-// Lowers every position within distance 7 of the boundary cell (x, y).
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// Lowers every position within distance 7 of the boundary cell (x, y): 15
+// runs of 16 positions along y, one for each column x - 7 .. x + 7.
 inline void add_boundary_cell(int x, int y) {
     uint8_t* row = squared + x * STRIDE + y;  // (x - 7 + PAD, y - 7 + PAD)
     for (int dx = -7; dx <= 7; ++dx, row += STRIDE) {
-        const uint8_t* s = stamp[dx < 0 ? -dx : dx].data();
-        for (int k = 0; k < 16; ++k) row[k] = row[k] < s[k] ? row[k] : s[k];
+        Bytes16 s, r;
+        std::memcpy(&s, stamp[dx < 0 ? -dx : dx].data(), 16);
+        std::memcpy(&r, row, 16);
+        r = r < s ? r : s;
+        std::memcpy(row, &r, 16);
     }
 }
 
@@ -59,41 +65,39 @@ void rebuild() {
     std::memcpy(seen, bm, sizeof seen);
 }
 
-// True when the 256 cells of the column differ from the copy anywhere.
-inline bool column_changed(const uint8_t* now, const uint8_t* then) {
-    uint64_t diff = 0;
-    for (int i = 0; i < GRID_SIZE; i += 8) {
-        uint64_t a, b;
-        std::memcpy(&a, now + i, 8);
-        std::memcpy(&b, then + i, 8);
-        diff |= a ^ b;
-    }
-    return diff != 0;
-}
-
 }  // namespace
 
 bool distance_map_sync() {
     if (!map_filled) fill_none();
     const uint8_t* bm = glyph.glyph_bitmap;
     bool changed = false;
-    for (int x = 0; x < GRID_SIZE; ++x) {
-        const uint8_t* now = bm + x * GRID_SIZE;
-        uint8_t* then = seen + x * GRID_SIZE;
-        if (!column_changed(now, then)) continue;
-        for (int y = 0; y < GRID_SIZE; ++y) {
-            const bool was = then[y] == CELL_TRACED, is = now[y] == CELL_TRACED;
+    // 64 cells at a time; only the blocks that differ from the copy are
+    // looked at cell by cell.
+    constexpr int BLOCK = 64;
+    for (int i = 0; i < GLYPH_CELLS; i += BLOCK) {
+        Bytes16 diff = {};
+        for (int k = 0; k < BLOCK; k += 16) {
+            Bytes16 a, b;
+            std::memcpy(&a, bm + i + k, 16);
+            std::memcpy(&b, seen + i + k, 16);
+            diff |= a ^ b;
+        }
+        uint64_t halves[2];
+        std::memcpy(halves, &diff, 16);
+        if ((halves[0] | halves[1]) == 0) continue;
+        for (int k = 0; k < BLOCK; ++k) {
+            const bool was = seen[i + k] == CELL_TRACED, is = bm[i + k] == CELL_TRACED;
             if (was && !is) {
                 // A boundary cell went away: lowering cannot undo it.
                 rebuild();
                 return true;
             }
             if (is && !was) {
-                add_boundary_cell(x, y);
+                add_boundary_cell((i + k) / GRID_SIZE, (i + k) % GRID_SIZE);
                 changed = true;
             }
-            then[y] = now[y];
         }
+        std::memcpy(seen + i, bm + i, BLOCK);
     }
     return changed;
 }

@@ -51,11 +51,12 @@ void grid_to_screen(int16_t& sx, int16_t& sy, int16_t gx, int16_t gy) {
     sy = int16_t((int32_t(gy) * 880) / 510 + 40);
 }
 
-void draw_line_segment(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t mode) {
-    if (mode >= 0) {
-        y0 = int16_t((int32_t(y0) * 440) / 512);
-        y1 = int16_t((int32_t(y1) * 440) / 512);
-    }
+namespace {
+
+// The line rasteriser: hands the n + 1 pixels of the line to plot, both ends
+// included; nothing at all for a line of length zero.
+template <class Plot>
+inline void rasterise(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot) {
     const int16_t dx = int16_t(x1 - x0);
     const int16_t dy = int16_t(y1 - y0);
     if (dx == 0 && dy == 0) return;
@@ -66,7 +67,7 @@ void draw_line_segment(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t m
     const int16_t sy = int16_t(sign(dy));
     int16_t ex = int16_t((n + 1) >> 1);
     int16_t ey = ex;
-    plot_point(x0, y0, mode);
+    plot(x0, y0);
     int16_t x = x0;
     int16_t y = y0;
     do {
@@ -80,8 +81,26 @@ void draw_line_segment(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t m
             ey = int16_t(ey - n);
             y = int16_t(y + sy);
         }
-        plot_point(x, y, mode);
+        plot(x, y);
     } while (x != x1 || y != y1);
+}
+
+}  // namespace
+
+void draw_line_segment(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t mode) {
+    if (mode >= 0) {
+        y0 = int16_t((int32_t(y0) * 440) / 512);
+        y1 = int16_t((int32_t(y1) * 440) / 512);
+    }
+    if (fast_measure_active && mode < 0 && mode != MODE_THUMBNAIL && !plot_observer) {
+        // Measuring while fitting: what plot_point would add, read from the
+        // distance map.
+        int32_t sum = 0;
+        rasterise(x0, y0, x1, y1, [&sum](int16_t x, int16_t y) { sum += distance_map_lookup(x, y); });
+        render_state.fit_cost += sum;
+        return;
+    }
+    rasterise(x0, y0, x1, y1, [mode](int16_t x, int16_t y) { plot_point(x, y, mode); });
 }
 
 void plot_point(int16_t x, int16_t y, int16_t mode) {
