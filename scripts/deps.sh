@@ -35,9 +35,8 @@ glyphed_install_deps() {
 
 glyphed_jobs() { nproc 2>/dev/null || echo 2; }
 
-# glyphed_build DIR [cmake options...]
-glyphed_build() {
+# glyphed_configure DIR [cmake options...]
+glyphed_configure() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build "$dir" -j "$(glyphed_jobs)"
 }
