@@ -7,7 +7,8 @@
 
 namespace gfx {
 
-// Loads the glyphs once; false with a reason when the font file is missing.
+// The glyphs are converted from Unifont at build time and compiled in, so
+// these always succeed; configuring the build fails when Unifont is missing.
 bool load_font(std::string* error);
 bool font_loaded();
 // Row bits of the 8 x 16 glyph of a byte below 0x80 (16 bytes, high bit left).

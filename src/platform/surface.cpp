@@ -98,12 +98,10 @@ void draw_cell_rows(int row, int column, const uint8_t* rows8, uint8_t attribute
 
 void set_video_mode(int mode) {
     std::fill(std::begin(pixels), std::end(pixels), 0);
-    int text_row = st.text_row, text_column = st.text_column;
+    uint64_t generation = st.generation;
     st = State{};
-    st.text_row = text_row;
-    st.text_column = text_column;
     st.mode = mode;
-    ++st.generation;
+    st.generation = generation + 1;
     if (Host* h = current_host()) h->video_mode_changed(mode);
 }
 
