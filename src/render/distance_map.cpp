@@ -2,6 +2,7 @@
 #include "render/distance_map.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "core/model.h"
@@ -56,6 +57,12 @@ inline void add_boundary_cell(int x, int y) {
     }
 }
 
+inline bool any_byte(const Bytes16& v) {
+    uint64_t halves[2];
+    std::memcpy(halves, &v, 16);
+    return (halves[0] | halves[1]) != 0;
+}
+
 void rebuild() {
     fill_none();
     const uint8_t* bm = glyph.glyph_bitmap;
@@ -65,6 +72,43 @@ void rebuild() {
     std::memcpy(seen, bm, sizeof seen);
 }
 
+constexpr int BLOCK = 64;
+
+inline bool block_unchanged(const uint8_t* now, const uint8_t* then) {
+    Bytes16 diff = {};
+    for (int k = 0; k < BLOCK; k += 16) {
+        Bytes16 a, b;
+        std::memcpy(&a, now + k, 16);
+        std::memcpy(&b, then + k, 16);
+        diff |= a ^ b;
+    }
+    return !any_byte(diff);
+}
+
+enum class BlockChange { Lost, Gained, Other };
+
+// Adds the boundary cells the block at cell i gained and takes it into the
+// copy; Lost (and the copy left as it was) when it lost one.
+BlockChange sync_block(int i) {
+    const uint8_t* now = glyph.glyph_bitmap + i;
+    uint8_t* then = seen + i;
+    uint64_t gained[BLOCK / 64] = {};
+    for (int k = 0; k < BLOCK; ++k) {
+        const bool is = now[k] == CELL_TRACED, was = then[k] == CELL_TRACED;
+        if (was && !is) return BlockChange::Lost;
+        gained[k / 64] |= uint64_t(is && !was) << (k % 64);
+    }
+    std::memcpy(then, now, BLOCK);
+    BlockChange result = BlockChange::Other;
+    for (int w = 0; w < BLOCK / 64; ++w)
+        for (uint64_t bits = gained[w]; bits != 0; bits &= bits - 1) {
+            const int cell = i + 64 * w + std::countr_zero(bits);
+            add_boundary_cell(cell / GRID_SIZE, cell % GRID_SIZE);
+            result = BlockChange::Gained;
+        }
+    return result;
+}
+
 }  // namespace
 
 bool distance_map_sync() {
@@ -72,32 +116,20 @@ bool distance_map_sync() {
     const uint8_t* bm = glyph.glyph_bitmap;
     bool changed = false;
     // 64 cells at a time; only the blocks that differ from the copy are
-    // looked at cell by cell.
-    constexpr int BLOCK = 64;
+    // looked at more closely.
     for (int i = 0; i < GLYPH_CELLS; i += BLOCK) {
-        Bytes16 diff = {};
-        for (int k = 0; k < BLOCK; k += 16) {
-            Bytes16 a, b;
-            std::memcpy(&a, bm + i + k, 16);
-            std::memcpy(&b, seen + i + k, 16);
-            diff |= a ^ b;
+        if (block_unchanged(bm + i, seen + i)) continue;
+        switch (sync_block(i)) {
+        case BlockChange::Lost:
+            // A boundary cell went away: lowering cannot undo it.
+            rebuild();
+            return true;
+        case BlockChange::Gained:
+            changed = true;
+            break;
+        case BlockChange::Other:
+            break;
         }
-        uint64_t halves[2];
-        std::memcpy(halves, &diff, 16);
-        if ((halves[0] | halves[1]) == 0) continue;
-        for (int k = 0; k < BLOCK; ++k) {
-            const bool was = seen[i + k] == CELL_TRACED, is = bm[i + k] == CELL_TRACED;
-            if (was && !is) {
-                // A boundary cell went away: lowering cannot undo it.
-                rebuild();
-                return true;
-            }
-            if (is && !was) {
-                add_boundary_cell((i + k) / GRID_SIZE, (i + k) % GRID_SIZE);
-                changed = true;
-            }
-        }
-        std::memcpy(seen + i, bm + i, BLOCK);
     }
     return changed;
 }

@@ -85,6 +85,43 @@ inline void rasterise(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot)
     } while (x != x1 || y != y1);
 }
 
+// The sum of the distance map over the pixels of the line. When both ends
+// lie on the map every pixel does (they stay within the ends' box), and the
+// walk moves a map index instead of looking up each position.
+int32_t measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    using namespace distance_map_detail;
+    constexpr int LO = -PAD, HI = GRID_SIZE - 1 + PAD;
+    if (x0 < LO || x0 > HI || y0 < LO || y0 > HI || x1 < LO || x1 > HI || y1 < LO || y1 > HI) {
+        int32_t sum = 0;
+        rasterise(x0, y0, x1, y1, [&sum](int16_t x, int16_t y) { sum += distance_map_lookup(x, y); });
+        return sum;
+    }
+    const int dx = x1 - x0, dy = y1 - y0;
+    if (dx == 0 && dy == 0) return 0;
+    const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    const int n = ax > ay ? ax : ay;
+    const int step_x = sign(dx) * STRIDE, step_y = sign(dy);
+    int ex = (n + 1) >> 1, ey = ex;
+    const uint8_t* at = squared + (x0 + PAD) * STRIDE + (y0 + PAD);
+    int32_t sum = *at;
+    // The major axis steps on every pass, so the walk ends after n passes,
+    // on the far end.
+    for (int i = 0; i < n; ++i) {
+        ex += ax;
+        ey += ay;
+        if (ex > n) {
+            ex -= n;
+            at += step_x;
+        }
+        if (ey > n) {
+            ey -= n;
+            at += step_y;
+        }
+        sum += *at;
+    }
+    return sum;
+}
+
 }  // namespace
 
 void draw_line_segment(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t mode) {
@@ -95,9 +132,7 @@ void draw_line_segment(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t m
     if (fast_measure_active && mode < 0 && mode != MODE_THUMBNAIL && !plot_observer) {
         // Measuring while fitting: what plot_point would add, read from the
         // distance map.
-        int32_t sum = 0;
-        rasterise(x0, y0, x1, y1, [&sum](int16_t x, int16_t y) { sum += distance_map_lookup(x, y); });
-        render_state.fit_cost += sum;
+        render_state.fit_cost += measure_line(x0, y0, x1, y1);
         return;
     }
     rasterise(x0, y0, x1, y1, [mode](int16_t x, int16_t y) { plot_point(x, y, mode); });
