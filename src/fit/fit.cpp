@@ -43,6 +43,14 @@ std::array<std::array<bool, 9>, 8> make_first_arrival() {
 }
 const std::array<std::array<bool, 9>, 8> first_arrival = make_first_arrival();
 
+// The window cost where it is below limit; where it is not, the shortcuts
+// may stop measuring and give some value at or above limit. Every trial
+// uses a cost only when it is below its threshold.
+int32_t measure_window_below(int16_t from, int16_t to, int32_t limit) {
+    const MeasureLimit bound(limit);
+    return measure_window(from, to);
+}
+
 void remove_point(int16_t p) {
     uint8_t* c = contours.work_contour;
     std::memmove(c + p, c + p + 3, size_t(contours.work_len - p - 3));
@@ -99,7 +107,7 @@ FitTrial try_removal(int16_t p, int32_t cost) {
     uint8_t saved[3];
     std::memcpy(saved, point_at(p), 3);
     remove_point(p);
-    const int32_t without = measure_window(int16_t(p - 6), int16_t(p + 6));
+    const int32_t without = measure_window_below(int16_t(p - 6), int16_t(p + 6), cost + REMOVAL_ALLOWANCE);
     if (without < cost + REMOVAL_ALLOWANCE) return {true, without};
     insert_point(p, saved);
     return {false, cost};
@@ -116,14 +124,14 @@ FitTrial try_kind_change(int16_t p, int32_t cost) {
     const uint8_t old = kind;
     if ((kind & SEG_KIND_MASK) == SEG_LINE) {
         kind = SEG_SMOOTH_BOTH;
-        const int32_t curve = measure_window(int16_t(p - 6), int16_t(p + 9));
+        const int32_t curve = measure_window_below(int16_t(p - 6), int16_t(p + 9), cost + CURVE_ALLOWANCE);
         if (curve < cost + CURVE_ALLOWANCE) return {true, curve};
         kind = old;
         return {false, cost};
     }
     if ((kind & SEG_KIND_MASK) == SEG_SMOOTH_BOTH) {
         kind = SEG_LINE;
-        const int32_t line = measure_window(int16_t(p - 6), int16_t(p + 9));
+        const int32_t line = measure_window_below(int16_t(p - 6), int16_t(p + 9), cost + LINE_ALLOWANCE);
         if (line < cost + LINE_ALLOWANCE) return {true, line};
         kind = old;
     }
@@ -144,7 +152,7 @@ FitTrial try_nudge(int16_t p, int32_t cost) {
             pt[1] = uint8_t(nx);
             pt[2] = uint8_t(ny);
             if (edge_distance(int16_t(nx), int16_t(ny)) > 1) continue;
-            const int32_t moved = measure_window(int16_t(p - 6), int16_t(p + 9));
+            const int32_t moved = measure_window_below(int16_t(p - 6), int16_t(p + 9), best);
             if (moved < best) {
                 best = moved;
                 best_a = a;

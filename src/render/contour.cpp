@@ -131,6 +131,34 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
     }
 }
 
+// draw_contour in MODE_MEASURE with the shortcuts: the segments measured
+// before count first, then the others are drawn while the cost is below
+// measure_limit. Costs only grow, so a window that reaches the limit is
+// answered either way; its cost is then some value at or above the limit.
+void measure_reusing_costs(uint8_t* c, int len, int from, int to, int16_t mode) {
+    struct Pending {
+        SegmentKey key;
+        int d;
+    };
+    Pending pending[MAX_CONTOUR_POINTS];
+    int n_pending = 0;
+    for (int i = from; i < to; i += 3) {
+        const int d = wrap_offset(i, len);
+        const SegmentKey key = segment_key(c, d);
+        int32_t cost;
+        if (find_segment_cost(key, cost))
+            render_state.fit_cost += cost;
+        else
+            pending[n_pending++] = {key, d};
+    }
+    for (int k = 0; k < n_pending; ++k) {
+        if (render_state.fit_cost >= measure_limit) return;
+        const int32_t before = render_state.fit_cost;
+        draw_segment(c, pending[k].d, mode);
+        store_segment_cost(pending[k].key, render_state.fit_cost - before);
+    }
+}
+
 }  // namespace
 
 int32_t round_div(int32_t a, int32_t m) { return (a + sign(a) * (m >> 1)) / m; }
@@ -231,21 +259,12 @@ void draw_contour(int16_t mode, int16_t from, int16_t to) {
     }
     // A measured segment's cost depends only on its key: reuse it while
     // fitting (never when a test watches the pixels).
-    const bool reuse_costs = fast_measure_active && mode < 0 && mode != MODE_THUMBNAIL && !plot_observer;
+    if (fast_measure_active && mode < 0 && mode != MODE_THUMBNAIL && !plot_observer) {
+        measure_reusing_costs(c, len, from, to, mode);
+        return;
+    }
     for (int i = from; i < to; i += 3) {
         const int d = wrap_offset(i, len);
-        if (reuse_costs) {
-            const SegmentKey key = segment_key(c, d);
-            int32_t cost;
-            if (find_segment_cost(key, cost)) {
-                render_state.fit_cost += cost;
-            } else {
-                const int32_t before = render_state.fit_cost;
-                draw_segment(c, d, mode);
-                store_segment_cost(key, render_state.fit_cost - before);
-            }
-            continue;
-        }
         draw_segment(c, d, mode);
         if (mode > 0)
             draw_point_mark(c[d + 1], c[d + 2], int16_t(c[d] + 1));

@@ -90,22 +90,33 @@ enum class BlockChange { Lost, Gained, Other };
 // Adds the boundary cells the block at cell i gained and takes it into the
 // copy; Lost (and the copy left as it was) when it lost one.
 BlockChange sync_block(int i) {
-    const uint8_t* now = glyph.glyph_bitmap + i;
-    uint8_t* then = seen + i;
-    uint64_t gained[BLOCK / 64] = {};
-    for (int k = 0; k < BLOCK; ++k) {
-        const bool is = now[k] == CELL_TRACED, was = then[k] == CELL_TRACED;
-        if (was && !is) return BlockChange::Lost;
-        gained[k / 64] |= uint64_t(is && !was) << (k % 64);
+    constexpr int PARTS = BLOCK / 16;
+    const Bytes16 traced = Bytes16{} + CELL_TRACED;
+    Bytes16 now[PARTS], then[PARTS], gained[PARTS];
+    std::memcpy(now, glyph.glyph_bitmap + i, BLOCK);
+    std::memcpy(then, seen + i, BLOCK);
+    Bytes16 lost = {};
+    for (int k = 0; k < PARTS; ++k) {
+        const Bytes16 is = Bytes16(now[k] == traced), was = Bytes16(then[k] == traced);
+        lost |= was & ~is;
+        gained[k] = is & ~was;
     }
-    std::memcpy(then, now, BLOCK);
+    if (any_byte(lost)) return BlockChange::Lost;
+    std::memcpy(seen + i, now, BLOCK);
     BlockChange result = BlockChange::Other;
-    for (int w = 0; w < BLOCK / 64; ++w)
-        for (uint64_t bits = gained[w]; bits != 0; bits &= bits - 1) {
-            const int cell = i + 64 * w + std::countr_zero(bits);
-            add_boundary_cell(cell / GRID_SIZE, cell % GRID_SIZE);
-            result = BlockChange::Gained;
-        }
+    for (int k = 0; k < PARTS; ++k) {
+        uint64_t halves[2];
+        std::memcpy(halves, &gained[k], 16);
+        for (int h = 0; h < 2; ++h)
+            // Each gained cell is a 0xFF byte.
+            for (uint64_t bytes = halves[h]; bytes != 0;) {
+                const int byte = std::countr_zero(bytes) >> 3;
+                bytes &= ~(uint64_t(0xFF) << (8 * byte));
+                const int cell = i + 16 * k + 8 * h + byte;
+                add_boundary_cell(cell / GRID_SIZE, cell % GRID_SIZE);
+                result = BlockChange::Gained;
+            }
+    }
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 bool fast_measure_enabled = true;
 bool fast_measure_active = false;
+int32_t measure_limit = std::numeric_limits<int32_t>::max();
 
 namespace {
 
