@@ -133,7 +133,7 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
 
 // draw_contour in MODE_MEASURE with the shortcuts: the segments measured
 // before count first, then the others are drawn while the cost is below
-// measure_limit. Costs only grow, so a window that reaches the limit is
+// measure_limit (draw_line_segment adds nothing once it is reached). Costs only grow, so a window that reaches the limit is
 // answered either way; its cost is then some value at or above the limit.
 void measure_reusing_costs(uint8_t* c, int len, int from, int to, int16_t mode) {
     struct Pending {
@@ -155,6 +155,9 @@ void measure_reusing_costs(uint8_t* c, int len, int from, int to, int16_t mode) 
         if (render_state.fit_cost >= measure_limit) return;
         const int32_t before = render_state.fit_cost;
         draw_segment(c, pending[k].d, mode);
+        // At the limit the lines drawn after it were left out, so the
+        // segment's cost is known only below it.
+        if (render_state.fit_cost >= measure_limit) return;
         store_segment_cost(pending[k].key, render_state.fit_cost - before);
     }
 }

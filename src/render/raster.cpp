@@ -131,8 +131,9 @@ void draw_line_segment(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t m
     }
     if (fast_measure_active && mode < 0 && mode != MODE_THUMBNAIL && !plot_observer) {
         // Measuring while fitting: what plot_point would add, read from the
-        // distance map.
-        render_state.fit_cost += measure_line(x0, y0, x1, y1);
+        // distance map; nothing once the cost has reached the limit, where
+        // the measurement has its answer.
+        if (render_state.fit_cost < measure_limit) render_state.fit_cost += measure_line(x0, y0, x1, y1);
         return;
     }
     rasterise(x0, y0, x1, y1, [mode](int16_t x, int16_t y) { plot_point(x, y, mode); });
