@@ -15,8 +15,10 @@ const char* const TABLE_KEYS[] = {
 const char* const MENU_KEYS[] = {"Alt+F", "Alt+E", "Alt+O", "Alt+H"};
 const char* const MENU_MOVES[] = {"Down", "Down", "Up", "Left", "Right", "Home", "End"};
 const char* const MENU_ENDS[] = {"Enter", "Enter", "Enter", "Esc", "Alt+F", "Alt+O"};
+// Answers for the dialogs (q and Q would also leave the editor from its
+// main loop; the sessions leave that way rarely, by quit()).
 const char* const ANSWERS[] = {"y", "Y", "n", "N", "Enter", "Esc", "Backspace", "1", "2", "3", "4", "0",
-                               "9", "q", "g", "G", "Q", "Space", ".", ":"};
+                               "9", "g", "G", "Space", ".", ":", "\\", "x"};
 // Keys of the scan browse.
 const char* const BROWSE_KEYS[] = {"Left", "Right", "Up", "Down", "Shift+Left", "Shift+Right", "Shift+Up",
                                    "Shift+Down", "Home", "End", "PgUp", "PgDn", "Enter", "Enter",
@@ -33,15 +35,20 @@ struct Gen {
     int since_dump = 0;
     int dumps = 0;
 
+    // A dump is delivered only once the last mouse line has been read, so
+    // one right behind a key line may wait for ever under a prompt that
+    // reads only the keyboard; most dumps therefore follow the release of
+    // the buttons at the end of a mouse action, the others any line.
     void line(const std::string& text, int events) {
         s.lines.push_back(text);
         s.events += events;
         since_dump += events;
-        if (dump_every > 0 && since_dump >= dump_every) {
+        const bool released = text.rfind("mouse ", 0) == 0 && text.size() > 5 &&
+                              text.compare(text.size() - 5, 5, " none") == 0;
+        if (dump_every > 0 && since_dump >= dump_every && (released || since_dump >= 4 * dump_every)) {
             char name[32];
             std::snprintf(name, sizeof name, "dump state_%04d.txt", dumps++);
             s.lines.push_back(name);
-            s.events_at_dump.push_back(s.events);
             since_dump = 0;
         }
     }
@@ -199,7 +206,7 @@ Session make_session(Random& rng, int events, const std::vector<std::string>& fi
         else if (r < 600) g.answer();
         else if (r < 640) g.open_file();
         else if (r < 665) g.save();
-        else if (r < 996) g.mouse_action();
+        else if (r < 998) g.mouse_action();
         else g.quit();
     }
     // Leave: out of any dialog or menu, then q and no to the save question.
@@ -209,6 +216,50 @@ Session make_session(Random& rng, int events, const std::vector<std::string>& fi
         g.key("n");
     }
     return g.s;
+}
+
+int line_events(const std::string& line) {
+    if (line.rfind("key ", 0) == 0 || line.rfind("mouse ", 0) == 0) return 1;
+    if (line.rfind("type ", 0) == 0) return int(line.size()) - 5;
+    return 0;
+}
+
+int events_before(const Session& session, size_t count) {
+    int events = 0;
+    for (size_t i = 0; i < count && i < session.lines.size(); ++i) events += line_events(session.lines[i]);
+    return events;
+}
+
+namespace {
+enum class LineSort { Mouse, Key, Other };
+LineSort sort_of(const std::string& line) {
+    if (line.rfind("mouse ", 0) == 0) return LineSort::Mouse;
+    if (line.rfind("key ", 0) == 0 || line.rfind("type ", 0) == 0) return LineSort::Key;
+    return LineSort::Other;
+}
+}  // namespace
+
+int remove_stuck_lines(Session& session, size_t index) {
+    std::vector<std::string>& lines = session.lines;
+    if (index >= lines.size()) return 0;
+    const LineSort sort = sort_of(lines[index]);
+    session.events -= line_events(lines[index]);
+    lines.erase(lines.begin() + long(index));
+    int dropped = 1;
+    if (sort == LineSort::Other) return dropped;  // a dump goes alone
+    for (size_t i = index; i < lines.size();) {
+        const LineSort here = sort_of(lines[i]);
+        if (here == LineSort::Other) {
+            ++i;  // a dump behind it is kept
+        } else if (here == sort) {
+            session.events -= line_events(lines[i]);
+            lines.erase(lines.begin() + long(i));
+            ++dropped;
+        } else {
+            break;
+        }
+    }
+    return dropped;
 }
 
 std::string script_text(const Session& session) {

@@ -35,9 +35,17 @@ private:
 
 struct Session {
     std::vector<std::string> lines;  // script lines
-    int events = 0;                  // key and mouse lines among them
-    std::vector<int> events_at_dump;  // events before dump state_NNNN.txt
+    int events = 0;                  // input events of the lines (a type line gives one per character)
 };
+
+// Input events of one script line.
+int line_events(const std::string& line);
+// Input events of the first `count` lines.
+int events_before(const Session& session, size_t count);
+// Drops the line the editor did not take, with the lines of the same sort
+// (mouse, or key and type) right behind it, which it would not take either;
+// dump lines among them stay. Returns the lines dropped.
+int remove_stuck_lines(Session& session, size_t index);
 
 // A session of about `events` input events from the seeded generator.
 // File prompts are answered with names from `file_names`; a "dump NAME"

@@ -50,6 +50,7 @@ constexpr int SHARDS = 8;
 constexpr int SESSION_EVENTS = 500;
 constexpr int DUMP_EVERY = 8;
 constexpr int RUN_SECONDS = 240;  // a session that takes longer is a hang
+constexpr int MAX_RESUMES = 40;
 constexpr uint64_t SEED = 20261222;
 
 long env_long(const char* name, long fallback) {
@@ -112,47 +113,47 @@ RunResult run_editor(const fs::path& dir) {
     return r;
 }
 
-// What a finished session says about the editor; empty when all is well.
-// delivered: script lines the host had delivered (all of them unless stuck).
-std::string judge_run(const fs::path& dir, const RunResult& r, const soak::Session& s, int& delivered_events) {
-    delivered_events = s.events;
-    if (r.status == 0) {
-        // The session left early by q or Alt+F4: count up to its last dump.
-        int last = -1;
-        for (size_t i = 0; i < s.events_at_dump.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "state_%04zu.txt", i);
-            if (fs::exists(dir / name)) last = int(i);
-        }
-        delivered_events = last < 0 ? 0 : s.events_at_dump[size_t(last)];
+// How a run ended, and what it says about the editor.
+struct Outcome {
+    enum End { Exit, RanOut, Stuck, Fault } end = Fault;
+    std::string problem;  // a fault: crash, sanitizer report, hang, bad exit
+    int stuck_line = 0;   // 1-based script line the editor did not take
+};
+
+Outcome judge_run(const RunResult& r) {
+    Outcome o;
+    if (r.timed_out) {
+        o.problem = "no exit within " + std::to_string(RUN_SECONDS) + " s (hang)";
+    } else if (r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error") != std::string::npos) {
+        o.problem = "sanitizer report:\n" + r.err;
+    } else if (r.status == 0) {
+        o.end = Outcome::Exit;
+    } else if (r.status == 3 && r.err.find("script ended while waiting for input") != std::string::npos) {
+        o.end = Outcome::RanOut;
+    } else if (const size_t at = r.err.find("script stuck at line "); r.status == 3 && at != std::string::npos) {
+        // A mouse line while a prompt reads only the keyboard, a key while a
+        // band waits for its deciding click, a dump while a mouse line has
+        // not been read: the script, not the editor, is at odds.
+        o.end = Outcome::Stuck;
+        o.stuck_line = std::atoi(r.err.c_str() + at + std::strlen("script stuck at line "));
+    } else {
+        o.problem = "exit status " + std::to_string(r.status) + "\nstdout: " + r.out + "\nstderr: " + r.err;
     }
-    if (r.timed_out) return "no exit within " + std::to_string(RUN_SECONDS) + " s (hang)";
-    if (r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error") != std::string::npos)
-        return "sanitizer report:\n" + r.err;
-    if (r.status == 0) return "";
-    if (r.status == 3) {
-        // The script ran out (the tail did not reach an exit) or got stuck on
-        // a mouse line while the editor read only the keyboard.
-        const std::string stuck = "script stuck at line ";
-        const size_t at = r.err.find(stuck);
-        if (at != std::string::npos) {
-            const int line = std::atoi(r.err.c_str() + at + stuck.size());
-            if (std::getenv("GLYPHED_SOAK_VERBOSE"))
-                for (int i = line - 6; i < line && i < int(s.lines.size()); ++i)
-                    if (i >= 0) std::printf("  %s line %d: %s\n", i == line - 1 ? "stuck" : "     ", i + 1,
-                                            s.lines[size_t(i)].c_str());
-            int events = 0;
-            for (int i = 0; i < line - 1 && i < int(s.lines.size()); ++i) {
-                const std::string& l = s.lines[size_t(i)];
-                if (l.rfind("key ", 0) == 0 || l.rfind("mouse ", 0) == 0) ++events;
-                if (l.rfind("type ", 0) == 0) events += int(l.size()) - 5;
-            }
-            delivered_events = events;
-            return "";
-        }
-        if (r.err.find("script ended while waiting for input") != std::string::npos) return "";
+    return o;
+}
+
+// Events the editor was given: all for a script that ran out, those before
+// the line it did not take, and for a session left early by q or Alt+F4
+// those before its last dump (a lower bound).
+int delivered_events(const fs::path& dir, const soak::Session& s, const Outcome& o) {
+    if (o.end == Outcome::Stuck) return soak::events_before(s, size_t(o.stuck_line - 1));
+    if (o.end != Outcome::Exit) return s.events;
+    int delivered = 0;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const std::string& l = s.lines[i];
+        if (l.rfind("dump ", 0) == 0 && fs::exists(dir / l.substr(5))) delivered = soak::events_before(s, i);
     }
-    return "exit status " + std::to_string(r.status) + "\nstdout: " + r.out + "\nstderr: " + r.err;
+    return delivered;
 }
 
 // Every font outline file of the font folder reads back as one.
@@ -172,7 +173,8 @@ std::string check_font_files(const fs::path& dir) {
 }
 
 struct ShardFigures {
-    std::atomic<long> sessions{0}, events{0}, delivered{0}, dumps{0}, stuck{0}, ran_out{0}, clean_exits{0};
+    std::atomic<long> sessions{0}, runs{0}, events{0}, delivered{0}, dumps{0}, skipped{0}, ran_out{0},
+        clean_exits{0}, left_stuck{0};
 };
 
 class Soak : public ::testing::TestWithParam<int> {};
@@ -184,7 +186,7 @@ TEST_P(Soak, SessionsKeepTheInvariants) {
     const uint64_t seed = uint64_t(env_long("GLYPHED_SOAK_SEED", long(SEED)));
     // Sessions go on until the delivered events reach the shard's share; a
     // session stuck early delivers only part of its events.
-    const int max_sessions = int(10 * ((shard_events + SESSION_EVENTS - 1) / SESSION_EVENTS)) + 4;
+    const int max_sessions = int(3 * ((shard_events + SESSION_EVENTS - 1) / SESSION_EVENTS)) + 4;
     const int workers = int(env_long("GLYPHED_SOAK_WORKERS", 2));
     const int dump_every = int(env_long("GLYPHED_SOAK_DUMP_EVERY", DUMP_EVERY));
 
@@ -203,22 +205,41 @@ TEST_P(Soak, SessionsKeepTheInvariants) {
     auto worker = [&](int w) {
         const fs::path dir = root / ("w" + std::to_string(w));
         for (int i = next++; i < max_sessions && fig.delivered < shard_events; i = next++) {
-            fs::remove_all(dir);
-            fs::create_directories(dir);
-            const std::vector<std::string> names = soak::write_session_files(dir);
             soak::Random rng(seed ^ (uint64_t(shard) << 32) ^ uint64_t(i) * 0x9E3779B97F4A7C15ull);
-            const soak::Session s = soak::make_session(rng, SESSION_EVENTS, names, dump_every);
-            const std::string text = soak::script_text(s);
-            {
-                std::vector<ScriptEvent> events;
-                std::string error;
-                ASSERT_TRUE(parse_script(text, events, error)) << error;
+            soak::Session s;
+            std::vector<std::string> names;
+            RunResult r;
+            Outcome o;
+            // A line the editor does not take ends the run; it is dropped and
+            // the session runs again from the start, so the rest of it is not lost.
+            for (int attempt = 0;; ++attempt) {
+                fs::remove_all(dir);
+                fs::create_directories(dir);
+                names = soak::write_session_files(dir);
+                if (attempt == 0) s = soak::make_session(rng, SESSION_EVENTS, names, dump_every);
+                const std::string text = soak::script_text(s);
+                {
+                    std::vector<ScriptEvent> events;
+                    std::string error;
+                    ASSERT_TRUE(parse_script(text, events, error)) << error;
+                }
+                std::ofstream(dir / "session.script", std::ios::binary) << text;
+                r = run_editor(dir);
+                fig.runs++;
+                o = judge_run(r);
+                if (o.end != Outcome::Stuck || attempt == MAX_RESUMES) break;
+                if (const char* trace = std::getenv("GLYPHED_SOAK_STUCK_DIR")) {
+                    // Every script that got stuck, named by the line, to look into by hand.
+                    std::error_code ec;
+                    fs::create_directories(trace, ec);
+                    fs::copy(dir / "session.script",
+                             fs::path(trace) / ("s" + std::to_string(shard) + "-" + std::to_string(i) + "-" +
+                                                std::to_string(attempt) + "-line" + std::to_string(o.stuck_line)),
+                             fs::copy_options::overwrite_existing, ec);
+                }
+                fig.skipped += soak::remove_stuck_lines(s, size_t(o.stuck_line - 1));
             }
-            std::ofstream(dir / "session.script", std::ios::binary) << text;
-
-            const RunResult r = run_editor(dir);
-            int delivered = 0;
-            std::string problem = judge_run(dir, r, s, delivered);
+            std::string problem = o.problem;
             if (problem.empty()) {
                 std::string where;
                 const int checked = soak::check_dumps(dir, where);
@@ -228,10 +249,10 @@ TEST_P(Soak, SessionsKeepTheInvariants) {
             if (problem.empty()) problem = check_font_files(dir);
             fig.sessions++;
             fig.events += s.events;
-            fig.delivered += delivered;
-            if (r.status == 3 && r.err.find("script stuck") != std::string::npos) fig.stuck++;
-            if (r.status == 3 && r.err.find("script ended") != std::string::npos) fig.ran_out++;
-            if (r.status == 0) fig.clean_exits++;
+            fig.delivered += delivered_events(dir, s, o);
+            if (o.end == Outcome::Exit) fig.clean_exits++;
+            if (o.end == Outcome::RanOut) fig.ran_out++;
+            if (o.end == Outcome::Stuck) fig.left_stuck++;
             if (!problem.empty() || std::getenv("GLYPHED_SOAK_KEEP_ALL")) {
                 const fs::path saved = keep / ("shard" + std::to_string(shard) + "-session" + std::to_string(i));
                 std::error_code ec;
@@ -240,8 +261,8 @@ TEST_P(Soak, SessionsKeepTheInvariants) {
                 // cd there && glyphed --headless --script session.script
                 fs::copy(dir, saved, fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
                 std::lock_guard<std::mutex> g(failure_lock);
-                if (!problem.empty()) failures.push_back("session " + std::to_string(i) + " (script kept in " + saved.string() +
-                                   "): " + problem);
+                if (!problem.empty())
+                    failures.push_back("session " + std::to_string(i) + " (kept in " + saved.string() + "): " + problem);
             }
         }
     };
@@ -250,10 +271,11 @@ TEST_P(Soak, SessionsKeepTheInvariants) {
     for (auto& t : threads) t.join();
     fs::remove_all(root);
 
-    std::printf("soak shard %d: %ld sessions, %ld events generated, %ld delivered, %ld state dumps checked; "
-                "%ld sessions ended by q or Alt+F4, %ld stuck on a line the editor did not take, %ld ran out\n",
-                shard, fig.sessions.load(), fig.events.load(), fig.delivered.load(), fig.dumps.load(),
-                fig.clean_exits.load(), fig.stuck.load(), fig.ran_out.load());
+    std::printf("soak shard %d: %ld sessions in %ld runs, %ld events delivered of %ld generated, %ld state dumps "
+                "checked; %ld lines the editor did not take skipped; %ld sessions ended by q or Alt+F4, %ld ran "
+                "to the end of the script, %ld left stuck\n",
+                shard, fig.sessions.load(), fig.runs.load(), fig.delivered.load(), fig.events.load(), fig.dumps.load(),
+                fig.skipped.load(), fig.clean_exits.load(), fig.ran_out.load(), fig.left_stuck.load());
     EXPECT_GE(fig.delivered.load(), shard_events) << "the sessions delivered too few events";
     for (const std::string& f : failures) ADD_FAILURE() << f;
 }
