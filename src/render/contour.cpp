@@ -3,6 +3,7 @@
 #include "render/contour.h"
 
 #include "core/model.h"
+#include "render/line_walk.h"
 #include "render/measure_cache.h"
 #include "render/raster.h"
 
@@ -54,7 +55,7 @@ struct Walker {
         fy = int16_t(fy + dy);
         const int16_t wx = int16_t(fx >> 8);
         const int16_t wy = int16_t(fy >> 8);
-        draw_line_segment(x, y, int16_t(x + wx), int16_t(y + wy), mode);
+        draw_or_measure_line(x, y, int16_t(x + wx), int16_t(y + wy), mode);
         x = int16_t(x + wx);
         fx = int16_t(fx - 256 * wx);
         y = int16_t(y + wy);
@@ -133,7 +134,7 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
 
 // draw_contour in MODE_MEASURE with the shortcuts: the segments measured
 // before count first, then the others are drawn while the cost is below
-// measure_limit (draw_line_segment adds nothing once it is reached). Costs only grow, so a window that reaches the limit is
+// measure_limit (lines add nothing once it is reached). Costs only grow, so a window that reaches the limit is
 // answered either way; its cost is then some value at or above the limit.
 void measure_reusing_costs(uint8_t* c, int len, int from, int to, int16_t mode) {
     struct Pending {
@@ -198,12 +199,13 @@ void draw_quadratic_segment(Point16 g, Point16 s, Point16 e, int kind, int16_t m
 
     Walker w{start.x, start.y};
     for (int32_t i = 0; i < st.n; ++i) {
+        if (measure_reached_limit(mode)) return;
         const int32_t stepx = st.r(fx), stepy = st.r(fy);
         fx += st.r(s2x);
         fy += st.r(s2y);
         w.step(stepx, stepy, mode);
     }
-    draw_line_segment(w.x, w.y, end.x, end.y, mode);
+    draw_or_measure_line(w.x, w.y, end.x, end.y, mode);
 }
 
 void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mode) {
@@ -237,6 +239,7 @@ void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mo
 
     Walker w{p0.x, p0.y};
     for (int32_t i = 0; i < st.n; ++i) {
+        if (measure_reached_limit(mode)) return;
         const int32_t stepx = st.r(fx), stepy = st.r(fy);
         fx += st.r(s2x);
         s2x += st.r(s3x);
@@ -244,7 +247,7 @@ void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mo
         s2y += st.r(s3y);
         w.step(stepx, stepy, mode);
     }
-    draw_line_segment(w.x, w.y, p1.x, p1.y, mode);
+    draw_or_measure_line(w.x, w.y, p1.x, p1.y, mode);
 }
 
 void draw_contour(int16_t mode, int16_t from, int16_t to) {

@@ -7,6 +7,7 @@
 #include "core/model.h"
 #include "platform/surface.h"
 #include "render/distance_map.h"
+#include "render/line_walk.h"
 #include "render/measure_cache.h"
 
 PlotObserver plot_observer = nullptr;
@@ -24,8 +25,6 @@ constexpr std::array<int16_t, VIEW_ROWS> make_grid_row_of_view_row() {
     return rows;
 }
 constexpr std::array<int16_t, VIEW_ROWS> grid_row_of_view_row = make_grid_row_of_view_row();
-
-int sign(int v) { return (v > 0) - (v < 0); }
 
 inline bool boundary_cell(int x, int y) { return glyph.glyph_bitmap[x * GRID_SIZE + y] == CELL_TRACED; }
 
@@ -51,89 +50,14 @@ void grid_to_screen(int16_t& sx, int16_t& sy, int16_t gx, int16_t gy) {
     sy = int16_t((int32_t(gy) * 880) / 510 + 40);
 }
 
-namespace {
-
-// The line rasteriser: hands the n + 1 pixels of the line to plot, both ends
-// included; nothing at all for a line of length zero.
-template <class Plot>
-inline void rasterise(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot) {
-    const int16_t dx = int16_t(x1 - x0);
-    const int16_t dy = int16_t(y1 - y0);
-    if (dx == 0 && dy == 0) return;
-    const int16_t ax = int16_t(dx < 0 ? -dx : dx);
-    const int16_t ay = int16_t(dy < 0 ? -dy : dy);
-    const int16_t n = ax > ay ? ax : ay;
-    const int16_t sx = int16_t(sign(dx));
-    const int16_t sy = int16_t(sign(dy));
-    int16_t ex = int16_t((n + 1) >> 1);
-    int16_t ey = ex;
-    plot(x0, y0);
-    int16_t x = x0;
-    int16_t y = y0;
-    do {
-        ex = int16_t(ex + ax);
-        ey = int16_t(ey + ay);
-        if (ex > n) {
-            ex = int16_t(ex - n);
-            x = int16_t(x + sx);
-        }
-        if (ey > n) {
-            ey = int16_t(ey - n);
-            y = int16_t(y + sy);
-        }
-        plot(x, y);
-    } while (x != x1 || y != y1);
-}
-
-// The sum of the distance map over the pixels of the line. When both ends
-// lie on the map every pixel does (they stay within the ends' box), and the
-// walk moves a map index instead of looking up each position.
-int32_t measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    using namespace distance_map_detail;
-    constexpr int LO = -PAD, HI = GRID_SIZE - 1 + PAD;
-    if (x0 < LO || x0 > HI || y0 < LO || y0 > HI || x1 < LO || x1 > HI || y1 < LO || y1 > HI) {
-        int32_t sum = 0;
-        rasterise(x0, y0, x1, y1, [&sum](int16_t x, int16_t y) { sum += distance_map_lookup(x, y); });
-        return sum;
-    }
-    const int dx = x1 - x0, dy = y1 - y0;
-    if (dx == 0 && dy == 0) return 0;
-    const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
-    const int n = ax > ay ? ax : ay;
-    const int step_x = sign(dx) * STRIDE, step_y = sign(dy);
-    int ex = (n + 1) >> 1, ey = ex;
-    const uint8_t* at = squared + (x0 + PAD) * STRIDE + (y0 + PAD);
-    int32_t sum = *at;
-    // The major axis steps on every pass, so the walk ends after n passes,
-    // on the far end.
-    for (int i = 0; i < n; ++i) {
-        ex += ax;
-        ey += ay;
-        if (ex > n) {
-            ex -= n;
-            at += step_x;
-        }
-        if (ey > n) {
-            ey -= n;
-            at += step_y;
-        }
-        sum += *at;
-    }
-    return sum;
-}
-
-}  // namespace
 
 void draw_line_segment(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t mode) {
     if (mode >= 0) {
         y0 = int16_t((int32_t(y0) * 440) / 512);
         y1 = int16_t((int32_t(y1) * 440) / 512);
     }
-    if (fast_measure_active && mode < 0 && mode != MODE_THUMBNAIL && !plot_observer) {
-        // Measuring while fitting: what plot_point would add, read from the
-        // distance map; nothing once the cost has reached the limit, where
-        // the measurement has its answer.
-        if (render_state.fit_cost < measure_limit) render_state.fit_cost += measure_line(x0, y0, x1, y1);
+    if (measuring_with_map(mode)) {
+        measure_line_with_map(x0, y0, x1, y1);
         return;
     }
     rasterise(x0, y0, x1, y1, [mode](int16_t x, int16_t y) { plot_point(x, y, mode); });

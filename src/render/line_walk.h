@@ -1,0 +1,110 @@
+// The line rasteriser as a template over its pixel sink, and the measuring
+// of a line against the distance map that fitting uses (both inline, so the
+// curve walks call them without a call per piece).
+#pragma once
+
+#include <cstdint>
+
+#include "core/model.h"
+#include "render/distance_map.h"
+#include "render/measure_cache.h"
+#include "render/raster.h"
+
+namespace line_walk_detail {
+inline int sign(int v) { return (v > 0) - (v < 0); }
+}  // namespace line_walk_detail
+
+// The line rasteriser: hands the n + 1 pixels of the line to plot, both ends
+// included; nothing at all for a line of length zero.
+template <class Plot>
+inline void rasterise(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot) {
+    const int16_t dx = int16_t(x1 - x0);
+    const int16_t dy = int16_t(y1 - y0);
+    if (dx == 0 && dy == 0) return;
+    const int16_t ax = int16_t(dx < 0 ? -dx : dx);
+    const int16_t ay = int16_t(dy < 0 ? -dy : dy);
+    const int16_t n = ax > ay ? ax : ay;
+    const int16_t sx = int16_t(line_walk_detail::sign(dx));
+    const int16_t sy = int16_t(line_walk_detail::sign(dy));
+    int16_t ex = int16_t((n + 1) >> 1);
+    int16_t ey = ex;
+    plot(x0, y0);
+    int16_t x = x0;
+    int16_t y = y0;
+    do {
+        ex = int16_t(ex + ax);
+        ey = int16_t(ey + ay);
+        if (ex > n) {
+            ex = int16_t(ex - n);
+            x = int16_t(x + sx);
+        }
+        if (ey > n) {
+            ey = int16_t(ey - n);
+            y = int16_t(y + sy);
+        }
+        plot(x, y);
+    } while (x != x1 || y != y1);
+}
+
+// The sum of the distance map over the pixels of the line. When both ends
+// lie on the map every pixel does (they stay within the ends' box), and the
+// walk moves a map index instead of looking up each position.
+inline int32_t measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    using namespace distance_map_detail;
+    constexpr int LO = -PAD, HI = GRID_SIZE - 1 + PAD;
+    if (x0 < LO || x0 > HI || y0 < LO || y0 > HI || x1 < LO || x1 > HI || y1 < LO || y1 > HI) {
+        int32_t sum = 0;
+        rasterise(x0, y0, x1, y1, [&sum](int16_t x, int16_t y) { sum += distance_map_lookup(x, y); });
+        return sum;
+    }
+    const int dx = x1 - x0, dy = y1 - y0;
+    if (dx == 0 && dy == 0) return 0;
+    const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    const int n = ax > ay ? ax : ay;
+    const int step_x = line_walk_detail::sign(dx) * STRIDE, step_y = line_walk_detail::sign(dy);
+    int ex = (n + 1) >> 1, ey = ex;
+    const uint8_t* at = squared + (x0 + PAD) * STRIDE + (y0 + PAD);
+    int32_t sum = *at;
+    // The major axis steps on every pass, so the walk ends after n passes,
+    // on the far end.
+    for (int i = 0; i < n; ++i) {
+        ex += ax;
+        ey += ay;
+        if (ex > n) {
+            ex -= n;
+            at += step_x;
+        }
+        if (ey > n) {
+            ey -= n;
+            at += step_y;
+        }
+        sum += *at;
+    }
+    return sum;
+}
+
+// MODE_MEASURE while fitting, with no test watching the pixels: lines are
+// summed from the distance map instead of going through plot_point.
+inline bool measuring_with_map(int16_t mode) {
+    return fast_measure_active && mode < 0 && mode != MODE_THUMBNAIL && !plot_observer;
+}
+
+// What plot_point would add to fit_cost for the line, read from the map;
+// nothing once the cost has reached measure_limit, where the measurement
+// has its answer.
+inline void measure_line_with_map(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    if (render_state.fit_cost < measure_limit) render_state.fit_cost += measure_line(x0, y0, x1, y1);
+}
+
+// True when the lines still to come would add nothing: a curve walk may stop.
+inline bool measure_reached_limit(int16_t mode) {
+    return measuring_with_map(mode) && render_state.fit_cost >= measure_limit;
+}
+
+// draw_line_segment, with the measuring while fitting inline.
+inline void draw_or_measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t mode) {
+    if (measuring_with_map(mode))
+        measure_line_with_map(x0, y0, x1, y1);
+    else
+        draw_line_segment(x0, y0, x1, y1, mode);
+}
