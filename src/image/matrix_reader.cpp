@@ -22,8 +22,12 @@ MatrixRead read_matrix(FILE* file, uint8_t* bitmap) {
         if (std::fread(records[y], 1, RECORD_BYTES, file) == 0) return MatrixRead::Short;
     }
 
-    for (int y = 0; y < RECORDS; ++y)
-        for (int x = 0; x < 256; ++x)
-            bitmap[x * 256 + y] = (records[y][x >> 3] & (0x80 >> (x & 7))) ? 1 : 0;
+    // Column by column, so the bitmap is written in its own order.
+    for (int x = 0; x < 256; ++x) {
+        const int byte = x >> 3;
+        const uint8_t bit = uint8_t(0x80 >> (x & 7));
+        uint8_t* column = bitmap + x * 256;
+        for (int y = 0; y < RECORDS; ++y) column[y] = (records[y][byte] & bit) ? 1 : 0;
+    }
     return MatrixRead::Ok;
 }
