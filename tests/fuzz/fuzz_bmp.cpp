@@ -43,14 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (seek_image_row(scan, last))
         for (int y = last; y >= top && y > last - 8; --y) read_next_row(scan);
 
-    std::memset(glyph.glyph_bitmap, 7, sizeof glyph.glyph_bitmap);
+    static uint8_t untouched[GLYPH_CELLS];
+    std::memset(untouched, 7, sizeof untouched);
+    std::memcpy(glyph.glyph_bitmap, untouched, sizeof untouched);
     const FrameCheck fc = resample_scan(scan, frame, glyph.glyph_bitmap);
     FUZZ_CHECK(describe_frame_check(fc) != nullptr);
     if (fc == FrameCheck::Ok) {
-        for (uint8_t cell : glyph.glyph_bitmap) FUZZ_CHECK(cell == 0 || cell == 1);
+        FUZZ_CHECK(fuzz::only_zero_or_one(glyph.glyph_bitmap, GLYPH_CELLS));
     } else {
         // A refused frame leaves the bitmap as it was.
-        for (uint8_t cell : glyph.glyph_bitmap) FUZZ_CHECK(cell == 7);
+        FUZZ_CHECK(std::memcmp(glyph.glyph_bitmap, untouched, GLYPH_CELLS) == 0);
     }
     input.close();
     return 0;

@@ -82,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long end = character_data_offset(k) + fuzz::get_i16(data + 3);
     if (end < 0) end = 0;
     if (end > FONT_FILE_MAX_SIZE + 64) end = FONT_FILE_MAX_SIZE + 64;
-    std::vector<uint8_t> file = fresh_font_file();
+    // The fresh directory is made once; the buffer keeps its capacity.
+    static const std::vector<uint8_t> fresh = fresh_font_file();
+    static std::vector<uint8_t> file;
+    file.assign(fresh.begin(), fresh.end());
     file.resize(size_t(end > long(file.size()) ? end : long(file.size())), 0);
     const uint8_t* rest = data + 5;
     size_t left = size - 5;

@@ -41,15 +41,17 @@ std::vector<Traced> traced;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reset_model();
     FILE* file = input.open(data, size);
-    std::memset(glyph.glyph_bitmap, 7, sizeof glyph.glyph_bitmap);
+    static uint8_t untouched[GLYPH_CELLS];
+    std::memset(untouched, 7, sizeof untouched);
+    std::memcpy(glyph.glyph_bitmap, untouched, sizeof untouched);
     const MatrixRead r = read_matrix(file, glyph.glyph_bitmap);
     input.close();
     if (r != MatrixRead::Ok) {
         // A refused file leaves the bitmap untouched.
-        for (uint8_t cell : glyph.glyph_bitmap) FUZZ_CHECK(cell == 7);
+        FUZZ_CHECK(std::memcmp(glyph.glyph_bitmap, untouched, GLYPH_CELLS) == 0);
         return 0;
     }
-    for (uint8_t cell : glyph.glyph_bitmap) FUZZ_CHECK(cell == 0 || cell == 1);
+    FUZZ_CHECK(fuzz::only_zero_or_one(glyph.glyph_bitmap, GLYPH_CELLS));
 
     traced.clear();
     scan.begin();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace fuzz {
 
@@ -52,6 +53,19 @@ private:
     int fd_ = -1;
     FILE* file_ = nullptr;
 };
+
+// Whether every byte is 0 or 1, tested eight bytes at a time.
+inline bool only_zero_or_one(const uint8_t* bytes, size_t size) {
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        high |= w;
+    }
+    for (; i < size; ++i) high |= bytes[i];
+    return (high & 0xFEFEFEFEFEFEFEFEull) == 0;
+}
 
 inline int16_t get_i16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
 inline uint16_t get_u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
