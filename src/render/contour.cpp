@@ -134,23 +134,33 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
 
 // draw_contour in MODE_MEASURE with the shortcuts: the segments measured
 // before count first, then the others are drawn while the cost is below
-// measure_limit (lines add nothing once it is reached). Costs only grow, so a window that reaches the limit is
-// answered either way; its cost is then some value at or above the limit.
+// measure_limit (lines add nothing once it is reached), from the middle of
+// the window outwards: the trials change the point in the middle, whose
+// segments change the most. Costs only grow, so a window that reaches the
+// limit is answered either way; its cost is then some value at or above the
+// limit. Below it, the order of the sum does not matter.
 void measure_reusing_costs(uint8_t* c, int len, int from, int to, int16_t mode) {
     struct Pending {
         SegmentKey key;
         int d;
+        int from_middle;  // distance from the middle of the window, in half segments
     };
     Pending pending[MAX_CONTOUR_POINTS];
     int n_pending = 0;
-    for (int i = from; i < to; i += 3) {
+    const int last = (to - from - 1) / 3;  // index of the window's last segment
+    for (int i = from, k = 0; i < to; i += 3, ++k) {
         const int d = wrap_offset(i, len);
         const SegmentKey key = segment_key(c, d);
         int32_t cost;
-        if (find_segment_cost(key, cost))
+        if (find_segment_cost(key, cost)) {
             render_state.fit_cost += cost;
-        else
-            pending[n_pending++] = {key, d};
+            continue;
+        }
+        // Insertion by distance from the middle; ties keep window order.
+        const int from_middle = 2 * k > last ? 2 * k - last : last - 2 * k;
+        int at = n_pending++;
+        for (; at > 0 && pending[at - 1].from_middle > from_middle; --at) pending[at] = pending[at - 1];
+        pending[at] = {key, d, from_middle};
     }
     for (int k = 0; k < n_pending; ++k) {
         if (render_state.fit_cost >= measure_limit) return;
