@@ -21,7 +21,10 @@ protected:
         files_reset_drives();
         files_map_drive('C', root_);
     }
-    void TearDown() override { files_reset_drives(); }
+    void TearDown() override {
+        files_reset_drives();
+        headless::remove_tree(root_);
+    }
     std::string root_;
 };
 

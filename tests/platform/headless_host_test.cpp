@@ -33,7 +33,10 @@ protected:
         dumps_written = 0;
         dir_ = headless::make_temp_dir();
     }
-    void TearDown() override { set_host(nullptr); }
+    void TearDown() override {
+        set_host(nullptr);
+        headless::remove_tree(dir_);
+    }
 
     HeadlessHost& start(const std::string& script) {
         std::vector<ScriptEvent> ev;

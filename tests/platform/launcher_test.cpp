@@ -26,6 +26,7 @@ TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
     r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir + "/missing.script"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("missing.script"), std::string::npos) << r.err;
+    headless::remove_tree(dir);
 }
 
 TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {
@@ -51,6 +52,7 @@ TEST(Launcher, ExampleScriptWritesAShotAndADump) {
     EXPECT_EQ(headless::dump_slot(d, 1, &slot), 8);
     EXPECT_EQ(slot, d["work"]);
     EXPECT_EQ(headless::dump_slot(d, 2), 0);
+    headless::remove_tree(dir);
 }
 
 }  // namespace

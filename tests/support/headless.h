@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <png.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -34,6 +35,14 @@ inline std::string make_temp_dir() {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+// Removes a folder made by make_temp_dir with everything in it.
+inline void remove_tree(const std::string& dir) {
+    if (dir.empty()) return;
+    nftw(
+        dir.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
 }
 
 inline std::string read_file(const std::string& path) {
