@@ -188,6 +188,17 @@ struct Gen {
         }
     }
 
+    // Many points added in a row, towards the contour's point limit, or
+    // deleted in a row, down to the last point.
+    void burst() {
+        const bool grow = rng.chance(60);
+        key(grow ? "Ins" : "Del");
+        for (int n = rng.range(10, grow ? 350 : 60); n > 0; --n) {
+            if (rng.chance(15)) key(rng.pick({"PgDn", "Shift+PgDn", "PgUp", "Right", "Down"}));
+            key("Enter");
+        }
+    }
+
     void quit() {
         key(rng.pick({"q", "Q", "Alt+F4"}));
         key(rng.pick({"n", "Esc", "y", "N"}));
@@ -206,6 +217,7 @@ Session make_session(Random& rng, int events, const std::vector<std::string>& fi
         else if (r < 600) g.answer();
         else if (r < 640) g.open_file();
         else if (r < 665) g.save();
+        else if (r < 680) g.burst();
         else if (r < 998) g.mouse_action();
         else g.quit();
     }
