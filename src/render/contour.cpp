@@ -145,8 +145,21 @@ void measure_reusing_costs(uint8_t* c, int len, int from, int to, int16_t mode) 
         int d;
         int from_middle;  // distance from the middle of the window, in half segments
     };
-    Pending pending[MAX_CONTOUR_POINTS];
+    // Windows of fitting have five segments; a longer one is drawn in window
+    // order past the first few.
+    constexpr int ROOM = 8;
+    Pending pending[ROOM];
     int n_pending = 0;
+    // Draws one segment and keeps its cost; false once the limit is reached:
+    // the lines after it were left out, so the cost is known only below it.
+    auto measure = [&](const SegmentKey& key, int d) {
+        if (render_state.fit_cost >= measure_limit) return false;
+        const int32_t before = render_state.fit_cost;
+        draw_segment(c, d, mode);
+        if (render_state.fit_cost >= measure_limit) return false;
+        store_segment_cost(key, render_state.fit_cost - before);
+        return true;
+    };
     const int last = (to - from - 1) / 3;  // index of the window's last segment
     for (int i = from, k = 0; i < to; i += 3, ++k) {
         const int d = wrap_offset(i, len);
@@ -156,21 +169,18 @@ void measure_reusing_costs(uint8_t* c, int len, int from, int to, int16_t mode) 
             render_state.fit_cost += cost;
             continue;
         }
+        if (n_pending == ROOM) {
+            if (!measure(key, d)) return;
+            continue;
+        }
         // Insertion by distance from the middle; ties keep window order.
         const int from_middle = 2 * k > last ? 2 * k - last : last - 2 * k;
         int at = n_pending++;
         for (; at > 0 && pending[at - 1].from_middle > from_middle; --at) pending[at] = pending[at - 1];
         pending[at] = {key, d, from_middle};
     }
-    for (int k = 0; k < n_pending; ++k) {
-        if (render_state.fit_cost >= measure_limit) return;
-        const int32_t before = render_state.fit_cost;
-        draw_segment(c, pending[k].d, mode);
-        // At the limit the lines drawn after it were left out, so the
-        // segment's cost is known only below it.
-        if (render_state.fit_cost >= measure_limit) return;
-        store_segment_cost(pending[k].key, render_state.fit_cost - before);
-    }
+    for (int k = 0; k < n_pending; ++k)
+        if (!measure(pending[k].key, pending[k].d)) return;
 }
 
 }  // namespace
