@@ -18,6 +18,7 @@
 #include "image/scan_file.h"
 #include "platform/files.h"
 #include "tool/cmd_drive_option.h"
+#include "tool/corners_option.h"
 #include "tool/tool.h"
 
 namespace {
@@ -41,20 +42,6 @@ bool parse_long(const char* text, long& value) {
     errno = 0;
     value = std::strtol(text, &end, 10);
     return end != text && *end == '\0' && errno == 0;
-}
-
-bool parse_corners(const char* text, Frame& frame) {
-    const char* p = text;
-    for (int i = 0; i < 8; ++i) {
-        char* end = nullptr;
-        long v = std::strtol(p, &end, 10);
-        if (end == p || v < INT16_MIN || v > INT16_MAX) return false;
-        if (i < 7 ? *end != ',' : *end != '\0') return false;
-        if (i % 2) frame.y[i / 2] = int16_t(v);
-        else frame.x[i / 2] = int16_t(v);
-        p = end + 1;
-    }
-    return true;
 }
 
 // 0 parsed, 2 usage error.

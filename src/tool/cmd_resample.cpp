@@ -9,25 +9,12 @@
 
 #include "image/resample.h"
 #include "image/scan_file.h"
+#include "tool/corners_option.h"
 #include "tool/tool.h"
 
 namespace {
 
 constexpr const char* USAGE = "usage: glyphed-tool resample FILE.bmp --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3 -o OUT\n";
-
-bool parse_corners(const char* text, Frame& frame) {
-    const char* p = text;
-    for (int i = 0; i < 8; ++i) {
-        char* end = nullptr;
-        const long v = std::strtol(p, &end, 10);
-        if (end == p || v < INT16_MIN || v > INT16_MAX) return false;
-        if (i < 7 ? *end != ',' : *end != '\0') return false;
-        if (i % 2) frame.y[i / 2] = int16_t(v);
-        else frame.x[i / 2] = int16_t(v);
-        p = end + 1;
-    }
-    return true;
-}
 
 // The dot-matrix form: 4 zero header bytes, then record y = grid row y, the
 // most significant bit of byte j being x = 8 * j.
