@@ -89,7 +89,7 @@ struct Entry {
     uint32_t generation;
     int32_t cost;
 };
-constexpr int SLOT_BITS = 12;
+constexpr int SLOT_BITS = 10;
 extern Entry entries[1 << SLOT_BITS];
 extern uint32_t generation;
 
