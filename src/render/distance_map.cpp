@@ -122,8 +122,60 @@ BlockChange sync_block(int i) {
 
 }  // namespace
 
+MarkRecord mark_record;
+
+namespace {
+
+// Steps of scans and other writes are counted; the map knows the count it was
+// last synced at, and a record the counts before and after its step.
+uint32_t write_count = 1;
+uint32_t synced_at = 0;
+uint32_t record_before = 0, record_after = 0;
+bool record_usable = false;
+
+// The cells of the record, against the copy.
+bool apply_record() {
+    const uint8_t* bm = glyph.glyph_bitmap;
+    bool changed = false;
+    for (int k = 0; k < mark_record.count; ++k) {
+        const int cell = mark_record.cells[k];
+        if (bm[cell] == CELL_TRACED && seen[cell] != CELL_TRACED) {
+            add_boundary_cell(cell / GRID_SIZE, cell % GRID_SIZE);
+            changed = true;
+        }
+        seen[cell] = bm[cell];
+    }
+    return changed;
+}
+
+}  // namespace
+
+void mark_record_open() {
+    mark_record.count = 0;
+    record_before = write_count;
+    record_usable = false;
+}
+
+void mark_record_close(bool usable) {
+    record_after = ++write_count;
+    record_usable = usable;
+}
+
+void mark_record_drop() {
+    mark_record.count = 0;
+    record_usable = false;
+    ++write_count;
+}
+
 bool distance_map_sync() {
     if (!map_filled) fill_none();
+    if (record_usable && synced_at == record_before && write_count == record_after) {
+        record_usable = false;
+        synced_at = write_count;
+        return apply_record();
+    }
+    record_usable = false;
+    synced_at = write_count;
     const uint8_t* bm = glyph.glyph_bitmap;
     bool changed = false;
     // 64 cells at a time; only the blocks that differ from the copy are

@@ -25,6 +25,26 @@ extern uint8_t squared[SPAN * STRIDE];   // (x + PAD) * STRIDE + (y + PAD)
 // Returns true when the map changed (new or lost boundary cells).
 bool distance_map_sync();
 
+// The record of the marks one step of a continuing scan made, which spares
+// the next sync its comparison of the whole bitmap. A step of the scan opens
+// the record, notes every cell it turns into a boundary cell and closes it;
+// a sync that follows the close, with the map synced right before the step
+// opened it, takes the noted cells instead of comparing. This holds because
+// nothing but the scan writes glyph_bitmap while a scan runs. Anything else
+// that writes it (a new scan's clearing of the marks included) drops the
+// record, and every sync without a usable record compares.
+struct MarkRecord {
+    uint16_t cells[256 * 256];  // x * 256 + y of each cell noted
+    int32_t count;
+};
+extern MarkRecord mark_record;
+void mark_record_open();
+inline void mark_record_note(int cell) { mark_record.cells[mark_record.count++] = uint16_t(cell); }
+// usable: the step may be trusted up to the next sync (false when the scan
+// has ended: nothing fits against its last step).
+void mark_record_close(bool usable);
+void mark_record_drop();
+
 // The squared distance at (x, y) as of the last sync.
 inline int16_t distance_map_lookup(int16_t x, int16_t y) {
     using namespace distance_map_detail;

@@ -12,6 +12,7 @@
 
 #include "core/model.h"
 #include "platform/console.h"
+#include "render/distance_map.h"
 #include "trace/keypoints.h"
 
 const DirectionStep DIRECTION_STEPS[8] = {
@@ -28,6 +29,15 @@ int chain_len = 0;
 
 inline uint8_t& cell(int x, int y) { return glyph.glyph_bitmap[x * GRID_SIZE + y]; }
 
+// Sets the traced mark; a cell newly marked goes into the mark record, which
+// keeps the distance map of fitting up to date.
+inline void mark(int x, int y) {
+    uint8_t& c = cell(x, y);
+    if (c == CELL_TRACED) return;
+    c |= CELL_TRACED_BIT;
+    mark_record_note(x * GRID_SIZE + y);
+}
+
 void append_code(uint8_t code) {
     if (chain_len == CHAIN_CAPACITY) {
         // The boundary is longer than the store: keep following, but only
@@ -42,7 +52,7 @@ void append_code(uint8_t code) {
 // it, marking every cell stood on; the codes are left in the chain.
 void follow_boundary(int sx, int sy) {
     chain_len = 0;
-    cell(sx, sy) |= CELL_TRACED_BIT;
+    mark(sx, sy);
     int px = sx, py = sy;
     int d = 3;  // down-left
     do {
@@ -51,7 +61,7 @@ void follow_boundary(int sx, int sy) {
             int qy = py + DIRECTION_STEPS[d].dy;
             if (qx >= 0 && qx < GRID_SIZE && qy >= 0 && qy < GRID_SIZE && cell(qx, qy) != 0) {
                 append_code(static_cast<uint8_t>(d + 1));
-                cell(qx, qy) |= CELL_TRACED_BIT;
+                mark(qx, qy);
                 px = qx;
                 py = qy;
                 d = (d + 5) & 7;  // one beyond the reverse of this step
@@ -162,6 +172,7 @@ void OutlineScan::begin() {
     }
     word_ = 0;
     pending_ = edge_bits_[0][0];
+    mark_record_drop();  // the marks are gone
 }
 
 bool OutlineScan::follow_next(int& sx, int& sy) {
@@ -184,7 +195,10 @@ bool OutlineScan::follow_next(int& sx, int& sy) {
 
 int16_t OutlineScan::next() {
     int sx, sy;
-    if (!follow_next(sx, sy)) {
+    mark_record_open();
+    const bool found = follow_next(sx, sy);
+    mark_record_close(found);
+    if (!found) {
         contours.work_len = 0;
         return 0;
     }

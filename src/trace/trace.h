@@ -37,8 +37,10 @@ int16_t trace_outline(int16_t n);
 // One scan that yields outline 0, 1, 2, ... in turn. When next() has left
 // outline n in the work contour, glyph_bitmap carries exactly the marks that
 // trace_outline(n) leaves, so the outline can be fitted against them right
-// away before the scan goes on. Ink must not change between begin() and the
-// last next(); trace_outline in between clears the scan's marks.
+// away before the scan goes on. Nothing else may write glyph_bitmap between
+// begin() and the last next() (the distance map of fitting trusts the record
+// of the marks each next() makes); trace_outline in between clears the
+// scan's marks.
 class OutlineScan {
 public:
     // Clears the marks of glyph_bitmap and finds the cells that may start a

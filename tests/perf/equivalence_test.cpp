@@ -235,6 +235,39 @@ TEST_F(Quiet, FittingFarFromAnyBoundaryAndAtTheEdgeMatchesThePlainPath) {
     }
 }
 
+// The map a fit would use (a scope syncs it) against the ring search.
+void expect_fitting_map_matches_ring_search(const char* what) {
+    const FastMeasureScope scope;
+    for (int x = -8; x <= 263; ++x)
+        for (int y = -8; y <= 263; ++y)
+            if (distance_map_lookup(int16_t(x), int16_t(y)) != edge_distance_ring(int16_t(x), int16_t(y))) {
+                ADD_FAILURE() << what << ": at (" << x << ", " << y << ")";
+                return;
+            }
+}
+
+// The record of a scan step spares the distance map its comparison only
+// right after that step: a trace_outline that clears the scan's marks, or a
+// write after the scan's end, is seen by the next fit.
+TEST_F(Quiet, MarkRecordIsTrustedOnlyRightAfterItsStep) {
+    FastMeasure fast(true);
+    glyph_fixtures::draw_busy_glyph(glyph.glyph_bitmap);
+    OutlineScan scan;
+    scan.begin();
+    ASSERT_NE(scan.next(), 0);
+    fit_contour();
+    ASSERT_NE(scan.next(), 0);
+    expect_fitting_map_matches_ring_search("right after a step");
+    ASSERT_NE(scan.next(), 0);
+    ASSERT_NE(trace_outline(0), 0);  // the marks of outline 0 only
+    expect_fitting_map_matches_ring_search("after trace_outline between step and fit");
+
+    scan.begin();
+    while (scan.next() != 0) fit_contour();
+    glyph_fixtures::fill_block(glyph.glyph_bitmap, 100, 100, 4, 4, CELL_TRACED);
+    expect_fitting_map_matches_ring_search("after a write once the scan has ended");
+}
+
 // The library rebuild of the open commands, with fitting, stores the same
 // contours as tracing and fitting each outline the plain way.
 TEST_F(Quiet, RebuildStoresThePlainlyFittedOutlines) {
