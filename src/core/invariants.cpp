@@ -16,7 +16,7 @@ std::string length_fault(const char* name, int16_t len) {
 
 }  // namespace
 
-std::string check_wait_invariants() {
+std::string check_wait_invariants(long saved_before) {
     const ContourStore& c = contours;
     if (auto f = length_fault("work_len", c.work_len); !f.empty()) return f;
     if (auto f = length_fault("undo_len", c.undo_len); !f.empty()) return f;
@@ -33,7 +33,7 @@ std::string check_wait_invariants() {
         if (library_slot(n)[0] > SLOT_POINTS)
             return "slot " + std::to_string(n) + " holds " + std::to_string(library_slot(n)[0]) + " points";
 
-    const long saved = far_blocks_outstanding();
+    const long saved = far_blocks_outstanding() - saved_before;
     if (saved < 0 || saved > MAX_NESTED_SAVED_SCREENS)
         return std::to_string(saved) + " saved screens outstanding at a wait for input";
     const int hides = mouse_hide_counter();
@@ -42,8 +42,8 @@ std::string check_wait_invariants() {
     return "";
 }
 
-std::string check_exit_invariants() {
-    if (const long saved = far_blocks_outstanding(); saved != 0)
+std::string check_exit_invariants(long saved_before) {
+    if (const long saved = far_blocks_outstanding() - saved_before; saved != 0)
         return std::to_string(saved) + " saved screens never given back";
     if (interaction.mouse_present && mouse_hide_counter() != 0)
         return "pointer hide counter " + std::to_string(mouse_hide_counter()) + " after the main loop";

@@ -15,8 +15,10 @@ constexpr int MAX_NESTED_POINTER_HIDES = 4;
 // At any wait for input, in the main loop as in a menu, a dialog or a
 // browse: contour lengths within the buffers, the active point inside the
 // contour, the library count and slot sizes, no fitting mark left, and the
-// saved screens and pointer hides within their nesting.
-std::string check_wait_invariants();
+// saved screens and pointer hides within their nesting. saved_before: far
+// blocks that were outstanding before the editor started (0 in a fresh
+// process).
+std::string check_wait_invariants(long saved_before = 0);
 
 // After the main loop: every saved screen given back and the pointer shown.
-std::string check_exit_invariants();
+std::string check_exit_invariants(long saved_before = 0);

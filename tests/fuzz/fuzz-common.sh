@@ -5,13 +5,17 @@ FUZZ_SRC="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 FUZZ_ROOT="$(cd "$FUZZ_SRC/../.." && pwd)"
 FUZZ_BUILD="${GLYPHED_FUZZ_BUILD:-$FUZZ_ROOT/build-fuzz}"
 
-# harness  max_len  (a dictionary fuzz_<name>.dict is used when it exists)
+# harness  max_len  [libFuzzer options]  (a dictionary fuzz_<name>.dict is
+# used when it exists). The editor harness stops a run that does not end by
+# unwinding out of it, which leaves its menus' saved screens behind: leak
+# detection would report those.
 FUZZ_HARNESSES=(
   "fuzz_bmp        8192"
   "fuzz_matrix     8300"
   "fuzz_definition 256"
   "fuzz_fontfile   2600"
   "fuzz_script     4096"
+  "fuzz_editor     2048 -detect_leaks=0"
 )
 
 fuzz_names() {
@@ -25,6 +29,15 @@ fuzz_max_len() {
     # shellcheck disable=SC2086
     set -- $h
     if [ "$1" = "$FUZZ_WANT" ]; then echo "$2"; return; fi
+  done
+}
+
+fuzz_options() {
+  local h
+  for h in "${FUZZ_HARNESSES[@]}"; do
+    # shellcheck disable=SC2086
+    set -- $h
+    if [ "$1" = "$FUZZ_WANT" ]; then shift 2; echo "$@"; return; fi
   done
 }
 
@@ -65,6 +78,8 @@ fuzz_run() {
   local opts=(-max_len="$(FUZZ_WANT=$name fuzz_max_len)" -timeout=20 -rss_limit_mb=2560
               -artifact_prefix="$artifacts/$name-" -print_final_stats=1)
   [ -f "$FUZZ_SRC/$name.dict" ] && opts+=(-dict="$FUZZ_SRC/$name.dict")
+  # shellcheck disable=SC2207
+  opts+=($(FUZZ_WANT=$name fuzz_options))
   # Leaks are reported by libFuzzer itself; the sanitizers stop at the first fault.
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
     "$FUZZ_BUILD/tests/fuzz/$name" "${opts[@]}" "$@" "$corpus" >"$log" 2>&1

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "core/model.h"
 #include "fontfile/definition.h"
 #include "fontfile/layout.h"
+#include "fuzz/editor_events.h"
+#include "soak/soak_files.h"
 #include "support/bmp_fixtures.h"
 #include "support/glyph_fixtures.h"
 
@@ -174,6 +177,68 @@ void script_seeds() {
     save("fuzz_script", "unknown", text("  \tkey\t Shift+Alt+x \nfoo bar\n"));
 }
 
+// fuzz_editor sessions: key names, file names and pointer events.
+struct Session {
+    Bytes bytes;
+    const std::vector<std::string>& names;
+    Session& keys(std::initializer_list<const char*> list) {
+        for (const char* k : list) {
+            int i = 0;
+            while (i < editor_events::KEY_COUNT && std::strcmp(editor_events::KEYS[i], k) != 0) ++i;
+            if (i == editor_events::KEY_COUNT) {
+                std::fprintf(stderr, "no key %s in the editor harness\n", k);
+                std::exit(1);
+            }
+            bytes.push_back(uint8_t(i));
+        }
+        return *this;
+    }
+    Session& name(const char* file) {
+        size_t i = 0;
+        while (i < names.size() && names[i] != file) ++i;
+        bytes.push_back(uint8_t(editor_events::FIRST_NAME + i));
+        return *this;
+    }
+    Session& mouse(int x, int y, int buttons) {
+        editor_events::add_mouse(bytes, x, y, buttons);
+        return *this;
+    }
+};
+
+void editor_seeds() {
+    const std::string dir = root + "/.session-files";
+    mkdir(dir.c_str(), 0755);
+    const std::vector<std::string> names = soak::write_session_files(dir);
+    auto seed = [&](const char* file, const Session& s) { save("fuzz_editor", file, s.bytes); };
+    seed("open_matrix", Session{{}, names}
+                            .keys({"Alt+F", "Down", "Enter"})
+                            .name("busy.dm")
+                            .keys({"PgDn", "Ins", "Enter", "+", "+", "Shift+=", "s", "Enter", "d", "Enter"}));
+    seed("open_scan_and_fit", Session{{}, names}
+                                  .keys({"Alt+F", "Enter"})
+                                  .name("scan.bmp")
+                                  .keys({"g", "1", "Enter", "Alt+O", "End", "Enter"}));
+    seed("store_and_save", Session{{}, names}.keys(
+                               {"s", "Enter", "Alt+F", "Down", "Down", "Enter", "Enter", "8", "9", "0", "5", "Enter", "Enter"}));
+    seed("band_and_drag", Session{{}, names}
+                              .mouse(100, 100, 0)
+                              .mouse(100, 100, 3)
+                              .mouse(400, 420, 3)
+                              .mouse(400, 420, 0)
+                              .mouse(400, 420, 1)
+                              .mouse(400, 420, 0)
+                              .mouse(128, 205, 0)
+                              .mouse(128, 205, 2)
+                              .mouse(200, 250, 2)
+                              .mouse(200, 250, 0));
+    Session grow{{}, names};
+    grow.keys({"Ins"});
+    for (int i = 0; i < 60; ++i) grow.keys({"Enter", "PgDn"});
+    seed("grow", grow);
+    seed("menus", Session{{}, names}.keys({"Alt+E", "Down", "Down", "Enter", "Alt+H", "Enter", "Enter", "Alt+O", "Right", "Esc"}));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,5 +253,6 @@ int main(int argc, char** argv) {
     definition_seeds();
     fontfile_seeds();
     script_seeds();
+    editor_seeds();
     return 0;
 }
