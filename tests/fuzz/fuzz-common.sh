@@ -80,8 +80,11 @@ fuzz_run() {
   [ -f "$FUZZ_SRC/$name.dict" ] && opts+=(-dict="$FUZZ_SRC/$name.dict")
   # shellcheck disable=SC2207
   opts+=($(FUZZ_WANT=$name fuzz_options))
-  # Leaks are reported by libFuzzer itself; the sanitizers stop at the first fault.
-  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
+  # Leaks are reported by libFuzzer itself; the sanitizers stop at the first
+  # fault. A harness run without leak detection has none at its exit either.
+  local asan="${ASAN_OPTIONS:-detect_leaks=1}"
+  case " ${opts[*]} " in *" -detect_leaks=0 "*) asan="$asan:detect_leaks=0" ;; esac
+  ASAN_OPTIONS="$asan" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
     "$FUZZ_BUILD/tests/fuzz/$name" "${opts[@]}" "$@" "$corpus" >"$log" 2>&1
 }
 
