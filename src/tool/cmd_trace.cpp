@@ -43,11 +43,39 @@ bool load_matrix(const char* path, std::string& reason) {
     return false;
 }
 
+// Appends the decimal digits of v (0..32767) at out; returns the end.
+char* put_number(char* out, int v) {
+    char digits[5];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+// "outline N P: k,x,y k,x,y ...", one write per line: a noise field has
+// hundreds of outlines.
 void print_work_contour(int16_t n) {
     const uint8_t* c = contours.work_contour;
-    std::printf("outline %d %d:", n, contours.work_len / 3);
-    for (int i = 0; i < contours.work_len; i += 3) std::printf(" %d,%d,%d", c[i], c[i + 1], c[i + 2]);
-    std::printf("\n");
+    char line[32 + 12 * MAX_CONTOUR_POINTS];
+    char* out = line;
+    std::memcpy(out, "outline ", 8);
+    out = put_number(out + 8, n);
+    *out++ = ' ';
+    out = put_number(out, contours.work_len / 3);
+    *out++ = ':';
+    for (int i = 0; i < contours.work_len; i += 3) {
+        *out++ = ' ';
+        out = put_number(out, c[i]);
+        *out++ = ',';
+        out = put_number(out, c[i + 1]);
+        *out++ = ',';
+        out = put_number(out, c[i + 2]);
+    }
+    *out++ = '\n';
+    std::fwrite(line, 1, size_t(out - line), stdout);
 }
 
 int run_trace(int argc, char** argv) {

@@ -51,9 +51,6 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) { return info.
 
 }  // namespace
 
-namespace perf_test {
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-}  // namespace perf_test
 
 namespace {
 

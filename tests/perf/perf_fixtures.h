@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct Case {
     const char* name;
     void (*draw)(uint8_t* bm);
 };
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Ink touching every edge and corner of the grid: blocks in the corners, a
 // bar along row 0, a one-cell line down the last column, a ring cut by the
