@@ -3,6 +3,7 @@
 // curve walks call them without a call per piece).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/model.h"
@@ -11,13 +12,13 @@
 #include "render/raster.h"
 
 namespace line_walk_detail {
-inline int sign(int v) { return (v > 0) - (v < 0); }
+constexpr int sign(int v) { return (v > 0) - (v < 0); }
 }  // namespace line_walk_detail
 
 // The line rasteriser: hands the n + 1 pixels of the line to plot, both ends
 // included; nothing at all for a line of length zero.
 template <class Plot>
-inline void rasterise(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot) {
+constexpr void rasterise(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot) {
     const int16_t dx = int16_t(x1 - x0);
     const int16_t dy = int16_t(y1 - y0);
     if (dx == 0 && dy == 0) return;
@@ -46,6 +47,30 @@ inline void rasterise(int16_t x0, int16_t y0, int16_t x1, int16_t y1, Plot plot)
     } while (x != x1 || y != y1);
 }
 
+namespace line_walk_detail {
+// The pixels of every line of at most SHORT steps in each axis, as offsets
+// in the distance map from its first pixel. Curves are walked in such
+// pieces; a table walk has no branch to mispredict.
+constexpr int SHORT = 4;
+struct ShortLine {
+    int count;  // pixels, both ends included; 0 for a line of length zero
+    int16_t offsets[SHORT + 1];
+};
+using ShortLines = std::array<std::array<ShortLine, 2 * SHORT + 1>, 2 * SHORT + 1>;
+constexpr ShortLines make_short_lines() {
+    ShortLines lines{};
+    for (int dx = -SHORT; dx <= SHORT; ++dx)
+        for (int dy = -SHORT; dy <= SHORT; ++dy) {
+            ShortLine& line = lines[dx + SHORT][dy + SHORT];
+            rasterise(int16_t(0), int16_t(0), int16_t(dx), int16_t(dy), [&line](int16_t x, int16_t y) {
+                line.offsets[line.count++] = int16_t(x * distance_map_detail::STRIDE + y);
+            });
+        }
+    return lines;
+}
+inline constexpr ShortLines short_lines = make_short_lines();
+}  // namespace line_walk_detail
+
 // The sum of the distance map over the pixels of the line. When both ends
 // lie on the map every pixel does (they stay within the ends' box), and the
 // walk moves a map index instead of looking up each position.
@@ -60,10 +85,17 @@ inline int32_t measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     const int dx = x1 - x0, dy = y1 - y0;
     if (dx == 0 && dy == 0) return 0;
     const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    const uint8_t* at = squared + (x0 + PAD) * STRIDE + (y0 + PAD);
+    if (ax <= line_walk_detail::SHORT && ay <= line_walk_detail::SHORT) {
+        const line_walk_detail::ShortLine& line =
+            line_walk_detail::short_lines[dx + line_walk_detail::SHORT][dy + line_walk_detail::SHORT];
+        int32_t sum = 0;
+        for (int k = 0; k < line.count; ++k) sum += at[line.offsets[k]];
+        return sum;
+    }
     const int n = ax > ay ? ax : ay;
     const int step_x = line_walk_detail::sign(dx) * STRIDE, step_y = line_walk_detail::sign(dy);
     int ex = (n + 1) >> 1, ey = ex;
-    const uint8_t* at = squared + (x0 + PAD) * STRIDE + (y0 + PAD);
     int32_t sum = *at;
     // The major axis steps on every pass, so the walk ends after n passes,
     // on the far end.
