@@ -6,6 +6,7 @@
 #include "render/line_walk.h"
 #include "render/measure_cache.h"
 #include "render/raster.h"
+#include "render/small_division.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ void measure_reusing_costs(uint8_t* c, int len, int from, int to, int16_t mode) 
 
 }  // namespace
 
-int32_t round_div(int32_t a, int32_t m) { return (a + sign(a) * (m >> 1)) / m; }
+int32_t round_div(int32_t a, int32_t m) { return divide_truncating(a + sign(a) * (m >> 1), m); }
 
 void draw_quadratic_segment(Point16 g, Point16 s, Point16 e, int kind, int16_t mode) {
     const bool backward = kind == SEG_SMOOTH_BACKWARD;

@@ -1,0 +1,44 @@
+// Truncating division by a small positive divisor without a divide
+// instruction: the curve steps divide by Chebyshev lengths of at most 510
+// (grid units times 2), four times per curve, and fitting draws thousands of
+// curves.
+//
+// For a divisor m with L = ceil(log2 m), k = 31 + L and M = ceil(2^k / m),
+// floor(n * M / 2^k) = floor(n / m) for every 0 <= n < 2^31: M * m - 2^k < m
+// <= 2^L = 2^(k - 31), so the reciprocal's excess never reaches the next
+// quotient. n * M stays below 2^64 since M <= 2^32.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+namespace small_division_detail {
+constexpr int MAX_DIVISOR = 510;
+struct Reciprocal {
+    uint64_t multiplier;
+    int shift;
+};
+constexpr std::array<Reciprocal, MAX_DIVISOR + 1> make_reciprocals() {
+    std::array<Reciprocal, MAX_DIVISOR + 1> r{};
+    for (int m = 1; m <= MAX_DIVISOR; ++m) {
+        int l = 0;
+        while ((1 << l) < m) ++l;
+        const int k = 31 + l;
+        r[m] = {((uint64_t(1) << k) + uint64_t(m) - 1) / uint64_t(m), k};
+    }
+    return r;
+}
+inline constexpr auto reciprocals = make_reciprocals();
+}  // namespace small_division_detail
+
+// n / m truncated toward zero, as the built-in division gives it, for
+// m > 0.
+inline int32_t divide_truncating(int32_t n, int32_t m) {
+    using namespace small_division_detail;
+    if (m < 1 || m > MAX_DIVISOR || n == std::numeric_limits<int32_t>::min()) return n / m;
+    const Reciprocal& r = reciprocals[m];
+    const uint64_t magnitude = uint64_t(n < 0 ? -n : n);
+    const int32_t q = int32_t((magnitude * r.multiplier) >> r.shift);
+    return n < 0 ? -q : q;
+}
