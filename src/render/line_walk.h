@@ -55,6 +55,7 @@ constexpr int SHORT = 4;
 struct ShortLine {
     int count;  // pixels, both ends included; 0 for a line of length zero
     int16_t offsets[SHORT + 1];
+    uint8_t keep[SHORT + 1];  // 0xFF for the first count places, 0 after
 };
 using ShortLines = std::array<std::array<ShortLine, 2 * SHORT + 1>, 2 * SHORT + 1>;
 constexpr ShortLines make_short_lines() {
@@ -63,6 +64,7 @@ constexpr ShortLines make_short_lines() {
         for (int dy = -SHORT; dy <= SHORT; ++dy) {
             ShortLine& line = lines[dx + SHORT][dy + SHORT];
             rasterise(int16_t(0), int16_t(0), int16_t(dx), int16_t(dy), [&line](int16_t x, int16_t y) {
+                line.keep[line.count] = 0xFF;
                 line.offsets[line.count++] = int16_t(x * distance_map_detail::STRIDE + y);
             });
         }
@@ -89,8 +91,10 @@ inline int32_t measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     if (ax <= line_walk_detail::SHORT && ay <= line_walk_detail::SHORT) {
         const line_walk_detail::ShortLine& line =
             line_walk_detail::short_lines[dx + line_walk_detail::SHORT][dy + line_walk_detail::SHORT];
+        // All places are read (the unused ones read the first pixel) and
+        // the unused ones masked off, so the sum has no branch.
         int32_t sum = 0;
-        for (int k = 0; k < line.count; ++k) sum += at[line.offsets[k]];
+        for (int k = 0; k <= line_walk_detail::SHORT; ++k) sum += at[line.offsets[k]] & line.keep[k];
         return sum;
     }
     const int n = ax > ay ? ax : ay;
