@@ -169,7 +169,8 @@ void mark_record_drop() {
 
 bool distance_map_sync() {
     if (!map_filled) fill_none();
-    if (record_usable && synced_at == record_before && write_count == record_after) {
+    constexpr int32_t ROOM = int32_t(sizeof mark_record.cells / sizeof mark_record.cells[0]);
+    if (record_usable && mark_record.count <= ROOM && synced_at == record_before && write_count == record_after) {
         record_usable = false;
         synced_at = write_count;
         return apply_record();

@@ -35,11 +35,18 @@ bool distance_map_sync();
 // record, and every sync without a usable record compares.
 struct MarkRecord {
     uint16_t cells[256 * 256];  // x * 256 + y of each cell noted
-    int32_t count;
+    int32_t count;              // cells noted; more than the room: not usable
 };
 extern MarkRecord mark_record;
 void mark_record_open();
-inline void mark_record_note(int cell) { mark_record.cells[mark_record.count++] = uint16_t(cell); }
+// A step marks each cell at most once; should the bitmap be written under a
+// running scan all the same, the record fills up, stops taking cells and is
+// not used.
+inline void mark_record_note(int cell) {
+    if (mark_record.count < int32_t(sizeof mark_record.cells / sizeof mark_record.cells[0]))
+        mark_record.cells[mark_record.count] = uint16_t(cell);
+    ++mark_record.count;
+}
 // usable: the step may be trusted up to the next sync (false when the scan
 // has ended: nothing fits against its last step).
 void mark_record_close(bool usable);
