@@ -50,7 +50,6 @@ void grid_to_screen(int16_t& sx, int16_t& sy, int16_t gx, int16_t gy) {
     sy = int16_t((int32_t(gy) * 880) / 510 + 40);
 }
 
-
 void draw_line_segment(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t mode) {
     if (mode >= 0) {
         y0 = int16_t((int32_t(y0) * 440) / 512);
