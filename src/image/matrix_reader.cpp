@@ -1,6 +1,8 @@
 // Reading a dot-matrix file: 4 header bytes that are never read, then 256
 // records of 32 bytes, record y being grid row y with the most significant
 // bit of byte j at x = 8 * j.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "image/matrix.h"
@@ -22,12 +24,19 @@ MatrixRead read_matrix(FILE* file, uint8_t* bitmap) {
         if (std::fread(records[y], 1, RECORD_BYTES, file) == 0) return MatrixRead::Short;
     }
 
-    // Column by column, so the bitmap is written in its own order.
-    for (int x = 0; x < 256; ++x) {
-        const int byte = x >> 3;
-        const uint8_t bit = uint8_t(0x80 >> (x & 7));
-        uint8_t* column = bitmap + x * 256;
-        for (int y = 0; y < RECORDS; ++y) column[y] = (records[y][byte] & bit) ? 1 : 0;
-    }
+    // Eight rows at a time: byte j of the eight records, as the bytes of one
+    // word, holds in its bit 7 - b the cells (8j + b, y0 .. y0 + 7), which
+    // lie next to each other in the bitmap's column.
+    static_assert(std::endian::native == std::endian::little);
+    constexpr uint64_t LOW_BITS = 0x0101010101010101ull;
+    for (int y0 = 0; y0 < RECORDS; y0 += 8)
+        for (int j = 0; j < RECORD_BYTES; ++j) {
+            uint64_t rows = 0;
+            for (int k = 0; k < 8; ++k) rows |= uint64_t(records[y0 + k][j]) << (8 * k);
+            for (int b = 0; b < 8; ++b) {
+                const uint64_t cells = (rows >> (7 - b)) & LOW_BITS;
+                std::memcpy(bitmap + (8 * j + b) * 256 + y0, &cells, 8);
+            }
+        }
     return MatrixRead::Ok;
 }
