@@ -49,11 +49,6 @@ protected:
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
-}  // namespace
-
-
-namespace {
-
 // Every position from 9 outside the grid to 9 beyond it: the map and the
 // ring search agree; the first difference is reported.
 void expect_map_matches_ring_search(const char* what) {
