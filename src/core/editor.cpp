@@ -195,7 +195,12 @@ int16_t main_loop() {
         ask_yes_no("编辑内容已改!/是否存储(yY;nN):", answer, 23, 17);
         mouse_show();
         if (answer == 'y' || answer == 'Y') {
-            if (save_to_font_file() != 0) return 1;
+            // The save draws its questions and messages like any command:
+            // with the pointer hidden, so that its boxes give it back shown.
+            mouse_hide();
+            const int16_t saved = save_to_font_file();
+            mouse_show();
+            if (saved != 0) return 1;
         } else if (answer == 'n' || answer == 'N') {
             return 1;
         }
