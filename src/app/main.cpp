@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "core/invariants.h"
 #include "core/state_dump.h"
 #include "platform/files.h"
 #include "platform/host_headless.h"
@@ -45,7 +46,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "glyphed: %s\n", error.c_str());
             return 2;
         }
-        host = std::make_unique<HeadlessHost>(std::move(events), write_state_dump);
+        auto headless = std::make_unique<HeadlessHost>(std::move(events), write_state_dump);
+        if (opt.check_invariants) headless->set_wait_check([]() { return check_wait_invariants(); });
+        host = std::move(headless);
     } else {
         auto window = std::make_unique<WindowHost>(opt.scale);
         if (!window->open(&error)) {
@@ -57,5 +60,12 @@ int main(int argc, char** argv) {
     set_host(host.get());
     run_editor();
     set_host(nullptr);
+    if (opt.check_invariants) {
+        const std::string fault = check_exit_invariants();
+        if (!fault.empty()) {
+            std::fprintf(stderr, "glyphed: invariant broken after the main loop: %s\n", fault.c_str());
+            return 4;
+        }
+    }
     return 0;
 }

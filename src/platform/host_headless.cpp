@@ -66,6 +66,13 @@ bool HeadlessHost::deliver() {
 }
 
 void HeadlessHost::poll(PollKind /*kind*/) {
+    if (wait_check_ && keyboard_empty()) {
+        const std::string fault = wait_check_();
+        if (!fault.empty()) {
+            end(4, "invariant broken at a wait for input: " + fault);
+            return;
+        }
+    }
     if (next_ >= events_.size()) {
         // A poll while a key is still buffered is not waiting yet.
         if (keyboard_empty()) {

@@ -31,6 +31,11 @@ public:
     using Ending = void (*)(int status, const std::string& message);
     void set_ending(Ending ending) { ending_ = ending; }
 
+    // A check run at every poll that finds the keyboard empty, i.e. at every
+    // wait for input; a non-empty result ends the run with status 4.
+    using WaitCheck = std::string (*)();
+    void set_wait_check(WaitCheck check) { wait_check_ = check; }
+
     size_t next_line_index() const { return next_; }
     bool finished() const { return next_ >= events_.size(); }
 
@@ -44,6 +49,7 @@ private:
     std::vector<ScriptEvent> events_;
     DumpWriter dump_;
     Ending ending_ = nullptr;
+    WaitCheck wait_check_ = nullptr;
     size_t next_ = 0;
     bool mouse_seen_ = true;  // no mouse line delivered yet
     long idle_polls_ = 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 const char* const LAUNCH_USAGE =
-    "usage: glyphed [--headless --script FILE] [--no-mouse] [--drive C=DIR ...] [--scale N]";
+    "usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR ...] [--scale N]";
 
 bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out, std::string& error) {
     out = LaunchOptions{};
@@ -41,6 +41,8 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
                 return false;
             }
             out.scale = static_cast<int>(n);
+        } else if (a == "--check-invariants") {
+            out.check_invariants = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {
@@ -50,6 +52,10 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
     }
     if (out.headless && out.script.empty()) {
         error = "--headless needs --script FILE";
+        return false;
+    }
+    if (!out.headless && out.check_invariants) {
+        error = "--check-invariants is for --headless runs";
         return false;
     }
     if (!out.headless && !out.script.empty()) {

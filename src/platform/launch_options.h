@@ -1,5 +1,5 @@
 // Options of the glyphed launcher:
-//   glyphed [--headless --script FILE] [--no-mouse] [--drive C=DIR ...] [--scale N]
+//   glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR ...] [--scale N]
 #pragma once
 
 #include <string>
@@ -13,6 +13,7 @@ struct LaunchOptions {
     std::vector<std::pair<char, std::string>> drives;
     int scale = 0;  // 0: the largest that fits the display
     bool help = false;
+    bool check_invariants = false;  // headless: the state checks at every wait and at the end
 };
 
 extern const char* const LAUNCH_USAGE;

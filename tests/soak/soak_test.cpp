@@ -1,10 +1,11 @@
 // Soak of the headless editor: many seeded random sessions, each run by the
 // glyphed launcher in its own temporary folder holding good and bad image
-// files, a definition file and a font folder. After each run: the exit is a
-// normal one (no crash, no sanitizer report, no hang, no stuck script
-// parser), every state dump the session took at a wait for input holds the
-// model's invariants, and every font outline file the session wrote still
-// reads back as one.
+// files, a definition file and a font folder, with --check-invariants: the
+// launcher checks the state at every wait for input and after the main loop
+// (core/invariants.h). After each run: the exit is a normal one (no crash,
+// no sanitizer report, no hang, no broken invariant), every state dump the
+// session took holds the dump's invariants, and every font outline file the
+// session wrote still reads back as one.
 //
 // The amount of events is GLYPHED_SOAK_EVENTS (default: 200,000 in a
 // sanitizer build, 40,000 otherwise) delivered to the editor, split over the
@@ -77,7 +78,9 @@ RunResult run_editor(const fs::path& dir) {
     const std::string script = (dir / "session.script").string();
     const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
     const std::string d = dir.string();
-    std::vector<const char*> argv = {bin.c_str(), "--headless", "--script", script.c_str(), nullptr};
+    // The launcher checks the state at every wait for input and after the main loop.
+    std::vector<const char*> argv = {bin.c_str(), "--headless", "--check-invariants", "--script", script.c_str(),
+                                     nullptr};
     // The sanitizers exit with codes of their own, apart from the editor's 1..3.
     static const char* env[] = {"ASAN_OPTIONS=exitcode=97:detect_leaks=1:abort_on_error=0",
                                 "UBSAN_OPTIONS=halt_on_error=1:exitcode=98:print_stacktrace=1",
@@ -126,6 +129,8 @@ Outcome judge_run(const RunResult& r) {
         o.problem = "no exit within " + std::to_string(RUN_SECONDS) + " s (hang)";
     } else if (r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error") != std::string::npos) {
         o.problem = "sanitizer report:\n" + r.err;
+    } else if (r.status == 4) {
+        o.problem = "invariant: " + r.err;
     } else if (r.status == 0) {
         o.end = Outcome::Exit;
     } else if (r.status == 3 && r.err.find("script ended while waiting for input") != std::string::npos) {
