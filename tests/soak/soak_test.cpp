@@ -133,7 +133,11 @@ Outcome judge_run(const RunResult& r) {
         o.problem = "invariant: " + r.err;
     } else if (r.status == 0) {
         o.end = Outcome::Exit;
-    } else if (r.status == 3 && r.err.find("script ended while waiting for input") != std::string::npos) {
+    } else if (r.status == 3 && (r.err.find("script ended while waiting for input") != std::string::npos ||
+                                 r.err.find("script stuck at the end of the script") != std::string::npos)) {
+        // All lines delivered; the editor waits for more (at the end, maybe
+        // for the release of a button the session left held, with a key
+        // still in the buffer).
         o.end = Outcome::RanOut;
     } else if (const size_t at = r.err.find("script stuck at line "); r.status == 3 && at != std::string::npos) {
         // A mouse line while a prompt reads only the keyboard, a key while a
