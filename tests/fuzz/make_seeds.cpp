@@ -235,6 +235,9 @@ void editor_seeds() {
     grow.keys({"Ins"});
     for (int i = 0; i < 60; ++i) grow.keys({"Enter", "PgDn"});
     seed("grow", grow);
+    // The session that showed the pointer left hidden by a save from the
+    // exit question (tests/regress).
+    seed("exit_question_save", Session{{}, names}.keys({"s", "Enter", "q", "y", "Enter", "Enter", "Enter"}));
     seed("menus", Session{{}, names}.keys({"Alt+E", "Down", "Down", "Enter", "Alt+H", "Enter", "Enter", "Alt+O", "Right", "Esc"}));
     std::filesystem::remove_all(dir);
 }
