@@ -64,6 +64,131 @@ struct Walker {
     }
 };
 
+// The forward differences of a cubic walk: P0 + T0 t + C2 t^2 + C3 t^3 with
+// Hermite tangents in the directions of a Catmull-Rom spline, scaled to the
+// chord's length. Drawing and measuring share it.
+struct CubicWalk {
+    Steps st;
+    int32_t fx, fy, s2x, s2y, s3x, s3y;
+    // The next step in 1/256 units.
+    void next(int32_t& stepx, int32_t& stepy) {
+        stepx = st.r(fx);
+        stepy = st.r(fy);
+        fx += st.r(s2x);
+        s2x += st.r(s3x);
+        fy += st.r(s2y);
+        s2y += st.r(s3y);
+    }
+};
+
+// False when a tangent has length zero: the segment is then a line.
+bool start_cubic(Point16 a, Point16 p0, Point16 p1, Point16 b, CubicWalk& w) {
+    const int16_t chord = cheb(p1.x - p0.x, p1.y - p0.y);
+    const int16_t la = cheb(p1.x - a.x, p1.y - a.y);
+    const int16_t lb = cheb(b.x - p0.x, b.y - p0.y);
+    if (la == 0 || lb == 0) return false;
+    w.st = steps_for_chord(chord);
+    const Steps& st = w.st;
+
+    const int32_t t0x = round_div(int32_t(p1.x - a.x) * chord * 256, la);
+    const int32_t t0y = round_div(int32_t(p1.y - a.y) * chord * 256, la);
+    const int32_t t1x = round_div(int32_t(b.x - p0.x) * chord * 256, lb);
+    const int32_t t1y = round_div(int32_t(b.y - p0.y) * chord * 256, lb);
+
+    const int32_t c3x = int32_t(p0.x - p1.x) * 512 + t0x + t1x;
+    const int32_t c3y = int32_t(p0.y - p1.y) * 512 + t0y + t1y;
+    const int32_t c2x = int32_t(p1.x - p0.x) * 768 - 2 * t0x - t1x;
+    const int32_t c2y = int32_t(p1.y - p0.y) * 768 - 2 * t0y - t1y;
+
+    w.s3x = 6 * c3x;
+    w.s3y = 6 * c3y;
+    w.s2x = 2 * c2x + st.r(w.s3x);
+    w.s2y = 2 * c2y + st.r(w.s3y);
+    w.fx = t0x + st.r(c2x + st.r(c3x));
+    w.fy = t0y + st.r(c2y + st.r(c3y));
+    return true;
+}
+
+// The forward differences of a quadratic walk, S + T t + D t^2 in 1/256
+// units; a backward one is walked from E to S.
+struct QuadraticWalk {
+    Steps st;
+    Point16 start, end;
+    int32_t fx, fy, s2x, s2y;
+    void next(int32_t& stepx, int32_t& stepy) {
+        stepx = st.r(fx);
+        stepy = st.r(fy);
+        fx += st.r(s2x);
+        fy += st.r(s2y);
+    }
+};
+
+// False when the tangent has length zero: the segment is then a line.
+bool start_quadratic(Point16 g, Point16 s, Point16 e, bool backward, QuadraticWalk& w) {
+    const int16_t chord = cheb(e.x - s.x, e.y - s.y);
+    const int16_t tangent_len = cheb(s.x - g.x, s.y - g.y);
+    if (tangent_len == 0) return false;
+    w.st = steps_for_chord(chord);
+    const Steps& st = w.st;
+
+    int32_t tx = round_div(int32_t(s.x - g.x) * chord * 256, tangent_len);
+    int32_t ty = round_div(int32_t(s.y - g.y) * chord * 256, tangent_len);
+    const int32_t dx = int32_t(e.x - s.x) * 256 - tx;
+    const int32_t dy = int32_t(e.y - s.y) * 256 - ty;
+    w.s2x = 2 * dx;
+    w.s2y = 2 * dy;
+
+    w.start = s;
+    w.end = e;
+    if (backward) {
+        tx = -2 * dx - tx;
+        ty = -2 * dy - ty;
+        w.start = e;
+        w.end = s;
+    }
+    w.fx = tx + st.r(dx);
+    w.fy = ty + st.r(dy);
+    return true;
+}
+
+// A curve walk that sums the distance map over its pieces instead of
+// drawing them, in locals: no global is read or written per piece. It walks
+// the same whole positions as Walker.
+struct MapWalker {
+    int16_t x, y;
+    int16_t fx = 128, fy = 128;
+    int32_t sum = 0;
+
+    void step(int32_t dx, int32_t dy) {
+        fx = int16_t(fx + dx);
+        fy = int16_t(fy + dy);
+        const int16_t wx = int16_t(fx >> 8);
+        const int16_t wy = int16_t(fy >> 8);
+        const int16_t nx = int16_t(x + wx), ny = int16_t(y + wy);
+        sum += measure_line(x, y, nx, ny);
+        x = nx;
+        fx = int16_t(fx - 256 * wx);
+        y = ny;
+        fy = int16_t(fy - 256 * wy);
+    }
+};
+
+// The cost of a curve walk (Walk is CubicWalk or QuadraticWalk), exact when
+// below room; once the sum reaches room the walk stops, and the sum is then
+// some value at or above room.
+template <class Walk>
+int32_t measure_walk(Walk& walk, Point16 start, Point16 end, int32_t room) {
+    MapWalker w{start.x, start.y};
+    for (int32_t i = 0; i < walk.st.n; ++i) {
+        if (w.sum >= room) return w.sum;
+        int32_t stepx, stepy;
+        walk.next(stepx, stepy);
+        w.step(stepx, stepy);
+    }
+    if (w.sum >= room) return w.sum;
+    return w.sum + measure_line(w.x, w.y, end.x, end.y);
+}
+
 Point16 at(const uint8_t* contour, int offset, int m) {
     return Point16{int16_t(contour[offset + 1] * m), int16_t(contour[offset + 2] * m)};
 }
@@ -133,6 +258,46 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
     }
 }
 
+// What draw_segment in MODE_MEASURE adds to fit_cost with the shortcuts on,
+// exact when below room (room > 0), else some value at or above room.
+int32_t measure_segment(const uint8_t* c, int d, int32_t room) {
+    const int pp = d - 3, n = d + 3, nn = d + 6;
+    switch (c[d] & SEG_KIND_MASK) {
+    case SEG_LINE: {
+        const Point16 p0 = at(c, d, 1), p1 = at(c, n, 1);
+        return measure_line(p0.x, p0.y, p1.x, p1.y);
+    }
+    case SEG_SMOOTH_FORWARD: {
+        Point16 g;
+        if ((c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH)
+            g = Point16{int16_t(c[d + 1] + q(c[pp + 1] - c[n + 1])), int16_t(c[d + 2] + q(c[pp + 2] - c[n + 2]))};
+        else
+            g = Point16{c[pp + 1], c[pp + 2]};
+        const Point16 s = at(c, d, 1), e = at(c, n, 1);
+        QuadraticWalk qw;
+        if (!start_quadratic(g, s, e, false, qw)) return measure_line(s.x, s.y, e.x, e.y);
+        return measure_walk(qw, qw.start, qw.end, room);
+    }
+    case SEG_SMOOTH_BACKWARD: {
+        Point16 g;
+        if ((c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH)
+            g = Point16{int16_t(c[n + 1] + q(c[nn + 1] - c[d + 1])), int16_t(c[n + 2] + q(c[nn + 2] - c[d + 2]))};
+        else
+            g = Point16{c[nn + 1], c[nn + 2]};
+        const Point16 s = at(c, n, 1), e = at(c, d, 1);
+        QuadraticWalk qw;
+        if (!start_quadratic(g, s, e, true, qw)) return measure_line(e.x, e.y, s.x, s.y);
+        return measure_walk(qw, qw.start, qw.end, room);
+    }
+    default: {
+        const Point16 p0 = at(c, d, 1), p1 = at(c, n, 1);
+        CubicWalk cw;
+        if (!start_cubic(at(c, pp, 1), p0, p1, at(c, nn, 1), cw)) return measure_line(p0.x, p0.y, p1.x, p1.y);
+        return measure_walk(cw, p0, p1, room);
+    }
+    }
+}
+
 // draw_contour in MODE_MEASURE with the shortcuts: the segments measured
 // before count first, then the others are drawn while the cost is below
 // measure_limit (lines add nothing once it is reached), from the middle of
@@ -140,7 +305,7 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
 // segments change the most. Costs only grow, so a window that reaches the
 // limit is answered either way; its cost is then some value at or above the
 // limit. Below it, the order of the sum does not matter.
-void measure_reusing_costs(uint8_t* c, int len, int from, int to, int16_t mode) {
+void measure_reusing_costs(uint8_t* c, int len, int from, int to) {
     struct Pending {
         SegmentKey key;
         int d;
@@ -154,11 +319,12 @@ void measure_reusing_costs(uint8_t* c, int len, int from, int to, int16_t mode) 
     // Draws one segment and keeps its cost; false once the limit is reached:
     // the lines after it were left out, so the cost is known only below it.
     auto measure = [&](const SegmentKey& key, int d) {
-        if (render_state.fit_cost >= measure_limit) return false;
-        const int32_t before = render_state.fit_cost;
-        draw_segment(c, d, mode);
-        if (render_state.fit_cost >= measure_limit) return false;
-        store_segment_cost(key, render_state.fit_cost - before);
+        const int32_t room = measure_limit - render_state.fit_cost;
+        if (room <= 0) return false;
+        const int32_t cost = measure_segment(c, d, room);
+        render_state.fit_cost += cost;
+        if (cost >= room) return false;
+        store_segment_cost(key, cost);
         return true;
     };
     const int last = (to - from - 1) / 3;  // index of the window's last segment
@@ -190,82 +356,35 @@ int32_t round_div(int32_t a, int32_t m) { return divide_truncating(a + sign(a) *
 
 void draw_quadratic_segment(Point16 g, Point16 s, Point16 e, int kind, int16_t mode) {
     const bool backward = kind == SEG_SMOOTH_BACKWARD;
-    const int16_t chord = cheb(e.x - s.x, e.y - s.y);
-    const int16_t tangent_len = cheb(s.x - g.x, s.y - g.y);
-    if (tangent_len == 0) {
+    QuadraticWalk qw;
+    if (!start_quadratic(g, s, e, backward, qw)) {
         if (backward)
             draw_line_segment(e.x, e.y, s.x, s.y, mode);
         else
             draw_line_segment(s.x, s.y, e.x, e.y, mode);
         return;
     }
-    const Steps st = steps_for_chord(chord);
-
-    // S + T t + D t^2, in 1/256 units.
-    int32_t tx = round_div(int32_t(s.x - g.x) * chord * 256, tangent_len);
-    int32_t ty = round_div(int32_t(s.y - g.y) * chord * 256, tangent_len);
-    const int32_t dx = int32_t(e.x - s.x) * 256 - tx;
-    const int32_t dy = int32_t(e.y - s.y) * 256 - ty;
-    const int32_t s2x = 2 * dx, s2y = 2 * dy;
-
-    Point16 start = s, end = e;
-    if (backward) {
-        tx = -2 * dx - tx;
-        ty = -2 * dy - ty;
-        start = e;
-        end = s;
-    }
-    int32_t fx = tx + st.r(dx);
-    int32_t fy = ty + st.r(dy);
-
-    Walker w{start.x, start.y};
-    for (int32_t i = 0; i < st.n; ++i) {
+    Walker w{qw.start.x, qw.start.y};
+    for (int32_t i = 0; i < qw.st.n; ++i) {
         if (measure_reached_limit(mode)) return;
-        const int32_t stepx = st.r(fx), stepy = st.r(fy);
-        fx += st.r(s2x);
-        fy += st.r(s2y);
+        int32_t stepx, stepy;
+        qw.next(stepx, stepy);
         w.step(stepx, stepy, mode);
     }
-    draw_or_measure_line(w.x, w.y, end.x, end.y, mode);
+    draw_or_measure_line(w.x, w.y, qw.end.x, qw.end.y, mode);
 }
 
 void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mode) {
-    const int16_t chord = cheb(p1.x - p0.x, p1.y - p0.y);
-    const int16_t la = cheb(p1.x - a.x, p1.y - a.y);
-    const int16_t lb = cheb(b.x - p0.x, b.y - p0.y);
-    if (la == 0 || lb == 0) {
+    CubicWalk cw;
+    if (!start_cubic(a, p0, p1, b, cw)) {
         draw_line_segment(p0.x, p0.y, p1.x, p1.y, mode);
         return;
     }
-    const Steps st = steps_for_chord(chord);
-
-    // Hermite tangents with the directions of a Catmull-Rom spline, scaled to
-    // the chord's length.
-    const int32_t t0x = round_div(int32_t(p1.x - a.x) * chord * 256, la);
-    const int32_t t0y = round_div(int32_t(p1.y - a.y) * chord * 256, la);
-    const int32_t t1x = round_div(int32_t(b.x - p0.x) * chord * 256, lb);
-    const int32_t t1y = round_div(int32_t(b.y - p0.y) * chord * 256, lb);
-
-    // P0 + T0 t + C2 t^2 + C3 t^3.
-    const int32_t c3x = int32_t(p0.x - p1.x) * 512 + t0x + t1x;
-    const int32_t c3y = int32_t(p0.y - p1.y) * 512 + t0y + t1y;
-    const int32_t c2x = int32_t(p1.x - p0.x) * 768 - 2 * t0x - t1x;
-    const int32_t c2y = int32_t(p1.y - p0.y) * 768 - 2 * t0y - t1y;
-
-    const int32_t s3x = 6 * c3x, s3y = 6 * c3y;
-    int32_t s2x = 2 * c2x + st.r(s3x);
-    int32_t s2y = 2 * c2y + st.r(s3y);
-    int32_t fx = t0x + st.r(c2x + st.r(c3x));
-    int32_t fy = t0y + st.r(c2y + st.r(c3y));
-
     Walker w{p0.x, p0.y};
-    for (int32_t i = 0; i < st.n; ++i) {
+    for (int32_t i = 0; i < cw.st.n; ++i) {
         if (measure_reached_limit(mode)) return;
-        const int32_t stepx = st.r(fx), stepy = st.r(fy);
-        fx += st.r(s2x);
-        s2x += st.r(s3x);
-        fy += st.r(s2y);
-        s2y += st.r(s3y);
+        int32_t stepx, stepy;
+        cw.next(stepx, stepy);
         w.step(stepx, stepy, mode);
     }
     draw_or_measure_line(w.x, w.y, p1.x, p1.y, mode);
@@ -287,7 +406,7 @@ void draw_contour(int16_t mode, int16_t from, int16_t to) {
     // A measured segment's cost depends only on its key: reuse it while
     // fitting (never when a test watches the pixels).
     if (fast_measure_active && mode < 0 && mode != MODE_THUMBNAIL && !plot_observer) {
-        measure_reusing_costs(c, len, from, to, mode);
+        measure_reusing_costs(c, len, from, to);
         return;
     }
     for (int i = from; i < to; i += 3) {
