@@ -8,6 +8,9 @@
 #include "render/raster.h"
 #include "render/small_division.h"
 
+#include <array>
+#include <cstring>
+
 namespace {
 
 int sign(int32_t v) { return (v > 0) - (v < 0); }
@@ -199,10 +202,8 @@ Point16 at(const uint8_t* contour, int offset, int m) {
 void make_cyclic(uint8_t* contour, int len) {
     if (len >= CONTOUR_LEAD_IN) {
         // At least two points: the copies are the last and first bytes.
-        for (int j = 1; j <= CONTOUR_LEAD_IN; ++j) {
-            contour[-j] = contour[len - j];
-            contour[len - 1 + j] = contour[j - 1];
-        }
+        std::memcpy(contour - CONTOUR_LEAD_IN, contour + len - CONTOUR_LEAD_IN, CONTOUR_LEAD_IN);
+        std::memcpy(contour + len, contour, CONTOUR_LEAD_IN);
         return;
     }
     for (int j = 1; j <= CONTOUR_LEAD_IN; ++j) {
@@ -298,24 +299,32 @@ int32_t measure_segment(const uint8_t* c, int d, int32_t room) {
     }
 }
 
+// The order in which measure_reusing_costs draws the segments of a window of
+// last + 1 segments that are not in the cache: from the middle outwards (the
+// trials change the point in the middle, whose segments change the most),
+// ties in window order.
+constexpr int ORDERED = 8;  // windows of fitting have five segments
+using MiddleOut = std::array<std::array<int8_t, ORDERED>, ORDERED>;
+constexpr MiddleOut make_middle_out() {
+    MiddleOut order{};
+    for (int last = 0; last < ORDERED; ++last) {
+        int at = 0;
+        for (int t = 0; t <= last; ++t)
+            for (int k = 0; k <= last; ++k)
+                if ((2 * k > last ? 2 * k - last : last - 2 * k) == t) order[last][at++] = int8_t(k);
+    }
+    return order;
+}
+constexpr MiddleOut middle_out = make_middle_out();
+
 // draw_contour in MODE_MEASURE with the shortcuts: the segments measured
 // before count first, then the others are drawn while the cost is below
-// measure_limit (lines add nothing once it is reached), from the middle of
-// the window outwards: the trials change the point in the middle, whose
-// segments change the most. Costs only grow, so a window that reaches the
-// limit is answered either way; its cost is then some value at or above the
-// limit. Below it, the order of the sum does not matter.
+// measure_limit, from the middle of the window outwards. Costs only grow, so
+// a window that reaches the limit is answered either way; its cost is then
+// some value at or above the limit. Below it, the order of the sum does not
+// matter, so any order gives the same answer; this one reaches the limit
+// soonest in the trials.
 void measure_reusing_costs(uint8_t* c, int len, int from, int to) {
-    struct Pending {
-        SegmentKey key;
-        int d;
-        int from_middle;  // distance from the middle of the window, in half segments
-    };
-    // Windows of fitting have five segments; a longer one is drawn in window
-    // order past the first few.
-    constexpr int ROOM = 8;
-    Pending pending[ROOM];
-    int n_pending = 0;
     // Draws one segment and keeps its cost; false once the limit is reached:
     // the lines after it were left out, so the cost is known only below it.
     auto measure = [&](const SegmentKey& key, int d) {
@@ -328,26 +337,38 @@ void measure_reusing_costs(uint8_t* c, int len, int from, int to) {
         return true;
     };
     const int last = (to - from - 1) / 3;  // index of the window's last segment
+    if (last >= ORDERED) {
+        // Longer windows (not drawn by fitting) are measured in window order.
+        for (int i = from; i < to; i += 3) {
+            const int d = wrap_offset(i, len);
+            const SegmentKey key = segment_key(c, d);
+            int32_t cost;
+            if (find_segment_cost(key, cost))
+                render_state.fit_cost += cost;
+            else if (!measure(key, d))
+                return;
+        }
+        return;
+    }
+    SegmentKey keys[ORDERED];
+    int offsets[ORDERED];
+    unsigned missing = 0;  // bit k: segment k is not in the cache
     for (int i = from, k = 0; i < to; i += 3, ++k) {
         const int d = wrap_offset(i, len);
-        const SegmentKey key = segment_key(c, d);
+        keys[k] = segment_key(c, d);
+        offsets[k] = d;
         int32_t cost;
-        if (find_segment_cost(key, cost)) {
+        if (find_segment_cost(keys[k], cost))
             render_state.fit_cost += cost;
-            continue;
-        }
-        if (n_pending == ROOM) {
-            if (!measure(key, d)) return;
-            continue;
-        }
-        // Insertion by distance from the middle; ties keep window order.
-        const int from_middle = 2 * k > last ? 2 * k - last : last - 2 * k;
-        int at = n_pending++;
-        for (; at > 0 && pending[at - 1].from_middle > from_middle; --at) pending[at] = pending[at - 1];
-        pending[at] = {key, d, from_middle};
+        else
+            missing |= 1u << k;
     }
-    for (int k = 0; k < n_pending; ++k)
-        if (!measure(pending[k].key, pending[k].d)) return;
+    for (int j = 0; missing != 0; ++j) {
+        const int k = middle_out[last][j];
+        if ((missing >> k & 1u) == 0) continue;
+        missing &= ~(1u << k);
+        if (!measure(keys[k], offsets[k])) return;
+    }
 }
 
 }  // namespace
