@@ -2,6 +2,8 @@
 // the file, the font outline file names of the four typefaces are built from
 // it and mapped onto host paths, as the save command does before it opens
 // anything. Drive C is an empty temporary folder.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!mkdtemp(dir)) std::abort();
     drive_c = dir;
     files_map_drive('C', drive_c);
+    std::atexit([] { rmdir(drive_c.c_str()); });
     return 0;
 }
 

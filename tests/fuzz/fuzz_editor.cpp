@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!made) std::abort();
     file_names = soak::write_session_files(made);
     files_map_drive('C', made);
+    static std::string session_dir = made;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(session_dir, ec);
+    });
     for (const char* name : KEYS) {
         KeyStroke k;
         if (!key_from_name(name, k)) std::abort();
