@@ -53,10 +53,11 @@ fuzz_build() {
   if [ -f "$FUZZ_BUILD/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:.*clang" "$FUZZ_BUILD/CMakeCache.txt"; then
     rm -rf "$FUZZ_BUILD"
   fi
+  mkdir -p "$FUZZ_BUILD"
   CC="$cc" CXX="$cxx" cmake -S "$FUZZ_ROOT" -B "$FUZZ_BUILD" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DGLYPHED_FUZZ=ON -DGLYPHED_TESTS=OFF -DGLYPHED_BENCH=OFF >"$FUZZ_BUILD.configure.log" 2>&1 || {
-    cat "$FUZZ_BUILD.configure.log" >&2
+    -DGLYPHED_FUZZ=ON -DGLYPHED_TESTS=OFF -DGLYPHED_BENCH=OFF >"$FUZZ_BUILD/configure.log" 2>&1 || {
+    cat "$FUZZ_BUILD/configure.log" >&2
     return 1
   }
   local targets=() n
