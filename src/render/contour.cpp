@@ -222,6 +222,18 @@ inline int wrap_offset(int i, int len) {
 }
 
 // The segment that starts at the point at byte offset d.
+// Guide point of a quadratic that is smooth at the point at offset sm: the
+// point at offset a, or, where a cubic meets the quadratic at sm, the point
+// sm moved by a quarter of the way from b to a (the cubic's tangent there).
+Point16 guide_point(const uint8_t* c, int sm, int a, int b, bool cubic_at_smooth_end, int m) {
+    Point16 g;
+    if (cubic_at_smooth_end)
+        g = Point16{int16_t(c[sm + 1] + q(c[a + 1] - c[b + 1])), int16_t(c[sm + 2] + q(c[a + 2] - c[b + 2]))};
+    else
+        g = Point16{c[a + 1], c[a + 2]};
+    return Point16{int16_t(g.x * m), int16_t(g.y * m)};
+}
+
 void draw_segment(const uint8_t* c, int d, int16_t mode) {
     const int m = mode >= 0 ? 2 : 1;
     const int pp = d - 3, n = d + 3, nn = d + 6;
@@ -231,28 +243,16 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
         draw_line_segment(p0.x, p0.y, p1.x, p1.y, mode);
         break;
     }
-    case SEG_SMOOTH_FORWARD: {
+    case SEG_SMOOTH_FORWARD:
         // Leave P along Pp->P, or along Pp->N where a cubic arrives at P.
-        Point16 g;
-        if ((c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH)
-            g = Point16{int16_t(c[d + 1] + q(c[pp + 1] - c[n + 1])), int16_t(c[d + 2] + q(c[pp + 2] - c[n + 2]))};
-        else
-            g = Point16{c[pp + 1], c[pp + 2]};
-        draw_quadratic_segment(Point16{int16_t(g.x * m), int16_t(g.y * m)}, at(c, d, m), at(c, n, m),
-                               SEG_SMOOTH_FORWARD, mode);
+        draw_quadratic_segment(guide_point(c, d, pp, n, (c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, m), at(c, d, m),
+                               at(c, n, m), SEG_SMOOTH_FORWARD, mode);
         break;
-    }
-    case SEG_SMOOTH_BACKWARD: {
+    case SEG_SMOOTH_BACKWARD:
         // Arrive at N heading for NN, or along P->NN where a cubic leaves N.
-        Point16 g;
-        if ((c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH)
-            g = Point16{int16_t(c[n + 1] + q(c[nn + 1] - c[d + 1])), int16_t(c[n + 2] + q(c[nn + 2] - c[d + 2]))};
-        else
-            g = Point16{c[nn + 1], c[nn + 2]};
-        draw_quadratic_segment(Point16{int16_t(g.x * m), int16_t(g.y * m)}, at(c, n, m), at(c, d, m),
-                               SEG_SMOOTH_BACKWARD, mode);
+        draw_quadratic_segment(guide_point(c, n, nn, d, (c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, m), at(c, n, m),
+                               at(c, d, m), SEG_SMOOTH_BACKWARD, mode);
         break;
-    }
     default:
         draw_cubic_segment(at(c, pp, m), at(c, d, m), at(c, n, m), at(c, nn, m), mode);
         break;
@@ -269,22 +269,14 @@ int32_t measure_segment(const uint8_t* c, int d, int32_t room) {
         return measure_line(p0.x, p0.y, p1.x, p1.y);
     }
     case SEG_SMOOTH_FORWARD: {
-        Point16 g;
-        if ((c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH)
-            g = Point16{int16_t(c[d + 1] + q(c[pp + 1] - c[n + 1])), int16_t(c[d + 2] + q(c[pp + 2] - c[n + 2]))};
-        else
-            g = Point16{c[pp + 1], c[pp + 2]};
+        const Point16 g = guide_point(c, d, pp, n, (c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, 1);
         const Point16 s = at(c, d, 1), e = at(c, n, 1);
         QuadraticWalk qw;
         if (!start_quadratic(g, s, e, false, qw)) return measure_line(s.x, s.y, e.x, e.y);
         return measure_walk(qw, qw.start, qw.end, room);
     }
     case SEG_SMOOTH_BACKWARD: {
-        Point16 g;
-        if ((c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH)
-            g = Point16{int16_t(c[n + 1] + q(c[nn + 1] - c[d + 1])), int16_t(c[n + 2] + q(c[nn + 2] - c[d + 2]))};
-        else
-            g = Point16{c[nn + 1], c[nn + 2]};
+        const Point16 g = guide_point(c, n, nn, d, (c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, 1);
         const Point16 s = at(c, n, 1), e = at(c, d, 1);
         QuadraticWalk qw;
         if (!start_quadratic(g, s, e, true, qw)) return measure_line(e.x, e.y, s.x, s.y);
