@@ -14,7 +14,7 @@
 namespace {
 
 constexpr uint32_t FRAME_MS = 17;  // at most 60 presents a second
-constexpr int IDLE_WAIT_MS = 5;
+constexpr int IDLE_WAIT_MS = 50;  // an event ends the wait at once
 
 // The key each SDL scancode names on a US keyboard, as a keymap base name.
 struct ScanName {

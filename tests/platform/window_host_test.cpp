@@ -102,7 +102,7 @@ TEST_F(WindowHostTest, IdlePollingSleepsInsteadOfSpinning) {
     for (int i = 0; i < 10; ++i) console_key_ready();  // settle start-up events
     std::clock_t cpu0 = std::clock();
     Uint32 wall0 = SDL_GetTicks();
-    for (int i = 0; i < 100; ++i) console_key_ready();
+    for (int i = 0; i < 10; ++i) console_key_ready();
     double cpu_ms = 1000.0 * (std::clock() - cpu0) / CLOCKS_PER_SEC;
     Uint32 wall_ms = SDL_GetTicks() - wall0;
     EXPECT_GE(wall_ms, 100u);            // the polls waited
