@@ -138,14 +138,50 @@ FitTrial try_kind_change(int16_t p, int32_t cost) {
     return {false, cost};
 }
 
+namespace {
+
+// try_nudge with the shortcuts: each candidate costs only the segments that
+// read the point's position.
+FitTrial try_nudge_fast(int16_t p, int32_t cost) {
+    uint8_t* pt = point_at(p);
+    const int x = pt[1], y = pt[2];
+    MovedPointWindow window(p);
+    int32_t best = cost;
+    int best_a = -1, best_b = -1;
+    for (int a = 0; a < 8; ++a) {
+        for (int b = 0; b < 9; ++b) {
+            if (!first_arrival[a][b]) continue;
+            const int nx = x + NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx;
+            const int ny = y + NUDGE_STEPS[b].dy + NUDGE_STEPS[a].dy;
+            if (nx < 0 || nx >= GRID_SIZE || ny < 0 || ny >= GRID_SIZE) continue;
+            if (edge_distance(int16_t(nx), int16_t(ny)) > 1) continue;
+            const int32_t moved = window.cost_below(uint8_t(nx), uint8_t(ny), best);
+            if (moved < best) {
+                best = moved;
+                best_a = a;
+                best_b = b;
+            }
+        }
+    }
+    if (best_a < 0) {
+        window.place(uint8_t(x), uint8_t(y));
+        return {false, cost};
+    }
+    window.place(uint8_t(x + NUDGE_STEPS[best_b].dx + NUDGE_STEPS[best_a].dx),
+                 uint8_t(y + NUDGE_STEPS[best_b].dy + NUDGE_STEPS[best_a].dy));
+    return {true, best};
+}
+
+}  // namespace
+
 FitTrial try_nudge(int16_t p, int32_t cost) {
+    if (fast_measure_active) return try_nudge_fast(p, cost);
     uint8_t* pt = point_at(p);
     const int x = pt[1], y = pt[2];
     int32_t best = cost;
     int best_a = -1, best_b = -1;
     for (int a = 0; a < 8; ++a) {
         for (int b = 0; b < 9; ++b) {
-            if (fast_measure_active && !first_arrival[a][b]) continue;
             const int nx = x + NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx;
             const int ny = y + NUDGE_STEPS[b].dy + NUDGE_STEPS[a].dy;
             if (nx < 0 || nx >= GRID_SIZE || ny < 0 || ny >= GRID_SIZE) continue;

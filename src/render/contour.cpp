@@ -9,7 +9,9 @@
 #include "render/small_division.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -37,13 +39,10 @@ struct Steps {
 };
 
 Steps steps_for_chord(int16_t chord) {
-    Steps s{2, 1, 0};
-    while (chord / 4 > s.n) {
-        s.n *= 2;
-        ++s.k;
-    }
-    s.h = s.n / 2;
-    return s;
+    // The smallest power of two not below chord / 4, and at least 2.
+    const int quarter = chord / 4;
+    const unsigned n = quarter > 2 ? std::bit_ceil(unsigned(quarter)) : 2u;
+    return Steps{int32_t(n), std::countr_zero(n), int32_t(n / 2)};
 }
 
 // Running position of a curve walk: a whole point and a 16-bit fraction per
@@ -93,10 +92,11 @@ bool start_cubic(Point16 a, Point16 p0, Point16 p1, Point16 b, CubicWalk& w) {
     w.st = steps_for_chord(chord);
     const Steps& st = w.st;
 
-    const int32_t t0x = round_div(int32_t(p1.x - a.x) * chord * 256, la);
-    const int32_t t0y = round_div(int32_t(p1.y - a.y) * chord * 256, la);
-    const int32_t t1x = round_div(int32_t(b.x - p0.x) * chord * 256, lb);
-    const int32_t t1y = round_div(int32_t(b.y - p0.y) * chord * 256, lb);
+    const RoundingDivisor by_la(la), by_lb(lb);
+    const int32_t t0x = by_la(int32_t(p1.x - a.x) * chord * 256);
+    const int32_t t0y = by_la(int32_t(p1.y - a.y) * chord * 256);
+    const int32_t t1x = by_lb(int32_t(b.x - p0.x) * chord * 256);
+    const int32_t t1y = by_lb(int32_t(b.y - p0.y) * chord * 256);
 
     const int32_t c3x = int32_t(p0.x - p1.x) * 512 + t0x + t1x;
     const int32_t c3y = int32_t(p0.y - p1.y) * 512 + t0y + t1y;
@@ -134,8 +134,9 @@ bool start_quadratic(Point16 g, Point16 s, Point16 e, bool backward, QuadraticWa
     w.st = steps_for_chord(chord);
     const Steps& st = w.st;
 
-    int32_t tx = round_div(int32_t(s.x - g.x) * chord * 256, tangent_len);
-    int32_t ty = round_div(int32_t(s.y - g.y) * chord * 256, tangent_len);
+    const RoundingDivisor by_len(tangent_len);
+    int32_t tx = by_len(int32_t(s.x - g.x) * chord * 256);
+    int32_t ty = by_len(int32_t(s.y - g.y) * chord * 256);
     const int32_t dx = int32_t(e.x - s.x) * 256 - tx;
     const int32_t dy = int32_t(e.y - s.y) * 256 - ty;
     w.s2x = 2 * dx;
@@ -363,7 +364,97 @@ void measure_reusing_costs(uint8_t* c, int len, int from, int to) {
     }
 }
 
+// Whether the key of the segment at offset d reads the byte at offset b.
+bool key_reads(const uint8_t* c, int d, int b) {
+    using namespace measure_cache_detail;
+    const int rel = b - (d - 3);
+    if (rel < 0 || rel >= 12) return false;
+    const int kind = c[d] & 3;
+    const uint64_t mask = rel < 8 ? LO_MASK[kind] >> (8 * rel) : uint64_t(HI_MASK[kind]) >> (8 * (rel - 8));
+    return (mask & 0xFF) != 0;
+}
+
+// The cost of the segment at d from the cache, else measured in full and
+// kept.
+int32_t full_segment_cost(const uint8_t* c, int d) {
+    const SegmentKey key = segment_key(c, d);
+    int32_t cost;
+    if (find_segment_cost(key, cost)) return cost;
+    cost = measure_segment(c, d, std::numeric_limits<int32_t>::max());
+    store_segment_cost(key, cost);
+    return cost;
+}
+
 }  // namespace
+
+MovedPointWindow::MovedPointWindow(int16_t p) : c_(contours.work_contour), p_(p) {
+    const int len = contours.work_len;
+    if (len < 3 * SEGMENTS + 3 || len > MAX_CONTOUR_BYTES) {
+        plain_ = true;
+        return;
+    }
+    make_cyclic(c_, len);
+    copies_[copy_count_++] = p;
+    if (p < CONTOUR_LEAD_IN) copies_[copy_count_++] = p + len;
+    if (p >= len - CONTOUR_LEAD_IN) copies_[copy_count_++] = p - len;
+    // Middle first, then outwards, as the window is measured.
+    for (int j = 0; j < SEGMENTS; ++j) {
+        const int k = middle_out[SEGMENTS - 1][j];
+        const int d = wrap_offset(p - 6 + 3 * k, len);
+        bool reads = false;
+        for (int i = 0; i < copy_count_; ++i)
+            reads = reads || key_reads(c_, d, copies_[i] + 1) || key_reads(c_, d, copies_[i] + 2);
+        if (reads)
+            moving_[moving_count_++] = d;
+        else
+            fixed_ += full_segment_cost(c_, d);
+    }
+}
+
+void MovedPointWindow::place(uint8_t x, uint8_t y) {
+    if (plain_) {
+        c_[p_ + 1] = x;
+        c_[p_ + 2] = y;
+        return;
+    }
+    for (int i = 0; i < copy_count_; ++i) {
+        c_[copies_[i] + 1] = x;
+        c_[copies_[i] + 2] = y;
+    }
+}
+
+int32_t MovedPointWindow::cost_below(uint8_t x, uint8_t y, int32_t limit) {
+    place(x, y);
+    if (plain_) {
+        const MeasureLimit bound(limit);
+        render_state.fit_cost = 0;
+        draw_contour(MODE_MEASURE, int16_t(p_ - 6), int16_t(p_ + 9));
+        return render_state.fit_cost;
+    }
+    int32_t sum = fixed_;
+    if (sum >= limit) return sum;
+    SegmentKey keys[SEGMENTS];
+    unsigned missing = 0;
+    for (int j = 0; j < moving_count_; ++j) {
+        keys[j] = segment_key(c_, moving_[j]);
+        int32_t cost;
+        if (find_segment_cost(keys[j], cost))
+            sum += cost;
+        else
+            missing |= 1u << j;
+    }
+    for (int j = 0; missing != 0; ++j) {
+        if ((missing >> j & 1u) == 0) continue;
+        missing &= ~(1u << j);
+        const int32_t room = limit - sum;
+        if (room <= 0) return sum;
+        const int32_t cost = measure_segment(c_, moving_[j], room);
+        sum += cost;
+        if (cost >= room) return sum;
+        store_segment_cost(keys[j], cost);
+    }
+    return sum;
+}
 
 int32_t round_div(int32_t a, int32_t m) { return divide_truncating(a + sign(a) * (m >> 1), m); }
 

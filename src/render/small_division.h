@@ -42,3 +42,36 @@ inline int32_t divide_truncating(int32_t n, int32_t m) {
     const int32_t q = int32_t((magnitude * r.multiplier) >> r.shift);
     return n < 0 ? -q : q;
 }
+
+// Division rounded to the nearest integer, halves away from zero, by one
+// divisor m > 0 many times: what divide_truncating(a + sign(a) * (m / 2), m)
+// gives. Set up once per divisor; for 1 <= m <= 510 each division is a
+// multiply and a shift.
+class RoundingDivisor {
+public:
+    explicit RoundingDivisor(int32_t m) : m_(m) {
+        using namespace small_division_detail;
+        if (m >= 1 && m <= MAX_DIVISOR) {
+            multiplier_ = reciprocals[m].multiplier;
+            shift_ = reciprocals[m].shift;
+        }
+    }
+    int32_t operator()(int32_t a) const {
+        // |a| + m / 2 stays below 2^31 for every |a| below 2^31 - 255,
+        // where the reciprocal is exact.
+        constexpr int32_t SMALL = std::numeric_limits<int32_t>::max() - 255;
+        if (multiplier_ == 0 || a > SMALL || a < -SMALL) {
+            const int32_t s = (a > 0) - (a < 0);
+            return divide_truncating(a + s * (m_ >> 1), m_);
+        }
+        const int32_t negative = a >> 31;  // 0 or -1
+        const uint64_t magnitude = uint64_t(uint32_t((a ^ negative) - negative)) + uint64_t(m_ >> 1);
+        const int32_t q = int32_t((magnitude * multiplier_) >> shift_);
+        return (q ^ negative) - negative;
+    }
+
+private:
+    int32_t m_;
+    uint64_t multiplier_ = 0;
+    int shift_ = 0;
+};

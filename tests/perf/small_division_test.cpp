@@ -31,4 +31,27 @@ TEST(SmallDivision, MatchesTruncatingDivision) {
     }
 }
 
+// Rounded division by one divisor against the plain formula in 64 bits,
+// including divisors beyond the table and numerators near the 32-bit limits.
+TEST(SmallDivision, RoundingDivisorMatchesRoundedDivision) {
+    constexpr int64_t LIMIT = std::numeric_limits<int32_t>::max();
+    for (int32_t m : {1, 2, 3, 7, 255, 256, 257, 509, 510, 511, 600, 4096}) {
+        const RoundingDivisor divide(m);
+        auto check = [&](int64_t a) {
+            if (a > LIMIT - m / 2 || a < -(LIMIT - m / 2)) return;
+            const int64_t s = (a > 0) - (a < 0);
+            const int64_t want = (a + s * (m / 2)) / m;
+            ASSERT_EQ(divide(int32_t(a)), want) << a << " / " << m;
+        };
+        for (int64_t a = -4 * m; a <= 4 * m; ++a) check(a);
+        for (int64_t q = 1; q <= LIMIT / m + 1; q = q * 3 + 1)
+            for (int64_t e = -2; e <= 2; ++e) {
+                check(q * m + m / 2 + e);
+                check(-(q * m + m / 2 + e));
+            }
+        check(LIMIT - m / 2);
+        check(-(LIMIT - m / 2));
+    }
+}
+
 }  // namespace
