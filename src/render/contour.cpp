@@ -92,11 +92,20 @@ bool start_cubic(Point16 a, Point16 p0, Point16 p1, Point16 b, CubicWalk& w) {
     w.st = steps_for_chord(chord);
     const Steps& st = w.st;
 
-    const RoundingDivisor by_la(la), by_lb(lb);
-    const int32_t t0x = by_la(int32_t(p1.x - a.x) * chord * 256);
-    const int32_t t0y = by_la(int32_t(p1.y - a.y) * chord * 256);
-    const int32_t t1x = by_lb(int32_t(b.x - p0.x) * chord * 256);
-    const int32_t t1y = by_lb(int32_t(b.y - p0.y) * chord * 256);
+    int32_t t0x, t0y, t1x, t1y;
+    if (unsigned(la - 1) < 510u && unsigned(lb - 1) < 510u && unsigned(chord) <= 510u) {
+        // Screen and grid coordinates: every product stays below 2^27.
+        t0x = round_div_small(int32_t(p1.x - a.x) * chord * 256, la);
+        t0y = round_div_small(int32_t(p1.y - a.y) * chord * 256, la);
+        t1x = round_div_small(int32_t(b.x - p0.x) * chord * 256, lb);
+        t1y = round_div_small(int32_t(b.y - p0.y) * chord * 256, lb);
+    } else {
+        const RoundingDivisor by_la(la), by_lb(lb);
+        t0x = by_la(int32_t(p1.x - a.x) * chord * 256);
+        t0y = by_la(int32_t(p1.y - a.y) * chord * 256);
+        t1x = by_lb(int32_t(b.x - p0.x) * chord * 256);
+        t1y = by_lb(int32_t(b.y - p0.y) * chord * 256);
+    }
 
     const int32_t c3x = int32_t(p0.x - p1.x) * 512 + t0x + t1x;
     const int32_t c3y = int32_t(p0.y - p1.y) * 512 + t0y + t1y;
@@ -134,9 +143,16 @@ bool start_quadratic(Point16 g, Point16 s, Point16 e, bool backward, QuadraticWa
     w.st = steps_for_chord(chord);
     const Steps& st = w.st;
 
-    const RoundingDivisor by_len(tangent_len);
-    int32_t tx = by_len(int32_t(s.x - g.x) * chord * 256);
-    int32_t ty = by_len(int32_t(s.y - g.y) * chord * 256);
+    int32_t tx, ty;
+    if (unsigned(tangent_len - 1) < 510u && unsigned(chord) <= 510u) {
+        // Screen and grid coordinates: every product stays below 2^27.
+        tx = round_div_small(int32_t(s.x - g.x) * chord * 256, tangent_len);
+        ty = round_div_small(int32_t(s.y - g.y) * chord * 256, tangent_len);
+    } else {
+        const RoundingDivisor by_len(tangent_len);
+        tx = by_len(int32_t(s.x - g.x) * chord * 256);
+        ty = by_len(int32_t(s.y - g.y) * chord * 256);
+    }
     const int32_t dx = int32_t(e.x - s.x) * 256 - tx;
     const int32_t dy = int32_t(e.y - s.y) * 256 - ty;
     w.s2x = 2 * dx;
@@ -182,12 +198,36 @@ struct MapWalker {
 // some value at or above room.
 template <class Walk>
 int32_t measure_walk(Walk& walk, Point16 start, Point16 end, int32_t room) {
+    using namespace distance_map_detail;
+    using line_walk_detail::SHORT;
     MapWalker w{start.x, start.y};
+    auto on_map = [](int x, int y) { return unsigned(x + PAD) < unsigned(SPAN) && unsigned(y + PAD) < unsigned(SPAN); };
+    // The map entry of the walk's position while it is on the map, where a
+    // short piece is summed from the piece table without further checks.
+    const uint8_t* at = on_map(w.x, w.y) ? squared + (w.x + PAD) * STRIDE + (w.y + PAD) : nullptr;
     for (int32_t i = 0; i < walk.st.n; ++i) {
         if (w.sum >= room) return w.sum;
         int32_t stepx, stepy;
         walk.next(stepx, stepy);
-        w.step(stepx, stepy);
+        w.fx = int16_t(w.fx + stepx);
+        w.fy = int16_t(w.fy + stepy);
+        const int wx = int16_t(w.fx >> 8), wy = int16_t(w.fy >> 8);
+        const int16_t nx = int16_t(w.x + wx), ny = int16_t(w.y + wy);
+        if (at != nullptr && unsigned(wx + SHORT) <= unsigned(2 * SHORT) && unsigned(wy + SHORT) <= unsigned(2 * SHORT) &&
+            on_map(nx, ny)) {
+            const line_walk_detail::ShortLine& line = line_walk_detail::short_lines[wx + SHORT][wy + SHORT];
+            int32_t sum = 0;
+            for (int k = 0; k <= SHORT; ++k) sum += at[line.offsets[k]] & line.keep[k];
+            w.sum += sum;
+            at += wx * STRIDE + wy;
+        } else {
+            w.sum += measure_line(w.x, w.y, nx, ny);
+            at = on_map(nx, ny) ? squared + (nx + PAD) * STRIDE + (ny + PAD) : nullptr;
+        }
+        w.x = nx;
+        w.y = ny;
+        w.fx = int16_t(w.fx - 256 * wx);
+        w.fy = int16_t(w.fy - 256 * wy);
     }
     if (w.sum >= room) return w.sum;
     return w.sum + measure_line(w.x, w.y, end.x, end.y);

@@ -43,6 +43,18 @@ inline int32_t divide_truncating(int32_t n, int32_t m) {
     return n < 0 ? -q : q;
 }
 
+// Division rounded to the nearest integer, halves away from zero: what
+// divide_truncating(a + sign(a) * (m / 2), m) gives, for 1 <= m <= 510 and
+// |a| < 2^31 - 255 only (the caller checks the ranges once for several).
+inline int32_t round_div_small(int32_t a, int32_t m) {
+    using namespace small_division_detail;
+    const Reciprocal& r = reciprocals[m];
+    const int32_t negative = a >> 31;  // 0 or -1
+    const uint64_t magnitude = uint64_t(uint32_t((a ^ negative) - negative) + uint32_t(m >> 1));
+    const int32_t q = int32_t((magnitude * r.multiplier) >> r.shift);
+    return (q ^ negative) - negative;
+}
+
 // Division rounded to the nearest integer, halves away from zero, by one
 // divisor m > 0 many times: what divide_truncating(a + sign(a) * (m / 2), m)
 // gives. Set up once per divisor; for 1 <= m <= 510 each division is a
