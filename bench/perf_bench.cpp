@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include "core/model.h"
+#include "core/open_commands.h"
 #include "fit/fit.h"
+#include "platform/surface.h"
 #include "render/distance_map.h"
 #include "render/measure_cache.h"
 #include "support/glyph_fixtures.h"
@@ -90,6 +92,21 @@ void BM_FastTraceAndFitAll(benchmark::State& state) {
     label(state, n);
 }
 
+// The open commands' library rebuild with fitting: tracing, fitting,
+// storing and drawing the thumbnail of every outline, as the editor does it.
+void BM_RebuildLibraryWithFit(benchmark::State& state) {
+    reset_model();
+    gfx::set_video_mode(18);
+    gfx::set_viewport(0, 40, 639, 479);
+    for (auto _ : state) {
+        state.PauseTiming();
+        draw(int(state.range(0)));
+        state.ResumeTiming();
+        rebuild_library(true);
+    }
+    label(state, library.traced_index);
+}
+
 // One sync of the distance map that adds every boundary cell of a whole
 // scan: the most the syncs of one scan's fits add up to.
 void BM_DistanceMapSyncAfterScan(benchmark::State& state) {
@@ -130,6 +147,7 @@ BENCHMARK(BM_PlainTraceAll)->Arg(BUSY)->Arg(NOISE_50)->Unit(benchmark::kMicrosec
 BENCHMARK(BM_FastTraceAll)->Arg(BUSY)->Arg(NOISE_50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainTraceAndFitAll)->Arg(BUSY)->Arg(NOISE_50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FastTraceAndFitAll)->Arg(BUSY)->Arg(NOISE_50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildLibraryWithFit)->Arg(BUSY)->Arg(NOISE_50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DistanceMapSyncAfterScan)->Arg(BUSY)->Arg(NOISE_50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DistanceMapSyncUnchanged)->Arg(BUSY)->Arg(NOISE_50)->Unit(benchmark::kMicrosecond);
 
