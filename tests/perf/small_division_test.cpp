@@ -32,7 +32,8 @@ TEST(SmallDivision, MatchesTruncatingDivision) {
 }
 
 // Rounded division by one divisor against the plain formula in 64 bits,
-// including divisors beyond the table and numerators near the 32-bit limits.
+// including divisors beyond the table and numerators near the 32-bit limits;
+// round_div_small as well for the divisors of the table.
 TEST(SmallDivision, RoundingDivisorMatchesRoundedDivision) {
     constexpr int64_t LIMIT = std::numeric_limits<int32_t>::max();
     for (int32_t m : {1, 2, 3, 7, 255, 256, 257, 509, 510, 511, 600, 4096}) {
@@ -42,6 +43,9 @@ TEST(SmallDivision, RoundingDivisorMatchesRoundedDivision) {
             const int64_t s = (a > 0) - (a < 0);
             const int64_t want = (a + s * (m / 2)) / m;
             ASSERT_EQ(divide(int32_t(a)), want) << a << " / " << m;
+            if (m <= 510 && a < LIMIT - 255 && a > -(LIMIT - 255)) {
+                ASSERT_EQ(round_div_small(int32_t(a), m), want) << a << " / " << m << " (small)";
+            }
         };
         for (int64_t a = -4 * m; a <= 4 * m; ++a) check(a);
         for (int64_t q = 1; q <= LIMIT / m + 1; q = q * 3 + 1)
