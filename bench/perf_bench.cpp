@@ -54,16 +54,20 @@ void BM_FastTraceAll(benchmark::State& state) {
     label(state, n);
 }
 
-// The bitmap is drawn again for every round so that the fitting of each
-// round starts from the same contours and marks.
+// The bitmap is drawn again for every round, outside the timing, so that the
+// fitting of each round starts from the same contours and marks.
+void redraw_untimed(benchmark::State& state) {
+    state.PauseTiming();
+    draw(int(state.range(0)));
+    state.ResumeTiming();
+}
+
 void BM_PlainTraceAndFitAll(benchmark::State& state) {
     reset_model();
     fast_measure_enabled = false;
     int n = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        draw(int(state.range(0)));
-        state.ResumeTiming();
+        redraw_untimed(state);
         n = 0;
         while (trace_outline(int16_t(n)) != 0) {
             fit_contour();
@@ -79,9 +83,7 @@ void BM_FastTraceAndFitAll(benchmark::State& state) {
     static OutlineScan scan;
     int n = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        draw(int(state.range(0)));
-        state.ResumeTiming();
+        redraw_untimed(state);
         n = 0;
         scan.begin();
         while (scan.next() != 0) {
@@ -99,9 +101,7 @@ void BM_RebuildLibraryWithFit(benchmark::State& state) {
     gfx::set_video_mode(18);
     gfx::set_viewport(0, 40, 639, 479);
     for (auto _ : state) {
-        state.PauseTiming();
-        draw(int(state.range(0)));
-        state.ResumeTiming();
+        redraw_untimed(state);
         rebuild_library(true);
     }
     label(state, library.traced_index);

@@ -140,22 +140,24 @@ FitTrial try_kind_change(int16_t p, int32_t cost) {
 
 namespace {
 
-// try_nudge with the shortcuts: each candidate costs only the segments that
-// read the point's position.
-FitTrial try_nudge_fast(int16_t p, int32_t cost) {
-    uint8_t* pt = point_at(p);
-    const int x = pt[1], y = pt[2];
-    MovedPointWindow window(p);
+// The nudge search around (x, y): every step pair in order (repeats of a
+// displacement skipped when skip_repeats: they measure the same window as
+// the first arrival), positions off the grid or farther than 1 from the
+// boundary left out; the first strictly cheapest position wins and is left
+// in place, else the point goes back to (x, y). cost_at(nx, ny, limit) moves
+// the point there and gives the window's cost, exact below limit.
+template <class Place, class CostAt>
+FitTrial nudge_search(int x, int y, int32_t cost, bool skip_repeats, Place place, CostAt cost_at) {
     int32_t best = cost;
     int best_a = -1, best_b = -1;
     for (int a = 0; a < 8; ++a) {
         for (int b = 0; b < 9; ++b) {
-            if (!first_arrival[a][b]) continue;
+            if (skip_repeats && !first_arrival[a][b]) continue;
             const int nx = x + NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx;
             const int ny = y + NUDGE_STEPS[b].dy + NUDGE_STEPS[a].dy;
             if (nx < 0 || nx >= GRID_SIZE || ny < 0 || ny >= GRID_SIZE) continue;
             if (edge_distance(int16_t(nx), int16_t(ny)) > 1) continue;
-            const int32_t moved = window.cost_below(uint8_t(nx), uint8_t(ny), best);
+            const int32_t moved = cost_at(nx, ny, best);
             if (moved < best) {
                 best = moved;
                 best_a = a;
@@ -164,44 +166,33 @@ FitTrial try_nudge_fast(int16_t p, int32_t cost) {
         }
     }
     if (best_a < 0) {
-        window.place(uint8_t(x), uint8_t(y));
+        place(x, y);
         return {false, cost};
     }
-    window.place(uint8_t(x + NUDGE_STEPS[best_b].dx + NUDGE_STEPS[best_a].dx),
-                 uint8_t(y + NUDGE_STEPS[best_b].dy + NUDGE_STEPS[best_a].dy));
+    place(x + NUDGE_STEPS[best_b].dx + NUDGE_STEPS[best_a].dx, y + NUDGE_STEPS[best_b].dy + NUDGE_STEPS[best_a].dy);
     return {true, best};
 }
 
 }  // namespace
 
 FitTrial try_nudge(int16_t p, int32_t cost) {
-    if (fast_measure_active) return try_nudge_fast(p, cost);
     uint8_t* pt = point_at(p);
     const int x = pt[1], y = pt[2];
-    int32_t best = cost;
-    int best_a = -1, best_b = -1;
-    for (int a = 0; a < 8; ++a) {
-        for (int b = 0; b < 9; ++b) {
-            const int nx = x + NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx;
-            const int ny = y + NUDGE_STEPS[b].dy + NUDGE_STEPS[a].dy;
-            if (nx < 0 || nx >= GRID_SIZE || ny < 0 || ny >= GRID_SIZE) continue;
-            pt[1] = uint8_t(nx);
-            pt[2] = uint8_t(ny);
-            if (edge_distance(int16_t(nx), int16_t(ny)) > 1) continue;
-            const int32_t moved = measure_window_below(int16_t(p - 6), int16_t(p + 9), best);
-            if (moved < best) {
-                best = moved;
-                best_a = a;
-                best_b = b;
-            }
-        }
+    if (fast_measure_active) {
+        // Each candidate costs only the segments that read the point.
+        MovedPointWindow window(p);
+        return nudge_search(
+            x, y, cost, true, [&](int nx, int ny) { window.place(uint8_t(nx), uint8_t(ny)); },
+            [&](int nx, int ny, int32_t limit) { return window.cost_below(uint8_t(nx), uint8_t(ny), limit); });
     }
-    pt[1] = uint8_t(x);
-    pt[2] = uint8_t(y);
-    if (best_a < 0) return {false, cost};
-    pt[1] = uint8_t(x + NUDGE_STEPS[best_b].dx + NUDGE_STEPS[best_a].dx);
-    pt[2] = uint8_t(y + NUDGE_STEPS[best_b].dy + NUDGE_STEPS[best_a].dy);
-    return {true, best};
+    auto place = [pt](int nx, int ny) {
+        pt[1] = uint8_t(nx);
+        pt[2] = uint8_t(ny);
+    };
+    return nudge_search(x, y, cost, false, place, [&](int nx, int ny, int32_t limit) {
+        place(nx, ny);
+        return measure_window_below(int16_t(p - 6), int16_t(p + 9), limit);
+    });
 }
 
 void fit_contour() {

@@ -30,6 +30,15 @@ constexpr std::array<Reciprocal, MAX_DIVISOR + 1> make_reciprocals() {
     return r;
 }
 inline constexpr auto reciprocals = make_reciprocals();
+
+// (|a| + half) / m by its reciprocal, with a's sign; exact while
+// |a| + half < 2^31.
+inline int32_t rounded_quotient(int32_t a, int32_t half, uint64_t multiplier, int shift) {
+    const int32_t negative = a >> 31;  // 0 or -1
+    const uint64_t magnitude = uint64_t(uint32_t((a ^ negative) - negative)) + uint64_t(half);
+    const int32_t q = int32_t((magnitude * multiplier) >> shift);
+    return (q ^ negative) - negative;
+}
 }  // namespace small_division_detail
 
 // n / m truncated toward zero, as the built-in division gives it, for
@@ -48,11 +57,7 @@ inline int32_t divide_truncating(int32_t n, int32_t m) {
 // |a| < 2^31 - 255 only (the caller checks the ranges once for several).
 inline int32_t round_div_small(int32_t a, int32_t m) {
     using namespace small_division_detail;
-    const Reciprocal& r = reciprocals[m];
-    const int32_t negative = a >> 31;  // 0 or -1
-    const uint64_t magnitude = uint64_t(uint32_t((a ^ negative) - negative) + uint32_t(m >> 1));
-    const int32_t q = int32_t((magnitude * r.multiplier) >> r.shift);
-    return (q ^ negative) - negative;
+    return rounded_quotient(a, m >> 1, reciprocals[m].multiplier, reciprocals[m].shift);
 }
 
 // Division rounded to the nearest integer, halves away from zero, by one
@@ -76,10 +81,7 @@ public:
             const int32_t s = (a > 0) - (a < 0);
             return divide_truncating(a + s * (m_ >> 1), m_);
         }
-        const int32_t negative = a >> 31;  // 0 or -1
-        const uint64_t magnitude = uint64_t(uint32_t((a ^ negative) - negative)) + uint64_t(m_ >> 1);
-        const int32_t q = int32_t((magnitude * multiplier_) >> shift_);
-        return (q ^ negative) - negative;
+        return small_division_detail::rounded_quotient(a, m_ >> 1, multiplier_, shift_);
     }
 
 private:
