@@ -114,16 +114,14 @@ void BM_DistanceMapSyncAfterScan(benchmark::State& state) {
     draw(int(state.range(0)));
     static OutlineScan scan;
     scan.begin();
-    while (scan.next() != 0) {
-    }
+    while (scan.next() != 0) {}
     for (auto _ : state) {
         state.PauseTiming();
         // A map without marks, then the marks of a scan.
         for (uint8_t& c : glyph.glyph_bitmap) c &= CELL_INK;
         distance_map_sync();
         scan.begin();
-        while (scan.next() != 0) {
-        }
+        while (scan.next() != 0) {}
         state.ResumeTiming();
         benchmark::DoNotOptimize(distance_map_sync());
     }
@@ -136,8 +134,7 @@ void BM_DistanceMapSyncUnchanged(benchmark::State& state) {
     draw(int(state.range(0)));
     static OutlineScan scan;
     scan.begin();
-    while (scan.next() != 0) {
-    }
+    while (scan.next() != 0) {}
     distance_map_sync();
     for (auto _ : state) benchmark::DoNotOptimize(distance_map_sync());
     label(state, 0);

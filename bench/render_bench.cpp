@@ -19,10 +19,22 @@ void load_traced_like() {
         const int side = i / 25, t = i % 25;
         int x = 0, y = 0;
         switch (side) {
-        case 0: x = 60 + 5 * t; y = 60; break;
-        case 1: x = 185; y = 60 + 5 * t; break;
-        case 2: x = 185 - 5 * t; y = 185; break;
-        default: x = 60; y = 185 - 5 * t; break;
+            case 0:
+                x = 60 + 5 * t;
+                y = 60;
+                break;
+            case 1:
+                x = 185;
+                y = 60 + 5 * t;
+                break;
+            case 2:
+                x = 185 - 5 * t;
+                y = 185;
+                break;
+            default:
+                x = 60;
+                y = 185 - 5 * t;
+                break;
         }
         c[3 * i] = SEG_LINE;
         c[3 * i + 1] = uint8_t(x + (side % 2 ? wobble[t % 10] : 0));
@@ -53,12 +65,14 @@ void BM_DrawContour(benchmark::State& state) {
         draw_contour(mode, 0, contours.work_len);
         benchmark::DoNotOptimize(render_state.fit_cost);
     }
-    state.SetLabel(state.range(1) ? (state.range(2) ? "100 points, half curves" : "100 lines") : "octagon");
+    state.SetLabel(state.range(1) ? (state.range(2) ? "100 points, half curves" : "100 lines")
+                                  : "octagon");
 }
 
 void modes(benchmark::internal::Benchmark* b) {
     for (int shape : {0, 1, 2})
-        for (int mode : {int16_t(2), MODE_ERASE, MODE_MEASURE, MODE_THUMBNAIL}) b->Args({mode, shape != 0, shape == 2});
+        for (int mode : {int16_t(2), MODE_ERASE, MODE_MEASURE, MODE_THUMBNAIL})
+            b->Args({mode, shape != 0, shape == 2});
     b->ArgNames({"mode", "traced", "curves"});
 }
 BENCHMARK(BM_DrawContour)->Apply(modes)->Unit(benchmark::kMicrosecond);

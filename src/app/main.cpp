@@ -47,12 +47,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         auto headless = std::make_unique<HeadlessHost>(std::move(events), write_state_dump);
-        if (opt.check_invariants) headless->set_wait_check([]() { return check_wait_invariants(); });
+        if (opt.check_invariants)
+            headless->set_wait_check([]() { return check_wait_invariants(); });
         host = std::move(headless);
     } else {
         auto window = std::make_unique<WindowHost>(opt.scale);
         if (!window->open(&error)) {
-            std::fprintf(stderr, "glyphed: %s; without a display use --headless --script FILE\n", error.c_str());
+            std::fprintf(stderr, "glyphed: %s; without a display use --headless --script FILE\n",
+                         error.c_str());
             return 1;
         }
         host = std::move(window);
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
     if (opt.check_invariants) {
         const std::string fault = check_exit_invariants();
         if (!fault.empty()) {
-            std::fprintf(stderr, "glyphed: invariant broken after the main loop: %s\n", fault.c_str());
+            std::fprintf(stderr, "glyphed: invariant broken after the main loop: %s\n",
+                         fault.c_str());
             return 4;
         }
     }

@@ -68,7 +68,7 @@ const CommandEntry* find_command(int16_t code) {
 
 // Hides the pointer for as long as it lives, so every way out shows it again.
 class PointerHidden {
-public:
+  public:
     PointerHidden() { mouse_hide(); }
     ~PointerHidden() { mouse_show(); }
     PointerHidden(const PointerHidden&) = delete;

@@ -61,7 +61,8 @@ void walk_points(int16_t direction) {
     if (!work_focus() || contours.work_len <= 0) return;
     const int d = shift_held() ? 15 : 3;
     const int len = contours.work_len;
-    contours.cur_point = static_cast<int16_t>(((contours.cur_point + direction * d) % len + len) % len);
+    contours.cur_point =
+        static_cast<int16_t>(((contours.cur_point + direction * d) % len + len) % len);
     run_command(CMD_SELECT_POINT);
 }
 

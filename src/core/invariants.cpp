@@ -10,7 +10,8 @@ namespace {
 // room only up to that copy.
 std::string length_fault(const char* name, int16_t len) {
     if (len < 0 || len % 3 != 0 || len + CONTOUR_LEAD_IN > CONTOUR_ROOM)
-        return std::string(name) + " " + std::to_string(len) + " is no contour length within the buffer room";
+        return std::string(name) + " " + std::to_string(len) +
+               " is no contour length within the buffer room";
     return "";
 }
 
@@ -25,13 +26,16 @@ std::string check_wait_invariants(long saved_before) {
                std::to_string(c.work_len) + " bytes";
     for (int p = 0; p < c.work_len; p += 3)
         if (c.work_contour[p] & ~SEG_KIND_MASK)
-            return "work point at " + std::to_string(p) + " has kind byte " + std::to_string(c.work_contour[p]);
+            return "work point at " + std::to_string(p) + " has kind byte " +
+                   std::to_string(c.work_contour[p]);
 
     const StrokeLibrary& l = library;
-    if (l.lib_count < 0 || l.lib_count > LIBRARY_SLOTS) return "lib_count " + std::to_string(l.lib_count);
+    if (l.lib_count < 0 || l.lib_count > LIBRARY_SLOTS)
+        return "lib_count " + std::to_string(l.lib_count);
     for (int n = 1; n <= l.lib_count; ++n)
         if (library_slot(n)[0] > SLOT_POINTS)
-            return "slot " + std::to_string(n) + " holds " + std::to_string(library_slot(n)[0]) + " points";
+            return "slot " + std::to_string(n) + " holds " + std::to_string(library_slot(n)[0]) +
+                   " points";
 
     const long saved = far_blocks_outstanding() - saved_before;
     if (saved < 0 || saved > MAX_NESTED_SAVED_SCREENS)
@@ -46,6 +50,7 @@ std::string check_exit_invariants(long saved_before) {
     if (const long saved = far_blocks_outstanding() - saved_before; saved != 0)
         return std::to_string(saved) + " saved screens never given back";
     if (interaction.mouse_present && mouse_hide_counter() != 0)
-        return "pointer hide counter " + std::to_string(mouse_hide_counter()) + " after the main loop";
+        return "pointer hide counter " + std::to_string(mouse_hide_counter()) +
+               " after the main loop";
     return "";
 }

@@ -13,7 +13,7 @@ MenuState menu_state;
 ScanCorners scan_corners;
 
 const control_point default_contour[8] = {
-    {3, 64, 96},  {3, 64, 160}, {3, 96, 192}, {3, 160, 192},
+    {3, 64, 96},   {3, 64, 160}, {3, 96, 192}, {3, 160, 192},
     {3, 192, 160}, {3, 192, 96}, {3, 160, 64}, {3, 96, 64},
 };
 

@@ -119,15 +119,15 @@ struct ContourStore {
     uint8_t buffer_a[CONTOUR_BUFFER_SIZE];
     uint8_t buffer_b[CONTOUR_BUFFER_SIZE];
     uint8_t buffer_c[CONTOUR_BUFFER_SIZE];
-    uint8_t* work_contour;     // first point, right behind a buffer's lead-in
+    uint8_t* work_contour;  // first point, right behind a buffer's lead-in
     uint8_t* undo_contour;
     uint8_t* scratch_contour;
-    int16_t work_len;          // bytes
+    int16_t work_len;  // bytes
     int16_t undo_len;
-    int16_t cur_point;         // byte offset of the active point
+    int16_t cur_point;  // byte offset of the active point
     int16_t cur_x;
     int16_t cur_y;
-    int16_t mouse_x;           // physical screen pixels
+    int16_t mouse_x;  // physical screen pixels
     int16_t mouse_y;
 };
 
@@ -166,7 +166,7 @@ struct RenderState {
 
 // Mutable parts of the menu table and the open menu's highlight.
 struct MenuState {
-    int16_t edit_title_variant;     // -1: the start-up title, else edit_function 0..6
+    int16_t edit_title_variant;  // -1: the start-up title, else edit_function 0..6
     int16_t remembered_item[4];
     int16_t menu_cur_item;
     int16_t menu_prev_item;

@@ -27,7 +27,8 @@ SaveAnswer offer_save() {
     if (!(library.lib_modified == 1 && library.lib_count >= 1)) return SaveAnswer::Declined;
     uint8_t answer = 0;
     ask_yes_no("编辑内容已改!/是否存储(yY;nN):", answer, 23, 17);
-    if (answer == 'y' || answer == 'Y') return save_to_font_file() ? SaveAnswer::Saved : SaveAnswer::Cancelled;
+    if (answer == 'y' || answer == 'Y')
+        return save_to_font_file() ? SaveAnswer::Saved : SaveAnswer::Cancelled;
     if (answer == KEY_ESC) return SaveAnswer::Cancelled;
     return SaveAnswer::Declined;
 }

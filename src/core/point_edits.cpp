@@ -13,7 +13,9 @@ namespace {
 
 uint8_t* point_at(int16_t p) { return contours.work_contour + p; }
 
-void draw_cursor_at_active(int16_t colour) { draw_cursor_mark(contours.cur_x, contours.cur_y, colour); }
+void draw_cursor_at_active(int16_t colour) {
+    draw_cursor_mark(contours.cur_x, contours.cur_y, colour);
+}
 
 bool is_arrow_key(int16_t key) {
     return key == KEY_LEFT || key == KEY_RIGHT || key == KEY_DOWN || key == KEY_UP;
@@ -58,7 +60,8 @@ void add_point_command() {
     uint8_t* pt = point_at(contours.cur_point);
     if (pt[0] != SEG_SMOOTH_BOTH) pt[0] = SEG_LINE;
     // With a mouse the point lands where the pointer was last seen.
-    if (interaction.mouse_present) screen_to_grid(contours.mouse_x, contours.mouse_y, contours.cur_x, contours.cur_y);
+    if (interaction.mouse_present)
+        screen_to_grid(contours.mouse_x, contours.mouse_y, contours.cur_x, contours.cur_y);
     pt[1] = static_cast<uint8_t>(contours.cur_x);
     pt[2] = static_cast<uint8_t>(contours.cur_y);
 
@@ -138,7 +141,8 @@ void restore_command() {
     // The active point must stay inside the restored contour (an undone
     // insertion behind the last point leaves it one past the end).
     if (contours.cur_point >= contours.work_len)
-        contours.cur_point = contours.work_len > 0 ? static_cast<int16_t>(contours.work_len - 3) : 0;
+        contours.cur_point =
+            contours.work_len > 0 ? static_cast<int16_t>(contours.work_len - 3) : 0;
 
     if (contours.work_len > 0) draw_contour(2, 0, contours.work_len);
 }

@@ -7,7 +7,8 @@
 namespace {
 
 void points(FILE* out, const uint8_t* p, int count) {
-    for (int i = 0; i < count; ++i) std::fprintf(out, " %d,%d,%d", p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+    for (int i = 0; i < count; ++i)
+        std::fprintf(out, " %d,%d,%d", p[3 * i], p[3 * i + 1], p[3 * i + 2]);
     std::fputc('\n', out);
 }
 
@@ -50,13 +51,15 @@ void write_state_dump(FILE* out) {
     std::fprintf(out, "edit_function: %d\n", i.edit_function);
     std::fprintf(out, "input_focus: %d\n", i.input_focus);
     std::fprintf(out, "active_menu: %d\n", i.active_menu);
-    std::fprintf(out, "remembered: %d %d %d %d\n", menu_state.remembered_item[0], menu_state.remembered_item[1],
-                 menu_state.remembered_item[2], menu_state.remembered_item[3]);
+    std::fprintf(out, "remembered: %d %d %d %d\n", menu_state.remembered_item[0],
+                 menu_state.remembered_item[1], menu_state.remembered_item[2],
+                 menu_state.remembered_item[3]);
     std::fprintf(out, "show_background: %d\n", i.show_background);
     std::fprintf(out, "fit_choice: %d\n", i.fit_choice);
     std::fprintf(out, "font_choice: %d\n", i.font_choice);
     std::fprintf(out, "corners:");
-    for (int k = 0; k < 4; ++k) std::fprintf(out, " %d,%d", scan_corners.corner_x[k], scan_corners.corner_y[k]);
+    for (int k = 0; k < 4; ++k)
+        std::fprintf(out, " %d,%d", scan_corners.corner_x[k], scan_corners.corner_y[k]);
     std::fputc('\n', out);
 
     long ink = 0, traced = 0;

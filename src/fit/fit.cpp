@@ -35,7 +35,8 @@ std::array<std::array<bool, 9>, 8> make_first_arrival() {
     bool reached[5][5] = {};
     for (int a = 0; a < 8; ++a)
         for (int b = 0; b < 9; ++b) {
-            const int dx = NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx, dy = NUDGE_STEPS[b].dy + NUDGE_STEPS[a].dy;
+            const int dx = NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx,
+                      dy = NUDGE_STEPS[b].dy + NUDGE_STEPS[a].dy;
             first[a][b] = !reached[dx + 2][dy + 2];
             reached[dx + 2][dy + 2] = true;
         }
@@ -107,7 +108,8 @@ FitTrial try_removal(int16_t p, int32_t cost) {
     uint8_t saved[3];
     std::memcpy(saved, point_at(p), 3);
     remove_point(p);
-    const int32_t without = measure_window_below(int16_t(p - 6), int16_t(p + 6), cost + REMOVAL_ALLOWANCE);
+    const int32_t without =
+        measure_window_below(int16_t(p - 6), int16_t(p + 6), cost + REMOVAL_ALLOWANCE);
     if (without < cost + REMOVAL_ALLOWANCE) return {true, without};
     insert_point(p, saved);
     return {false, cost};
@@ -124,14 +126,16 @@ FitTrial try_kind_change(int16_t p, int32_t cost) {
     const uint8_t old = kind;
     if ((kind & SEG_KIND_MASK) == SEG_LINE) {
         kind = SEG_SMOOTH_BOTH;
-        const int32_t curve = measure_window_below(int16_t(p - 6), int16_t(p + 9), cost + CURVE_ALLOWANCE);
+        const int32_t curve =
+            measure_window_below(int16_t(p - 6), int16_t(p + 9), cost + CURVE_ALLOWANCE);
         if (curve < cost + CURVE_ALLOWANCE) return {true, curve};
         kind = old;
         return {false, cost};
     }
     if ((kind & SEG_KIND_MASK) == SEG_SMOOTH_BOTH) {
         kind = SEG_LINE;
-        const int32_t line = measure_window_below(int16_t(p - 6), int16_t(p + 9), cost + LINE_ALLOWANCE);
+        const int32_t line =
+            measure_window_below(int16_t(p - 6), int16_t(p + 9), cost + LINE_ALLOWANCE);
         if (line < cost + LINE_ALLOWANCE) return {true, line};
         kind = old;
     }
@@ -169,7 +173,8 @@ FitTrial nudge_search(int x, int y, int32_t cost, bool skip_repeats, Place place
         place(x, y);
         return {false, cost};
     }
-    place(x + NUDGE_STEPS[best_b].dx + NUDGE_STEPS[best_a].dx, y + NUDGE_STEPS[best_b].dy + NUDGE_STEPS[best_a].dy);
+    place(x + NUDGE_STEPS[best_b].dx + NUDGE_STEPS[best_a].dx,
+          y + NUDGE_STEPS[best_b].dy + NUDGE_STEPS[best_a].dy);
     return {true, best};
 }
 
@@ -183,7 +188,9 @@ FitTrial try_nudge(int16_t p, int32_t cost) {
         MovedPointWindow window(p);
         return nudge_search(
             x, y, cost, true, [&](int nx, int ny) { window.place(uint8_t(nx), uint8_t(ny)); },
-            [&](int nx, int ny, int32_t limit) { return window.cost_below(uint8_t(nx), uint8_t(ny), limit); });
+            [&](int nx, int ny, int32_t limit) {
+                return window.cost_below(uint8_t(nx), uint8_t(ny), limit);
+            });
     }
     auto place = [pt](int nx, int ny) {
         pt[1] = uint8_t(nx);

@@ -14,7 +14,9 @@ grid_point at(const std::vector<control_point>& pts, size_t i) {
     return grid_point{p.x, p.y};
 }
 
-int kind_of(const std::vector<control_point>& pts, size_t i) { return pts[i % pts.size()].kind & SEG_KIND_MASK; }
+int kind_of(const std::vector<control_point>& pts, size_t i) {
+    return pts[i % pts.size()].kind & SEG_KIND_MASK;
+}
 
 int chebyshev(int vx, int vy) { return std::max(std::abs(vx), std::abs(vy)); }
 
@@ -50,8 +52,11 @@ curve_segment cubic(grid_point a, grid_point p0, grid_point p1, grid_point b) {
     double chord = chebyshev(p1.x - p0.x, p1.y - p0.y);
     curve_point t0{(p1.x - a.x) * chord / ta, (p1.y - a.y) * chord / ta};
     curve_point t1{(b.x - p0.x) * chord / tb, (b.y - p0.y) * chord / tb};
-    return curve_segment{curve_kind::cubic, real(p0), {p0.x + t0.x / 3, p0.y + t0.y / 3},
-                         {p1.x - t1.x / 3, p1.y - t1.y / 3}, real(p1)};
+    return curve_segment{curve_kind::cubic,
+                         real(p0),
+                         {p0.x + t0.x / 3, p0.y + t0.y / 3},
+                         {p1.x - t1.x / 3, p1.y - t1.y / 3},
+                         real(p1)};
 }
 
 // Direction in which a segment leaves its start and arrives at its end.
@@ -76,24 +81,31 @@ std::vector<curve_segment> contour_curves(const std::vector<control_point>& poin
     const size_t n = points.size();
     out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        grid_point pp = at(points, i + n - 1), p = at(points, i), nx = at(points, i + 1), nn = at(points, i + 2);
+        grid_point pp = at(points, i + n - 1), p = at(points, i), nx = at(points, i + 1),
+                   nn = at(points, i + 2);
         switch (kind_of(points, i)) {
-        case SEG_LINE: out.push_back(line(p, nx)); break;
-        case SEG_SMOOTH_FORWARD: {
-            grid_point g = kind_of(points, i + n - 1) == SEG_SMOOTH_BOTH
-                               ? grid_point{p.x + quarter(pp.x - nx.x), p.y + quarter(pp.y - nx.y)}
-                               : pp;
-            out.push_back(quadratic(g, p, nx, false));
-            break;
-        }
-        case SEG_SMOOTH_BACKWARD: {
-            grid_point g = kind_of(points, i + 1) == SEG_SMOOTH_BOTH
-                               ? grid_point{nx.x + quarter(nn.x - p.x), nx.y + quarter(nn.y - p.y)}
-                               : nn;
-            out.push_back(quadratic(g, nx, p, true));
-            break;
-        }
-        default: out.push_back(cubic(pp, p, nx, nn)); break;
+            case SEG_LINE:
+                out.push_back(line(p, nx));
+                break;
+            case SEG_SMOOTH_FORWARD: {
+                grid_point g =
+                    kind_of(points, i + n - 1) == SEG_SMOOTH_BOTH
+                        ? grid_point{p.x + quarter(pp.x - nx.x), p.y + quarter(pp.y - nx.y)}
+                        : pp;
+                out.push_back(quadratic(g, p, nx, false));
+                break;
+            }
+            case SEG_SMOOTH_BACKWARD: {
+                grid_point g =
+                    kind_of(points, i + 1) == SEG_SMOOTH_BOTH
+                        ? grid_point{nx.x + quarter(nn.x - p.x), nx.y + quarter(nn.y - p.y)}
+                        : nn;
+                out.push_back(quadratic(g, nx, p, true));
+                break;
+            }
+            default:
+                out.push_back(cubic(pp, p, nx, nn));
+                break;
         }
     }
     return out;
@@ -102,19 +114,22 @@ std::vector<curve_segment> contour_curves(const std::vector<control_point>& poin
 curve_point curve_at(const curve_segment& s, double t) {
     double u = 1 - t;
     switch (s.kind) {
-    case curve_kind::line: return curve_point{u * s.from.x + t * s.to.x, u * s.from.y + t * s.to.y};
-    case curve_kind::quadratic:
-        return curve_point{u * u * s.from.x + 2 * u * t * s.c1.x + t * t * s.to.x,
-                           u * u * s.from.y + 2 * u * t * s.c1.y + t * t * s.to.y};
-    case curve_kind::cubic:
-        return curve_point{
-            u * u * u * s.from.x + 3 * u * u * t * s.c1.x + 3 * u * t * t * s.c2.x + t * t * t * s.to.x,
-            u * u * u * s.from.y + 3 * u * u * t * s.c1.y + 3 * u * t * t * s.c2.y + t * t * t * s.to.y};
+        case curve_kind::line:
+            return curve_point{u * s.from.x + t * s.to.x, u * s.from.y + t * s.to.y};
+        case curve_kind::quadratic:
+            return curve_point{u * u * s.from.x + 2 * u * t * s.c1.x + t * t * s.to.x,
+                               u * u * s.from.y + 2 * u * t * s.c1.y + t * t * s.to.y};
+        case curve_kind::cubic:
+            return curve_point{u * u * u * s.from.x + 3 * u * u * t * s.c1.x +
+                                   3 * u * t * t * s.c2.x + t * t * t * s.to.x,
+                               u * u * u * s.from.y + 3 * u * u * t * s.c1.y +
+                                   3 * u * t * t * s.c2.y + t * t * t * s.to.y};
     }
     return s.from;
 }
 
-bool smooth_at(const std::vector<control_point>& points, const std::vector<curve_segment>& curves, size_t i) {
+bool smooth_at(const std::vector<control_point>& points, const std::vector<curve_segment>& curves,
+               size_t i) {
     const size_t n = curves.size();
     if (n < 2 || i >= n) return false;
     const curve_segment& in = curves[(i + n - 1) % n];

@@ -35,4 +35,5 @@ curve_point curve_at(const curve_segment& s, double t);
 // the construction of the segment kinds (a smooth-both curve continued by a
 // smooth-forward one, a smooth-backward one continued by a smooth-both one),
 // where the guide point is the quarter-rounded tangent.
-bool smooth_at(const std::vector<control_point>& points, const std::vector<curve_segment>& curves, size_t i);
+bool smooth_at(const std::vector<control_point>& points, const std::vector<curve_segment>& curves,
+               size_t i);

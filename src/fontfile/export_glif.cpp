@@ -7,7 +7,8 @@
 
 namespace {
 std::string glif_point(curve_point p, int baseline_row, const char* type, bool smooth) {
-    std::string s = "      <point x=\"" + export_number(p.x) + "\" y=\"" + export_number(baseline_row - p.y) + "\"";
+    std::string s = "      <point x=\"" + export_number(p.x) + "\" y=\"" +
+                    export_number(baseline_row - p.y) + "\"";
     if (type) s += std::string(" type=\"") + type + "\"";
     if (smooth) s += " smooth=\"yes\"";
     return s + "/>\n";
@@ -15,9 +16,12 @@ std::string glif_point(curve_point p, int baseline_row, const char* type, bool s
 
 const char* segment_type(curve_kind kind) {
     switch (kind) {
-    case curve_kind::line: return "line";
-    case curve_kind::quadratic: return "qcurve";
-    case curve_kind::cubic: return "curve";
+        case curve_kind::line:
+            return "line";
+        case curve_kind::quadratic:
+            return "qcurve";
+        case curve_kind::cubic:
+            return "curve";
     }
     return "line";
 }
@@ -46,8 +50,9 @@ std::optional<uint32_t> decode(const char* charset, const unsigned char bytes[2]
 
 std::string glif_document(const glyph_contours& contours, const std::string& name,
                           std::optional<uint32_t> unicode, int baseline_row) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"" + xml_escape(name) +
-                      "\" format=\"2\">\n  <advance width=\"" + std::to_string(GLIF_ADVANCE_WIDTH) + "\"/>\n";
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"" +
+                      xml_escape(name) + "\" format=\"2\">\n  <advance width=\"" +
+                      std::to_string(GLIF_ADVANCE_WIDTH) + "\"/>\n";
     if (unicode) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%04X", unsigned(*unicode));
@@ -63,8 +68,9 @@ std::string glif_document(const glyph_contours& contours, const std::string& nam
         out += "    <contour>\n";
         for (size_t i = 0; i < n; ++i) {
             if (i > 0) add_offcurves(out, curves[i - 1], baseline_row);
-            out += glif_point(curves[i].from, baseline_row, segment_type(curves[(i + n - 1) % n].kind),
-                              smooth_at(pts, curves, i));
+            out +=
+                glif_point(curves[i].from, baseline_row, segment_type(curves[(i + n - 1) % n].kind),
+                           smooth_at(pts, curves, i));
         }
         add_offcurves(out, curves[n - 1], baseline_row);
         out += "    </contour>\n";
@@ -76,7 +82,8 @@ std::string glif_document(const glyph_contours& contours, const std::string& nam
 std::optional<uint32_t> unicode_of_code(int code) {
     int row = code / 100, column = code % 100;
     if (row < 1 || row > 94 || column < 1 || column > 94) return std::nullopt;
-    const unsigned char bytes[2] = {static_cast<unsigned char>(0xA0 + row), static_cast<unsigned char>(0xA0 + column)};
+    const unsigned char bytes[2] = {static_cast<unsigned char>(0xA0 + row),
+                                    static_cast<unsigned char>(0xA0 + column)};
     if (auto u = decode("GB2312", bytes)) return u;
     return decode("GB18030", bytes);
 }
@@ -92,7 +99,8 @@ std::string glif_file_name(const std::string& glyph_name) {
     std::string out;
     for (size_t i = 0; i < glyph_name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(glyph_name[i]);
-        bool illegal = c < 0x20 || c == 0x7F || std::string("\"*+/:<>?[\\]|").find(char(c)) != std::string::npos;
+        bool illegal = c < 0x20 || c == 0x7F ||
+                       std::string("\"*+/:<>?[\\]|").find(char(c)) != std::string::npos;
         if (illegal || (i == 0 && c == '.')) {
             out += '_';
         } else {
@@ -106,10 +114,12 @@ std::string glif_file_name(const std::string& glyph_name) {
 std::string contents_plist(const std::vector<std::pair<std::string, std::string>>& glyphs) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n";
     for (const auto& g : glyphs)
-        out += "  <key>" + xml_escape(g.first) + "</key>\n  <string>" + xml_escape(g.second) + "</string>\n";
+        out += "  <key>" + xml_escape(g.first) + "</key>\n  <string>" + xml_escape(g.second) +
+               "</string>\n";
     out += "</dict>\n</plist>\n";
     return out;
 }
@@ -118,11 +128,20 @@ std::string xml_escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

@@ -8,8 +8,8 @@ bool check_font_file_size(size_t size, font_file_error& error) {
         std::snprintf(text, sizeof text, "%zu bytes, too short for the %d-block directory", size,
                       DIRECTORY_BLOCKS);
     } else if (size > size_t(FONT_FILE_MAX_SIZE)) {
-        std::snprintf(text, sizeof text, "%zu bytes, longer than the directory and data area (%ld)", size,
-                      FONT_FILE_MAX_SIZE);
+        std::snprintf(text, sizeof text, "%zu bytes, longer than the directory and data area (%ld)",
+                      size, FONT_FILE_MAX_SIZE);
     } else {
         return true;
     }
@@ -49,20 +49,22 @@ bool read_font_character(const uint8_t* bytes, size_t size, int char_index, font
         int32_t length = c.entry.data_length;
         int32_t at = entry_file_offset(c.entry);
         if (length % 3 != 0) {
-            std::snprintf(text, sizeof text, "contour %d: length %d is not a multiple of 3", i + 1, int(length));
+            std::snprintf(text, sizeof text, "contour %d: length %d is not a multiple of 3", i + 1,
+                          int(length));
             error.reason = text;
             return false;
         }
         if (at < area_start || at + length > area_end) {
             std::snprintf(text, sizeof text,
-                          "contour %d: data at %ld..%ld lies outside the character's area %ld..%ld", i + 1,
-                          long(at), long(at + length), long(area_start), long(area_end));
+                          "contour %d: data at %ld..%ld lies outside the character's area %ld..%ld",
+                          i + 1, long(at), long(at + length), long(area_start), long(area_end));
             error.reason = text;
             return false;
         }
         if (length > 0 && size_t(at + length) > size) {
-            std::snprintf(text, sizeof text, "contour %d: data at %ld..%ld lies past the end of the file (%zu)",
-                          i + 1, long(at), long(at + length), size);
+            std::snprintf(text, sizeof text,
+                          "contour %d: data at %ld..%ld lies past the end of the file (%zu)", i + 1,
+                          long(at), long(at + length), size);
             error.reason = text;
             return false;
         }
@@ -76,7 +78,8 @@ bool read_font_character(const uint8_t* bytes, size_t size, int char_index, font
     return true;
 }
 
-bool read_font_file(const uint8_t* bytes, size_t size, std::vector<font_character>& out, font_file_error& error) {
+bool read_font_file(const uint8_t* bytes, size_t size, std::vector<font_character>& out,
+                    font_file_error& error) {
     out.clear();
     if (!check_font_file_size(size, error)) return false;
     out.resize(DIRECTORY_BLOCKS);
@@ -87,5 +90,6 @@ bool read_font_file(const uint8_t* bytes, size_t size, std::vector<font_characte
 
 std::string describe_font_error(const std::string& file_name, const font_file_error& error) {
     if (error.char_index < 0) return file_name + ": " + error.reason;
-    return file_name + ": code " + std::to_string(code_of_char_index(error.char_index)) + ": " + error.reason;
+    return file_name + ": code " + std::to_string(code_of_char_index(error.char_index)) + ": " +
+           error.reason;
 }

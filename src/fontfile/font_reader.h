@@ -38,7 +38,8 @@ bool read_font_character(const uint8_t* bytes, size_t size, int char_index, font
 
 // Every character of the directory (all 384, empty ones included), after the
 // size check; stops at the first fault.
-bool read_font_file(const uint8_t* bytes, size_t size, std::vector<font_character>& out, font_file_error& error);
+bool read_font_file(const uint8_t* bytes, size_t size, std::vector<font_character>& out,
+                    font_file_error& error);
 
 // "FILE: code C: reason" or "FILE: reason".
 std::string describe_font_error(const std::string& file_name, const font_file_error& error);

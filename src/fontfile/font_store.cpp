@@ -120,7 +120,8 @@ bool create_font_file_if_missing(const std::string& host_path, bool& created, st
     return true;
 }
 
-bool read_whole_file(const std::string& host_path, std::vector<uint8_t>& bytes, std::string& reason) {
+bool read_whole_file(const std::string& host_path, std::vector<uint8_t>& bytes,
+                     std::string& reason) {
     FILE* f = std::fopen(host_path.c_str(), "rb");
     if (!f) {
         reason = os_reason("cannot open");
@@ -130,7 +131,8 @@ bool read_whole_file(const std::string& host_path, std::vector<uint8_t>& bytes, 
     bytes.clear();
     uint8_t chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
     if (std::ferror(f)) {
         reason = os_reason("cannot read");
         ok = false;
@@ -167,7 +169,8 @@ bool write_font_character(const std::string& host_path, int char_index, const St
     } else {
         uint8_t chunk[65536];
         size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
         if (std::ferror(f)) {
             reason = os_reason("cannot read the font file");
             ok = false;

@@ -37,4 +37,5 @@ bool write_font_character(const std::string& host_path, int char_index, const St
                           std::string& reason);
 
 // The whole content of a file; false (with the reason) when it cannot be read.
-bool read_whole_file(const std::string& host_path, std::vector<uint8_t>& bytes, std::string& reason);
+bool read_whole_file(const std::string& host_path, std::vector<uint8_t>& bytes,
+                     std::string& reason);

@@ -18,7 +18,8 @@ constexpr int DIRECTORY_BLOCK_WORDS = DIRECTORY_BLOCK_SIZE / 2;
 constexpr int MAX_DIRECTORY_ENTRIES = (DIRECTORY_BLOCK_WORDS - 1) / DIRECTORY_ENTRY_WORDS;  // 42
 // A fresh file is the directory alone; the last character's area ends here.
 constexpr long FRESH_FONT_FILE_SIZE = DATA_AREA_START;
-constexpr long FONT_FILE_MAX_SIZE = DATA_AREA_START + GLYPH_DATA_SIZE * DIRECTORY_BLOCKS;  // 983,040
+constexpr long FONT_FILE_MAX_SIZE =
+    DATA_AREA_START + GLYPH_DATA_SIZE * DIRECTORY_BLOCKS;  // 983,040
 
 // The definition file and its font directory field.
 inline constexpr const char* DEFINITION_FILE = "c:\\kelm.def";

@@ -21,7 +21,8 @@ int saved_slot_count(const StrokeLibrary& lib) {
 }
 }  // namespace
 
-int library_directory_entries(const StrokeLibrary& lib, int char_index, directory_entry entries[LIBRARY_SLOTS]) {
+int library_directory_entries(const StrokeLibrary& lib, int char_index,
+                              directory_entry entries[LIBRARY_SLOTS]) {
     int count = saved_slot_count(lib);
     uint16_t page = uint16_t(char_index / 8 + 12);
     uint16_t running = 0;
@@ -47,7 +48,8 @@ std::vector<uint8_t> library_character_data(const StrokeLibrary& lib) {
     return data;
 }
 
-void build_directory_block(const directory_entry* entries, int count, uint8_t block[DIRECTORY_BLOCK_SIZE]) {
+void build_directory_block(const directory_entry* entries, int count,
+                           uint8_t block[DIRECTORY_BLOCK_SIZE]) {
     for (int w = 0; w < DIRECTORY_BLOCK_WORDS; ++w) put_word(block + 2 * w, END_MARK);
     for (int i = 0; i < count; ++i) {
         uint8_t* p = block + i * DIRECTORY_ENTRY_WORDS * 2;

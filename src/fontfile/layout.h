@@ -22,7 +22,9 @@ inline int char_index_of(int code) { return code - FIRST_CODE; }
 inline int code_of_char_index(int char_index) { return char_index + FIRST_CODE; }
 
 // Positions are 32-bit: char_index * 2048 and * 512 exceed 16 bits.
-inline int32_t directory_block_offset(int char_index) { return int32_t(char_index) * DIRECTORY_BLOCK_SIZE; }
+inline int32_t directory_block_offset(int char_index) {
+    return int32_t(char_index) * DIRECTORY_BLOCK_SIZE;
+}
 inline int32_t character_data_offset(int char_index) {
     return int32_t(DATA_AREA_START) + int32_t(GLYPH_DATA_SIZE) * char_index;
 }
@@ -32,11 +34,13 @@ inline int32_t entry_file_offset(const directory_entry& e) {
 
 // The entries of slots 1..lib_count saved at char_index, in library order.
 // Returns the number of entries (lib_count, 0..8).
-int library_directory_entries(const StrokeLibrary& lib, int char_index, directory_entry entries[LIBRARY_SLOTS]);
+int library_directory_entries(const StrokeLibrary& lib, int char_index,
+                              directory_entry entries[LIBRARY_SLOTS]);
 // The control points of slots 1..lib_count back to back.
 std::vector<uint8_t> library_character_data(const StrokeLibrary& lib);
 // The 512-byte block: the entries, END_MARK, then END_MARK in every remaining word.
-void build_directory_block(const directory_entry* entries, int count, uint8_t block[DIRECTORY_BLOCK_SIZE]);
+void build_directory_block(const directory_entry* entries, int count,
+                           uint8_t block[DIRECTORY_BLOCK_SIZE]);
 
 // Little-endian words.
 inline uint16_t get_word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }

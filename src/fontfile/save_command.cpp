@@ -33,9 +33,12 @@ int16_t font_file_failed() { return refuse(TEXT_WRITE_FAILED, 18, "can't open fo
 int16_t save_to_font_file() {
     char font_dir[FONT_DIR_BUFFER_SIZE];
     switch (read_definition_file(font_dir)) {
-    case FontDirStatus::Missing: return refuse(TEXT_NO_DEFINITION, 18, "no kelm.def");
-    case FontDirStatus::Bad: return refuse(TEXT_BAD_DEFINITION, 17, "kelm.def err");
-    case FontDirStatus::Ok: break;
+        case FontDirStatus::Missing:
+            return refuse(TEXT_NO_DEFINITION, 18, "no kelm.def");
+        case FontDirStatus::Bad:
+            return refuse(TEXT_BAD_DEFINITION, 17, "kelm.def err");
+        case FontDirStatus::Ok:
+            break;
     }
 
     // The last typeface is offered again; once confirmed, only 1..4 ends the question.
@@ -44,7 +47,8 @@ int16_t save_to_font_file() {
     while (face < 1 || face > TYPEFACE_COUNT) ask_number(TEXT_TYPEFACE, 23, 17, face, 2);
 
     std::string host_path;
-    if (!dos_to_host_path(font_file_dos_name(font_dir, face).c_str(), host_path)) return font_file_failed();
+    if (!dos_to_host_path(font_file_dos_name(font_dir, face).c_str(), host_path))
+        return font_file_failed();
     bool created = false;
     std::string reason;
     if (!create_font_file_if_missing(host_path, created, reason)) return font_file_failed();
@@ -55,7 +59,8 @@ int16_t save_to_font_file() {
         if (!ask_number(TEXT_CODE, 23, 17, code, 5)) return 0;
     } while (!valid_char_code(code));
 
-    if (!write_font_character(host_path, char_index_of(code), library, reason)) return font_file_failed();
+    if (!write_font_character(host_path, char_index_of(code), library, reason))
+        return font_file_failed();
     message_box(TEXT_SAVED, 27, 18, 7, 1, 0);
     library.lib_modified = 0;
     return 1;

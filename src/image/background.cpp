@@ -16,5 +16,6 @@ void draw_background(int16_t mask, int16_t columns, int16_t rows) {
     gfx::set_colour(7);
     gfx::rectangle(gfx::RECT_BORDER, 0, 0, 511, 439);
     // The pixel sinks skip setting a pen they believe is current.
-    if (render_state.pen_colour >= 0 && render_state.pen_colour <= 15) gfx::set_colour(render_state.pen_colour);
+    if (render_state.pen_colour >= 0 && render_state.pen_colour <= 15)
+        gfx::set_colour(render_state.pen_colour);
 }

@@ -44,13 +44,14 @@ int16_t clamp_add(int16_t v, int delta, int lo, int hi) {
 
 struct MoveKey {
     int key;
-    int dx, dy;        // per step; the arrows use the step s
+    int dx, dy;  // per step; the arrows use the step s
     bool uses_step;
 };
 
 constexpr MoveKey move_keys[] = {
-    {KEY_LEFT, -1, 0, true},  {KEY_RIGHT, 1, 0, true}, {KEY_UP, 0, -1, true}, {KEY_DOWN, 0, 1, true},
-    {KEY_HOME, -220, 0, false}, {KEY_END, 220, 0, false}, {KEY_PGUP, 0, -256, false}, {KEY_PGDN, 0, 256, false},
+    {KEY_LEFT, -1, 0, true},    {KEY_RIGHT, 1, 0, true},    {KEY_UP, 0, -1, true},
+    {KEY_DOWN, 0, 1, true},     {KEY_HOME, -220, 0, false}, {KEY_END, 220, 0, false},
+    {KEY_PGUP, 0, -256, false}, {KEY_PGDN, 0, 256, false},
 };
 
 // With Shift the keypad digits arrive as characters; they steer like arrows.
@@ -58,7 +59,8 @@ struct ShiftDigit {
     int character;
     int key;
 };
-constexpr ShiftDigit shift_digits[] = {{'2', KEY_DOWN}, {'4', KEY_LEFT}, {'6', KEY_RIGHT}, {'8', KEY_UP}};
+constexpr ShiftDigit shift_digits[] = {
+    {'2', KEY_DOWN}, {'4', KEY_LEFT}, {'6', KEY_RIGHT}, {'8', KEY_UP}};
 
 }  // namespace
 
@@ -96,10 +98,15 @@ BrowseAction browse_key(ScanCorners& corners, BrowseState& s, int key, bool shif
         return BrowseAction::None;
     }
     switch (key) {
-    case KEY_ENTER: pick_corner(corners, s); return BrowseAction::Picked;
-    case 'g': return s.corner_index == 0 ? BrowseAction::Resample : BrowseAction::None;
-    case 'q':
-    case KEY_ESC: return BrowseAction::Quit;
-    default: return BrowseAction::None;
+        case KEY_ENTER:
+            pick_corner(corners, s);
+            return BrowseAction::Picked;
+        case 'g':
+            return s.corner_index == 0 ? BrowseAction::Resample : BrowseAction::None;
+        case 'q':
+        case KEY_ESC:
+            return BrowseAction::Quit;
+        default:
+            return BrowseAction::None;
     }
 }

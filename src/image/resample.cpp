@@ -42,11 +42,16 @@ void build_cell_maps(ResampleTables& t) {
 
 const char* describe_frame_check(FrameCheck check) {
     switch (check) {
-    case FrameCheck::Ok: return "ok";
-    case FrameCheck::BoxSize: return "the box from corner 0 to corner 2 must be 1 to 999 pixels wide and high";
-    case FrameCheck::FlatEdge: return "corners 0 and 1 share a row or corners 0 and 3 share a column";
-    case FrameCheck::StraightSize: return "the straightened frame must be 8 to 1000 pixels wide and high";
-    case FrameCheck::OutsidePicture: return "the frame reaches outside the picture";
+        case FrameCheck::Ok:
+            return "ok";
+        case FrameCheck::BoxSize:
+            return "the box from corner 0 to corner 2 must be 1 to 999 pixels wide and high";
+        case FrameCheck::FlatEdge:
+            return "corners 0 and 1 share a row or corners 0 and 3 share a column";
+        case FrameCheck::StraightSize:
+            return "the straightened frame must be 8 to 1000 pixels wide and high";
+        case FrameCheck::OutsidePicture:
+            return "the frame reaches outside the picture";
     }
     return "unknown";
 }
@@ -62,7 +67,8 @@ FrameCheck check_frame(const ScanFile& scan, const Frame& f) {
     const int h = f.y[2] - round_shift(t.y_shift[box_w]) - f.y[0];
     // Below 8 the 16-bit cell maps wrap negative (999 * 256 / 7 > 32767);
     // above 1000 a straightened column would index past the tables.
-    if (w <= 7 || h <= 7 || w > RESAMPLE_TABLE_SIZE || h > RESAMPLE_TABLE_SIZE) return FrameCheck::StraightSize;
+    if (w <= 7 || h <= 7 || w > RESAMPLE_TABLE_SIZE || h > RESAMPLE_TABLE_SIZE)
+        return FrameCheck::StraightSize;
     t.width = int16_t(w);
     t.height = int16_t(h);
     build_cell_maps(t);

@@ -17,7 +17,7 @@ struct ResampleTables {
     int16_t cell_of_row[RESAMPLE_TABLE_SIZE];
     uint8_t column_hits[256];
     uint8_t row_hits[256];
-    int16_t width;   // straightened size
+    int16_t width;  // straightened size
     int16_t height;
 };
 // The tables of the last frame checked or resampled.
@@ -30,10 +30,10 @@ struct Frame {
 
 enum class FrameCheck {
     Ok,
-    BoxSize,          // X2 - X0 or Y2 - Y0 not in 1..999
-    FlatEdge,         // Y1 - Y0 or X3 - X0 is 0: no slope
-    StraightSize,     // straightened width or height not in 8..1000
-    OutsidePicture,   // the box reaches past the picture's edges
+    BoxSize,         // X2 - X0 or Y2 - Y0 not in 1..999
+    FlatEdge,        // Y1 - Y0 or X3 - X0 is 0: no slope
+    StraightSize,    // straightened width or height not in 8..1000
+    OutsidePicture,  // the box reaches past the picture's edges
 };
 const char* describe_frame_check(FrameCheck check);
 

@@ -37,7 +37,9 @@ FILE* ask_and_open(char* name) {
         if (FILE* f = dos_fopen(name, "rb")) return f;
         const size_t len = std::strlen(name);
         if (len >= 4 && name[len - 4] == '.') {
-            if (!ask_text("你的文件不存在! /请重新输入/或按Esc放弃!", name, 23, 16, 18, NAME_MAX_LEN)) return nullptr;
+            if (!ask_text("你的文件不存在! /请重新输入/或按Esc放弃!", name, 23, 16, 18,
+                          NAME_MAX_LEN))
+                return nullptr;
         } else {
             std::strcat(name, ".bmp");
         }

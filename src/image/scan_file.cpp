@@ -19,7 +19,8 @@ ScanCheck read_scan_header(FILE* file, ScanFile& scan) {
     if (std::fseek(file, 0, SEEK_END) != 0) return ScanCheck::NoHeader;
     scan.file_size = std::ftell(file);
     if (scan.file_size < 0 || std::fseek(file, 18, SEEK_SET) != 0) return ScanCheck::NoHeader;
-    if (!read_low_word(file, scan.width) || !read_low_word(file, scan.image_height)) return ScanCheck::NoHeader;
+    if (!read_low_word(file, scan.width) || !read_low_word(file, scan.image_height))
+        return ScanCheck::NoHeader;
 
     // The pixel data start right behind the white palette entry (blue, green,
     // red 255, reserved 0), or at the end of the file when there is none.
@@ -34,19 +35,26 @@ ScanCheck read_scan_header(FILE* file, ScanFile& scan) {
     const long bits = (long(scan.width) + 31) / 32 * 32;
     if (bits > INT16_MAX || bits / 8 > ROW_BUFFER_SIZE) return ScanCheck::RowTooLong;
     scan.row_bits = int16_t(bits);
-    const long long end = (long long)scan.pixel_data_offset + (long long)scan.image_height * (bits / 8);
+    const long long end =
+        (long long)scan.pixel_data_offset + (long long)scan.image_height * (bits / 8);
     if (end > scan.file_size) return ScanCheck::Truncated;
     return ScanCheck::Ok;
 }
 
 const char* describe_scan_check(ScanCheck check) {
     switch (check) {
-    case ScanCheck::Ok: return "ok";
-    case ScanCheck::NoHeader: return "too short for a bitmap header";
-    case ScanCheck::BadWidth: return "width is zero or negative";
-    case ScanCheck::BadHeight: return "height is zero or negative";
-    case ScanCheck::RowTooLong: return "rows are too wide";
-    case ScanCheck::Truncated: return "file is shorter than its pixel rows";
+        case ScanCheck::Ok:
+            return "ok";
+        case ScanCheck::NoHeader:
+            return "too short for a bitmap header";
+        case ScanCheck::BadWidth:
+            return "width is zero or negative";
+        case ScanCheck::BadHeight:
+            return "height is zero or negative";
+        case ScanCheck::RowTooLong:
+            return "rows are too wide";
+        case ScanCheck::Truncated:
+            return "file is shorter than its pixel rows";
     }
     return "unknown";
 }

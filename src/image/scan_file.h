@@ -14,20 +14,20 @@ extern uint8_t row_buffer[ROW_BUFFER_SIZE];
 
 struct ScanFile {
     FILE* file = nullptr;
-    int16_t width = 0;          // low 16 bits of the header field, signed
-    int16_t image_height = 0;   // likewise
-    int16_t row_bits = 0;       // width rounded up to a multiple of 32
-    long pixel_data_offset = 0; // right after the white palette word
+    int16_t width = 0;           // low 16 bits of the header field, signed
+    int16_t image_height = 0;    // likewise
+    int16_t row_bits = 0;        // width rounded up to a multiple of 32
+    long pixel_data_offset = 0;  // right after the white palette word
     long file_size = 0;
 };
 
 enum class ScanCheck {
     Ok,
-    NoHeader,     // shorter than the width and height fields
-    BadWidth,     // zero or negative
-    BadHeight,    // zero or negative
-    RowTooLong,   // a stored row would not fit row_buffer or 16 bits
-    Truncated,    // the pixel rows reach past the end of the file
+    NoHeader,    // shorter than the width and height fields
+    BadWidth,    // zero or negative
+    BadHeight,   // zero or negative
+    RowTooLong,  // a stored row would not fit row_buffer or 16 bits
+    Truncated,   // the pixel rows reach past the end of the file
 };
 
 // Reads the header of an open file into scan (scan.file := file) and checks

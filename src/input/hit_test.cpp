@@ -30,8 +30,8 @@ int16_t hit_menu_title() {
     const int16_t y = pointer_y();
     for (int16_t t = 0; t < MENU_COUNT; ++t) {
         const MenuEntry& m = menu_table[t];
-        if (m.title_col * 8 - 8 <= x && x <= (m.title_col + m.title_width) * 8 && m.title_row * 16 - 16 <= y &&
-            y <= m.title_row * 16)
+        if (m.title_col * 8 - 8 <= x && x <= (m.title_col + m.title_width) * 8 &&
+            m.title_row * 16 - 16 <= y && y <= m.title_row * 16)
             return t;
     }
     return -1;

@@ -10,11 +10,11 @@ struct MouseRegs {
 };
 extern MouseRegs mouse_regs;
 
-void mouse_start();                 // reset, mouse_present, ranges, ratio
+void mouse_start();  // reset, mouse_present, ranges, ratio
 void mouse_show();
 void mouse_hide();
-void mouse_read();                  // function 3 into mouse_regs
+void mouse_read();  // function 3 into mouse_regs
 void mouse_move_to(int16_t x, int16_t y);
 void mouse_limit(int16_t x_min, int16_t x_max, int16_t y_min, int16_t y_max);
 void wait_enter_or_click();
-uint16_t read_key();                // scan code * 256 + character code
+uint16_t read_key();  // scan code * 256 + character code

@@ -16,7 +16,8 @@ const uint8_t* narrow_glyph(uint8_t character) {
 const uint16_t* wide_glyph(uint8_t lead, uint8_t trail) {
     if (lead < font_data::LEAD_FIRST || lead > font_data::LEAD_LAST) return nullptr;
     if (trail < font_data::TRAIL_FIRST || trail > font_data::TRAIL_LAST) return nullptr;
-    int index = (lead - font_data::LEAD_FIRST) * font_data::TRAILS + (trail - font_data::TRAIL_FIRST);
+    int index =
+        (lead - font_data::LEAD_FIRST) * font_data::TRAILS + (trail - font_data::TRAIL_FIRST);
     return font_data::wide_valid[index] ? font_data::wide[index] : nullptr;
 }
 

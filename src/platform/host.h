@@ -4,7 +4,7 @@
 enum class PollKind { KeyTest, KeyRead, PointerRead };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // Called at every keyboard or pointer poll, before the service answers:
     // pump events, deliver input, present the picture.

@@ -87,6 +87,7 @@ void HeadlessHost::poll(PollKind /*kind*/) {
         std::string where = next_ < events_.size() ? "line " + std::to_string(events_[next_].line)
                                                    : "the end of the script";
         idle_polls_ = 0;
-        end(3, "script stuck at " + where + " while waiting for input: the editor does not take it");
+        end(3,
+            "script stuck at " + where + " while waiting for input: the editor does not take it");
     }
 }

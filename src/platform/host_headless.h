@@ -17,7 +17,7 @@
 #include "platform/script.h"
 
 class HeadlessHost : public Host {
-public:
+  public:
     // Writes the state for "dump" lines; installed by the launcher.
     using DumpWriter = void (*)(FILE* out);
 
@@ -42,7 +42,7 @@ public:
     // Polls in a row that deliver nothing before the run is taken as stuck.
     static constexpr long STALL_LIMIT = 2'000'000;
 
-private:
+  private:
     bool deliver();
     void end(int status, const std::string& message);
 

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr uint32_t FRAME_MS = 17;  // at most 60 presents a second
-constexpr int IDLE_WAIT_MS = 50;  // an event ends the wait at once
+constexpr int IDLE_WAIT_MS = 50;   // an event ends the wait at once
 
 // The key each SDL scancode names on a US keyboard, as a keymap base name.
 struct ScanName {
@@ -23,29 +23,40 @@ struct ScanName {
 };
 
 const ScanName SCAN_NAMES[] = {
-    {SDL_SCANCODE_RETURN, "Enter"},     {SDL_SCANCODE_KP_ENTER, "Enter"},   {SDL_SCANCODE_ESCAPE, "Esc"},
-    {SDL_SCANCODE_BACKSPACE, "Backspace"}, {SDL_SCANCODE_TAB, "Tab"},      {SDL_SCANCODE_SPACE, "Space"},
-    {SDL_SCANCODE_UP, "Up"},            {SDL_SCANCODE_DOWN, "Down"},        {SDL_SCANCODE_LEFT, "Left"},
-    {SDL_SCANCODE_RIGHT, "Right"},      {SDL_SCANCODE_HOME, "Home"},        {SDL_SCANCODE_END, "End"},
-    {SDL_SCANCODE_PAGEUP, "PgUp"},      {SDL_SCANCODE_PAGEDOWN, "PgDn"},    {SDL_SCANCODE_INSERT, "Ins"},
-    {SDL_SCANCODE_DELETE, "Del"},       {SDL_SCANCODE_F1, "F1"},            {SDL_SCANCODE_F2, "F2"},
-    {SDL_SCANCODE_F3, "F3"},            {SDL_SCANCODE_F4, "F4"},            {SDL_SCANCODE_F5, "F5"},
-    {SDL_SCANCODE_F6, "F6"},            {SDL_SCANCODE_F7, "F7"},            {SDL_SCANCODE_F8, "F8"},
-    {SDL_SCANCODE_F9, "F9"},            {SDL_SCANCODE_F10, "F10"},          {SDL_SCANCODE_F11, "F11"},
-    {SDL_SCANCODE_F12, "F12"},          {SDL_SCANCODE_KP_0, "Kp0"},         {SDL_SCANCODE_KP_1, "Kp1"},
-    {SDL_SCANCODE_KP_2, "Kp2"},         {SDL_SCANCODE_KP_3, "Kp3"},         {SDL_SCANCODE_KP_4, "Kp4"},
-    {SDL_SCANCODE_KP_5, "Kp5"},         {SDL_SCANCODE_KP_6, "Kp6"},         {SDL_SCANCODE_KP_7, "Kp7"},
-    {SDL_SCANCODE_KP_8, "Kp8"},         {SDL_SCANCODE_KP_9, "Kp9"},         {SDL_SCANCODE_KP_PLUS, "Kp+"},
-    {SDL_SCANCODE_KP_MINUS, "Kp-"},     {SDL_SCANCODE_MINUS, "-"},          {SDL_SCANCODE_EQUALS, "="},
-    {SDL_SCANCODE_LEFTBRACKET, "["},    {SDL_SCANCODE_RIGHTBRACKET, "]"},   {SDL_SCANCODE_BACKSLASH, "\\"},
-    {SDL_SCANCODE_SEMICOLON, ";"},      {SDL_SCANCODE_APOSTROPHE, "'"},     {SDL_SCANCODE_GRAVE, "`"},
-    {SDL_SCANCODE_COMMA, ","},          {SDL_SCANCODE_PERIOD, "."},         {SDL_SCANCODE_SLASH, "/"},
+    {SDL_SCANCODE_RETURN, "Enter"},  {SDL_SCANCODE_KP_ENTER, "Enter"},
+    {SDL_SCANCODE_ESCAPE, "Esc"},    {SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {SDL_SCANCODE_TAB, "Tab"},       {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_UP, "Up"},         {SDL_SCANCODE_DOWN, "Down"},
+    {SDL_SCANCODE_LEFT, "Left"},     {SDL_SCANCODE_RIGHT, "Right"},
+    {SDL_SCANCODE_HOME, "Home"},     {SDL_SCANCODE_END, "End"},
+    {SDL_SCANCODE_PAGEUP, "PgUp"},   {SDL_SCANCODE_PAGEDOWN, "PgDn"},
+    {SDL_SCANCODE_INSERT, "Ins"},    {SDL_SCANCODE_DELETE, "Del"},
+    {SDL_SCANCODE_F1, "F1"},         {SDL_SCANCODE_F2, "F2"},
+    {SDL_SCANCODE_F3, "F3"},         {SDL_SCANCODE_F4, "F4"},
+    {SDL_SCANCODE_F5, "F5"},         {SDL_SCANCODE_F6, "F6"},
+    {SDL_SCANCODE_F7, "F7"},         {SDL_SCANCODE_F8, "F8"},
+    {SDL_SCANCODE_F9, "F9"},         {SDL_SCANCODE_F10, "F10"},
+    {SDL_SCANCODE_F11, "F11"},       {SDL_SCANCODE_F12, "F12"},
+    {SDL_SCANCODE_KP_0, "Kp0"},      {SDL_SCANCODE_KP_1, "Kp1"},
+    {SDL_SCANCODE_KP_2, "Kp2"},      {SDL_SCANCODE_KP_3, "Kp3"},
+    {SDL_SCANCODE_KP_4, "Kp4"},      {SDL_SCANCODE_KP_5, "Kp5"},
+    {SDL_SCANCODE_KP_6, "Kp6"},      {SDL_SCANCODE_KP_7, "Kp7"},
+    {SDL_SCANCODE_KP_8, "Kp8"},      {SDL_SCANCODE_KP_9, "Kp9"},
+    {SDL_SCANCODE_KP_PLUS, "Kp+"},   {SDL_SCANCODE_KP_MINUS, "Kp-"},
+    {SDL_SCANCODE_MINUS, "-"},       {SDL_SCANCODE_EQUALS, "="},
+    {SDL_SCANCODE_LEFTBRACKET, "["}, {SDL_SCANCODE_RIGHTBRACKET, "]"},
+    {SDL_SCANCODE_BACKSLASH, "\\"},  {SDL_SCANCODE_SEMICOLON, ";"},
+    {SDL_SCANCODE_APOSTROPHE, "'"},  {SDL_SCANCODE_GRAVE, "`"},
+    {SDL_SCANCODE_COMMA, ","},       {SDL_SCANCODE_PERIOD, "."},
+    {SDL_SCANCODE_SLASH, "/"},
 };
 
 // The base name of a scancode; letters and digits by their ranges.
 std::string base_of(SDL_Scancode code) {
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return std::string(1, 'a' + (code - SDL_SCANCODE_A));
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return std::string(1, '1' + (code - SDL_SCANCODE_1));
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return std::string(1, 'a' + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return std::string(1, '1' + (code - SDL_SCANCODE_1));
     if (code == SDL_SCANCODE_0) return "0";
     for (const ScanName& s : SCAN_NAMES)
         if (s.code == code) return s.base;
@@ -53,8 +64,9 @@ std::string base_of(SDL_Scancode code) {
 }
 
 uint8_t flags_of(Uint16 mod) {
-    return static_cast<uint8_t>(((mod & KMOD_RSHIFT) ? 0x01 : 0) | ((mod & KMOD_LSHIFT) ? 0x02 : 0) |
-                                ((mod & KMOD_CTRL) ? 0x04 : 0) | ((mod & KMOD_ALT) ? 0x08 : 0));
+    return static_cast<uint8_t>(((mod & KMOD_RSHIFT) ? 0x01 : 0) |
+                                ((mod & KMOD_LSHIFT) ? 0x02 : 0) | ((mod & KMOD_CTRL) ? 0x04 : 0) |
+                                ((mod & KMOD_ALT) ? 0x08 : 0));
 }
 
 // The pointer: 'X' black, '.' white, ' ' the picture shows through.
@@ -73,7 +85,8 @@ uint32_t argb(int index) {
 std::vector<int16_t> beep_samples(int rate) {
     std::vector<int16_t> s(static_cast<size_t>(rate / 12));
     int period = rate / 880;
-    for (size_t i = 0; i < s.size(); ++i) s[i] = (static_cast<int>(i) % period) < period / 2 ? 2500 : -2500;
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = (static_cast<int>(i) % period) < period / 2 ? 2500 : -2500;
     return s;
 }
 
@@ -100,8 +113,8 @@ bool WindowHost::open(std::string* error) {
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
             scale_ = std::max(1, std::min(usable.w / gfx::WIDTH, usable.h / gfx::HEIGHT));
     }
-    window_ = SDL_CreateWindow("glyphed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, gfx::WIDTH * scale_,
-                               gfx::HEIGHT * scale_, SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow("glyphed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               gfx::WIDTH * scale_, gfx::HEIGHT * scale_, SDL_WINDOW_SHOWN);
     if (!window_) {
         if (error) *error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
@@ -111,8 +124,8 @@ bool WindowHost::open(std::string* error) {
     if (renderer_) {
         SDL_RenderSetLogicalSize(renderer_, gfx::WIDTH, gfx::HEIGHT);
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, gfx::WIDTH,
-                                     gfx::HEIGHT);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, gfx::WIDTH, gfx::HEIGHT);
     }
     if (!renderer_ || !texture_) {
         if (error) *error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
@@ -188,7 +201,9 @@ bool WindowHost::handle(const SDL_Event& e) {
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+            int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                      : e.button.button == SDL_BUTTON_RIGHT ? 2
+                                                            : 0;
             if (!bit) return false;
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 m.buttons |= bit;
@@ -209,7 +224,8 @@ bool WindowHost::handle(const SDL_Event& e) {
 
 bool WindowHost::picture_dirty() const {
     bool shown = mouse_pointer_shown();
-    if (force_present_ || gfx::picture_generation() != presented_generation_ || shown != presented_pointer_)
+    if (force_present_ || gfx::picture_generation() != presented_generation_ ||
+        shown != presented_pointer_)
         return true;
     return shown && (mouse_driver_x() != presented_x_ || mouse_driver_y() != presented_y_);
 }
@@ -226,7 +242,8 @@ void WindowHost::present_if_due() {
     for (int i = 0; i < 16; ++i) lut[i] = argb(i);
     const uint8_t* mem = gfx::memory();
     for (int y = 0; y < gfx::HEIGHT; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raw) + static_cast<size_t>(y) * pitch);
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raw) +
+                                                static_cast<size_t>(y) * pitch);
         const uint8_t* src = mem + static_cast<size_t>(y) * gfx::WIDTH;
         for (int x = 0; x < gfx::WIDTH; ++x) row[x] = lut[src[x] & 15];
     }
@@ -237,7 +254,8 @@ void WindowHost::present_if_due() {
             for (int c = 0; ARROW[r][c]; ++c) {
                 int x = px + c, y = py + r;
                 if (ARROW[r][c] == ' ' || x >= gfx::WIDTH || y >= gfx::HEIGHT) continue;
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raw) + static_cast<size_t>(y) * pitch);
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raw) +
+                                                        static_cast<size_t>(y) * pitch);
                 row[x] = ARROW[r][c] == 'X' ? lut[0] : lut[15];
             }
         }

@@ -14,7 +14,7 @@ struct SDL_Texture;
 union SDL_Event;
 
 class WindowHost : public Host {
-public:
+  public:
     explicit WindowHost(int scale = 0);  // 0: the largest scale that fits
     ~WindowHost() override;
     WindowHost(const WindowHost&) = delete;
@@ -32,7 +32,7 @@ public:
     long presents() const { return presents_; }
     bool fullscreen() const { return fullscreen_; }
 
-private:
+  private:
     bool handle(const SDL_Event& e);  // true when it brought input
     void present_if_due();
     bool picture_dirty() const;

@@ -23,7 +23,9 @@ void poll(PollKind kind) {
 
 // A blocking read that nobody can ever satisfy would hang; stop loudly.
 [[noreturn]] void no_input() {
-    std::fprintf(stderr, "glyphed: blocking keyboard read with an empty buffer and no host to deliver keys\n");
+    std::fprintf(
+        stderr,
+        "glyphed: blocking keyboard read with an empty buffer and no host to deliver keys\n");
     std::abort();
 }
 

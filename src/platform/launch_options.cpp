@@ -4,9 +4,11 @@
 #include <cstring>
 
 const char* const LAUNCH_USAGE =
-    "usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR ...] [--scale N]";
+    "usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
+    "...] [--scale N]";
 
-bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out, std::string& error) {
+bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
+                          std::string& error) {
     out = LaunchOptions{};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -31,7 +33,8 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
                 error = "--drive takes LETTER=DIR, not '" + v + "'";
                 return false;
             }
-            out.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))), v.substr(2));
+            out.drives.emplace_back(
+                static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))), v.substr(2));
         } else if (a == "--scale") {
             if (!value(v)) return false;
             char* end = nullptr;

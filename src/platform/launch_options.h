@@ -19,4 +19,5 @@ struct LaunchOptions {
 extern const char* const LAUNCH_USAGE;
 
 // False with a reason on a bad option.
-bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out, std::string& error);
+bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
+                          std::string& error);

@@ -47,7 +47,8 @@ std::string parse_line(const std::string& raw, int number, std::vector<ScriptEve
     if (line.empty() || line[0] == '#') return "";
     size_t space = line.find_first_of(" \t");
     std::string command = line.substr(0, space);
-    std::string rest = space == std::string::npos ? "" : raw.substr(raw.find(command) + command.size() + 1);
+    std::string rest =
+        space == std::string::npos ? "" : raw.substr(raw.find(command) + command.size() + 1);
     ScriptEvent ev;
     ev.line = number;
     if (command == "key") {

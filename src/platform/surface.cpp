@@ -57,7 +57,8 @@ void fill_physical(int x1, int y1, int x2, int y2, uint8_t c) {
     y1 = std::max(y1, st.clip_y1);
     y2 = std::min(y2, st.clip_y2);
     if (x1 > x2 || y1 > y2) return;
-    for (int y = y1; y <= y2; ++y) std::fill(&pixels[y * WIDTH + x1], &pixels[y * WIDTH + x2] + 1, c);
+    for (int y = y1; y <= y2; ++y)
+        std::fill(&pixels[y * WIDTH + x1], &pixels[y * WIDTH + x2] + 1, c);
     if (y1 < HEIGHT) ++st.generation;
 }
 
@@ -179,7 +180,8 @@ void get_image(int x1, int y1, int x2, int y2, uint8_t* buffer) {
     buffer[3] = static_cast<uint8_t>(h >> 8);
     uint8_t* out = buffer + 4;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) *out++ = read_physical(x1 + x + st.origin_x, y1 + y + st.origin_y);
+        for (int x = 0; x < w; ++x)
+            *out++ = read_physical(x1 + x + st.origin_x, y1 + y + st.origin_y);
 }
 
 // The editor puts saved rectangles back with action 3, a plain copy; every

@@ -32,10 +32,10 @@ void set_text_wrap(bool on);
 void set_colour(int colour);
 int colour();
 
-void set_pixel(int x, int y);        // in the pen colour, clipped
-int get_pixel(int x, int y);         // colour index; 0 outside the memory
+void set_pixel(int x, int y);  // in the pen colour, clipped
+int get_pixel(int x, int y);   // colour index; 0 outside the memory
 void move_to(int x, int y);
-void line_to(int x, int y);          // both ends drawn, pen position moves
+void line_to(int x, int y);  // both ends drawn, pen position moves
 void rectangle(int kind, int x1, int y1, int x2, int y2);
 
 // Saved rectangles: image_size bytes for get_image, put back exactly.

@@ -201,7 +201,9 @@ int32_t measure_walk(Walk& walk, Point16 start, Point16 end, int32_t room) {
     using namespace distance_map_detail;
     using line_walk_detail::SHORT;
     MapWalker w{start.x, start.y};
-    auto on_map = [](int x, int y) { return unsigned(x + PAD) < unsigned(SPAN) && unsigned(y + PAD) < unsigned(SPAN); };
+    auto on_map = [](int x, int y) {
+        return unsigned(x + PAD) < unsigned(SPAN) && unsigned(y + PAD) < unsigned(SPAN);
+    };
     // The map entry of the walk's position while it is on the map, where a
     // short piece is summed from the piece table without further checks.
     const uint8_t* at = on_map(w.x, w.y) ? squared + (w.x + PAD) * STRIDE + (w.y + PAD) : nullptr;
@@ -213,9 +215,10 @@ int32_t measure_walk(Walk& walk, Point16 start, Point16 end, int32_t room) {
         w.fy = int16_t(w.fy + stepy);
         const int wx = int16_t(w.fx >> 8), wy = int16_t(w.fy >> 8);
         const int16_t nx = int16_t(w.x + wx), ny = int16_t(w.y + wy);
-        if (at != nullptr && unsigned(wx + SHORT) <= unsigned(2 * SHORT) && unsigned(wy + SHORT) <= unsigned(2 * SHORT) &&
-            on_map(nx, ny)) {
-            const line_walk_detail::ShortLine& line = line_walk_detail::short_lines[wx + SHORT][wy + SHORT];
+        if (at != nullptr && unsigned(wx + SHORT) <= unsigned(2 * SHORT) &&
+            unsigned(wy + SHORT) <= unsigned(2 * SHORT) && on_map(nx, ny)) {
+            const line_walk_detail::ShortLine& line =
+                line_walk_detail::short_lines[wx + SHORT][wy + SHORT];
             int32_t sum = 0;
             for (int k = 0; k <= SHORT; ++k) sum += at[line.offsets[k]] & line.keep[k];
             w.sum += sum;
@@ -269,7 +272,8 @@ inline int wrap_offset(int i, int len) {
 Point16 guide_point(const uint8_t* c, int sm, int a, int b, bool cubic_at_smooth_end, int m) {
     Point16 g;
     if (cubic_at_smooth_end)
-        g = Point16{int16_t(c[sm + 1] + q(c[a + 1] - c[b + 1])), int16_t(c[sm + 2] + q(c[a + 2] - c[b + 2]))};
+        g = Point16{int16_t(c[sm + 1] + q(c[a + 1] - c[b + 1])),
+                    int16_t(c[sm + 2] + q(c[a + 2] - c[b + 2]))};
     else
         g = Point16{c[a + 1], c[a + 2]};
     return Point16{int16_t(g.x * m), int16_t(g.y * m)};
@@ -279,24 +283,26 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
     const int m = mode >= 0 ? 2 : 1;
     const int pp = d - 3, n = d + 3, nn = d + 6;
     switch (c[d] & SEG_KIND_MASK) {
-    case SEG_LINE: {
-        const Point16 p0 = at(c, d, m), p1 = at(c, n, m);
-        draw_line_segment(p0.x, p0.y, p1.x, p1.y, mode);
-        break;
-    }
-    case SEG_SMOOTH_FORWARD:
-        // Leave P along Pp->P, or along Pp->N where a cubic arrives at P.
-        draw_quadratic_segment(guide_point(c, d, pp, n, (c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, m), at(c, d, m),
-                               at(c, n, m), SEG_SMOOTH_FORWARD, mode);
-        break;
-    case SEG_SMOOTH_BACKWARD:
-        // Arrive at N heading for NN, or along P->NN where a cubic leaves N.
-        draw_quadratic_segment(guide_point(c, n, nn, d, (c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, m), at(c, n, m),
-                               at(c, d, m), SEG_SMOOTH_BACKWARD, mode);
-        break;
-    default:
-        draw_cubic_segment(at(c, pp, m), at(c, d, m), at(c, n, m), at(c, nn, m), mode);
-        break;
+        case SEG_LINE: {
+            const Point16 p0 = at(c, d, m), p1 = at(c, n, m);
+            draw_line_segment(p0.x, p0.y, p1.x, p1.y, mode);
+            break;
+        }
+        case SEG_SMOOTH_FORWARD:
+            // Leave P along Pp->P, or along Pp->N where a cubic arrives at P.
+            draw_quadratic_segment(
+                guide_point(c, d, pp, n, (c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, m),
+                at(c, d, m), at(c, n, m), SEG_SMOOTH_FORWARD, mode);
+            break;
+        case SEG_SMOOTH_BACKWARD:
+            // Arrive at N heading for NN, or along P->NN where a cubic leaves N.
+            draw_quadratic_segment(
+                guide_point(c, n, nn, d, (c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, m), at(c, n, m),
+                at(c, d, m), SEG_SMOOTH_BACKWARD, mode);
+            break;
+        default:
+            draw_cubic_segment(at(c, pp, m), at(c, d, m), at(c, n, m), at(c, nn, m), mode);
+            break;
     }
 }
 
@@ -305,30 +311,33 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
 int32_t measure_segment(const uint8_t* c, int d, int32_t room) {
     const int pp = d - 3, n = d + 3, nn = d + 6;
     switch (c[d] & SEG_KIND_MASK) {
-    case SEG_LINE: {
-        const Point16 p0 = at(c, d, 1), p1 = at(c, n, 1);
-        return measure_line(p0.x, p0.y, p1.x, p1.y);
-    }
-    case SEG_SMOOTH_FORWARD: {
-        const Point16 g = guide_point(c, d, pp, n, (c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, 1);
-        const Point16 s = at(c, d, 1), e = at(c, n, 1);
-        QuadraticWalk qw;
-        if (!start_quadratic(g, s, e, false, qw)) return measure_line(s.x, s.y, e.x, e.y);
-        return measure_walk(qw, qw.start, qw.end, room);
-    }
-    case SEG_SMOOTH_BACKWARD: {
-        const Point16 g = guide_point(c, n, nn, d, (c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, 1);
-        const Point16 s = at(c, n, 1), e = at(c, d, 1);
-        QuadraticWalk qw;
-        if (!start_quadratic(g, s, e, true, qw)) return measure_line(e.x, e.y, s.x, s.y);
-        return measure_walk(qw, qw.start, qw.end, room);
-    }
-    default: {
-        const Point16 p0 = at(c, d, 1), p1 = at(c, n, 1);
-        CubicWalk cw;
-        if (!start_cubic(at(c, pp, 1), p0, p1, at(c, nn, 1), cw)) return measure_line(p0.x, p0.y, p1.x, p1.y);
-        return measure_walk(cw, p0, p1, room);
-    }
+        case SEG_LINE: {
+            const Point16 p0 = at(c, d, 1), p1 = at(c, n, 1);
+            return measure_line(p0.x, p0.y, p1.x, p1.y);
+        }
+        case SEG_SMOOTH_FORWARD: {
+            const Point16 g =
+                guide_point(c, d, pp, n, (c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, 1);
+            const Point16 s = at(c, d, 1), e = at(c, n, 1);
+            QuadraticWalk qw;
+            if (!start_quadratic(g, s, e, false, qw)) return measure_line(s.x, s.y, e.x, e.y);
+            return measure_walk(qw, qw.start, qw.end, room);
+        }
+        case SEG_SMOOTH_BACKWARD: {
+            const Point16 g =
+                guide_point(c, n, nn, d, (c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, 1);
+            const Point16 s = at(c, n, 1), e = at(c, d, 1);
+            QuadraticWalk qw;
+            if (!start_quadratic(g, s, e, true, qw)) return measure_line(e.x, e.y, s.x, s.y);
+            return measure_walk(qw, qw.start, qw.end, room);
+        }
+        default: {
+            const Point16 p0 = at(c, d, 1), p1 = at(c, n, 1);
+            CubicWalk cw;
+            if (!start_cubic(at(c, pp, 1), p0, p1, at(c, nn, 1), cw))
+                return measure_line(p0.x, p0.y, p1.x, p1.y);
+            return measure_walk(cw, p0, p1, room);
+        }
     }
 }
 
@@ -344,7 +353,8 @@ constexpr MiddleOut make_middle_out() {
         int at = 0;
         for (int t = 0; t <= last; ++t)
             for (int k = 0; k <= last; ++k)
-                if ((2 * k > last ? 2 * k - last : last - 2 * k) == t) order[last][at++] = int8_t(k);
+                if ((2 * k > last ? 2 * k - last : last - 2 * k) == t)
+                    order[last][at++] = int8_t(k);
     }
     return order;
 }
@@ -410,7 +420,8 @@ bool key_reads(const uint8_t* c, int d, int b) {
     const int rel = b - (d - 3);
     if (rel < 0 || rel >= 12) return false;
     const int kind = c[d] & 3;
-    const uint64_t mask = rel < 8 ? LO_MASK[kind] >> (8 * rel) : uint64_t(HI_MASK[kind]) >> (8 * (rel - 8));
+    const uint64_t mask =
+        rel < 8 ? LO_MASK[kind] >> (8 * rel) : uint64_t(HI_MASK[kind]) >> (8 * (rel - 8));
     return (mask & 0xFF) != 0;
 }
 

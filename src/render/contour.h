@@ -21,7 +21,7 @@ int32_t round_div(int32_t a, int32_t m);
 // the segments that do. The work contour must not change otherwise while
 // one is in use.
 class MovedPointWindow {
-public:
+  public:
     explicit MovedPointWindow(int16_t p);
     // Moves the point to (x, y), the copies behind and in front of the
     // contour included.
@@ -31,7 +31,7 @@ public:
     // under that limit.
     int32_t cost_below(uint8_t x, uint8_t y, int32_t limit);
 
-private:
+  private:
     static constexpr int SEGMENTS = 5;
     uint8_t* c_;
     int p_;
@@ -39,6 +39,6 @@ private:
     int copy_count_ = 0;
     int moving_[SEGMENTS];  // offsets of the segments that read the point, middle first
     int moving_count_ = 0;
-    int32_t fixed_ = 0;     // the cost of the others
-    bool plain_ = false;    // a contour too short for the window: measured whole
+    int32_t fixed_ = 0;   // the cost of the others
+    bool plain_ = false;  // a contour too short for the window: measured whole
 };

@@ -170,7 +170,8 @@ void mark_record_drop() {
 bool distance_map_sync() {
     if (!map_filled) fill_none();
     constexpr int32_t ROOM = int32_t(sizeof mark_record.cells / sizeof mark_record.cells[0]);
-    if (record_usable && mark_record.count <= ROOM && synced_at == record_before && write_count == record_after) {
+    if (record_usable && mark_record.count <= ROOM && synced_at == record_before &&
+        write_count == record_after) {
         record_usable = false;
         synced_at = write_count;
         return apply_record();
@@ -184,15 +185,15 @@ bool distance_map_sync() {
     for (int i = 0; i < GLYPH_CELLS; i += BLOCK) {
         if (block_unchanged(bm + i, seen + i)) continue;
         switch (sync_block(i)) {
-        case BlockChange::Lost:
-            // A boundary cell went away: lowering cannot undo it.
-            rebuild();
-            return true;
-        case BlockChange::Gained:
-            changed = true;
-            break;
-        case BlockChange::Other:
-            break;
+            case BlockChange::Lost:
+                // A boundary cell went away: lowering cannot undo it.
+                rebuild();
+                return true;
+            case BlockChange::Gained:
+                changed = true;
+                break;
+            case BlockChange::Other:
+                break;
         }
     }
     return changed;

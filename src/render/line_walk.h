@@ -63,10 +63,11 @@ constexpr ShortLines make_short_lines() {
     for (int dx = -SHORT; dx <= SHORT; ++dx)
         for (int dy = -SHORT; dy <= SHORT; ++dy) {
             ShortLine& line = lines[dx + SHORT][dy + SHORT];
-            rasterise(int16_t(0), int16_t(0), int16_t(dx), int16_t(dy), [&line](int16_t x, int16_t y) {
-                line.keep[line.count] = 0xFF;
-                line.offsets[line.count++] = int16_t(x * distance_map_detail::STRIDE + y);
-            });
+            rasterise(int16_t(0), int16_t(0), int16_t(dx), int16_t(dy),
+                      [&line](int16_t x, int16_t y) {
+                          line.keep[line.count] = 0xFF;
+                          line.offsets[line.count++] = int16_t(x * distance_map_detail::STRIDE + y);
+                      });
         }
     return lines;
 }
@@ -81,7 +82,8 @@ inline int32_t measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     constexpr int LO = -PAD, HI = GRID_SIZE - 1 + PAD;
     if (x0 < LO || x0 > HI || y0 < LO || y0 > HI || x1 < LO || x1 > HI || y1 < LO || y1 > HI) {
         int32_t sum = 0;
-        rasterise(x0, y0, x1, y1, [&sum](int16_t x, int16_t y) { sum += distance_map_lookup(x, y); });
+        rasterise(x0, y0, x1, y1,
+                  [&sum](int16_t x, int16_t y) { sum += distance_map_lookup(x, y); });
         return sum;
     }
     const int dx = x1 - x0, dy = y1 - y0;
@@ -90,11 +92,13 @@ inline int32_t measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     const uint8_t* at = squared + (x0 + PAD) * STRIDE + (y0 + PAD);
     if (ax <= line_walk_detail::SHORT && ay <= line_walk_detail::SHORT) {
         const line_walk_detail::ShortLine& line =
-            line_walk_detail::short_lines[dx + line_walk_detail::SHORT][dy + line_walk_detail::SHORT];
+            line_walk_detail::short_lines[dx + line_walk_detail::SHORT]
+                                         [dy + line_walk_detail::SHORT];
         // All places are read (the unused ones read the first pixel) and
         // the unused ones masked off, so the sum has no branch.
         int32_t sum = 0;
-        for (int k = 0; k <= line_walk_detail::SHORT; ++k) sum += at[line.offsets[k]] & line.keep[k];
+        for (int k = 0; k <= line_walk_detail::SHORT; ++k)
+            sum += at[line.offsets[k]] & line.keep[k];
         return sum;
     }
     const int n = ax > ay ? ax : ay;
@@ -129,7 +133,8 @@ inline bool measuring_with_map(int16_t mode) {
 // nothing once the cost has reached measure_limit, where the measurement
 // has its answer.
 inline void measure_line_with_map(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    if (render_state.fit_cost < measure_limit) render_state.fit_cost += measure_line(x0, y0, x1, y1);
+    if (render_state.fit_cost < measure_limit)
+        render_state.fit_cost += measure_line(x0, y0, x1, y1);
 }
 
 // True when the lines still to come would add nothing: a curve walk may stop.

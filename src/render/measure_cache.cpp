@@ -36,4 +36,3 @@ FastMeasureScope::FastMeasureScope() : was_active_(fast_measure_active) {
 }
 
 FastMeasureScope::~FastMeasureScope() { fast_measure_active = was_active_; }
-

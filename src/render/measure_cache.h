@@ -29,13 +29,13 @@ extern int32_t measure_limit;
 
 // Sets measure_limit for its lifetime.
 class MeasureLimit {
-public:
+  public:
     explicit MeasureLimit(int32_t limit) : saved_(measure_limit) { measure_limit = limit; }
     ~MeasureLimit() { measure_limit = saved_; }
     MeasureLimit(const MeasureLimit&) = delete;
     MeasureLimit& operator=(const MeasureLimit&) = delete;
 
-private:
+  private:
     int32_t saved_;
 };
 
@@ -43,13 +43,13 @@ private:
 // glyph_bitmap and drops cached costs when the map changed. glyph_bitmap must
 // not change while a scope is open.
 class FastMeasureScope {
-public:
+  public:
     FastMeasureScope();
     ~FastMeasureScope();
     FastMeasureScope(const FastMeasureScope&) = delete;
     FastMeasureScope& operator=(const FastMeasureScope&) = delete;
 
-private:
+  private:
     bool was_active_;
 };
 

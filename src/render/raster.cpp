@@ -26,7 +26,9 @@ constexpr std::array<int16_t, VIEW_ROWS> make_grid_row_of_view_row() {
 }
 constexpr std::array<int16_t, VIEW_ROWS> grid_row_of_view_row = make_grid_row_of_view_row();
 
-inline bool boundary_cell(int x, int y) { return glyph.glyph_bitmap[x * GRID_SIZE + y] == CELL_TRACED; }
+inline bool boundary_cell(int x, int y) {
+    return glyph.glyph_bitmap[x * GRID_SIZE + y] == CELL_TRACED;
+}
 
 // The colour an erased pixel takes: the background ink where the background
 // drawing put a pixel for an ink cell, black everywhere else.

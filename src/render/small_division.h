@@ -65,7 +65,7 @@ inline int32_t round_div_small(int32_t a, int32_t m) {
 // gives. Set up once per divisor; for 1 <= m <= 510 each division is a
 // multiply and a shift.
 class RoundingDivisor {
-public:
+  public:
     explicit RoundingDivisor(int32_t m) : m_(m) {
         using namespace small_division_detail;
         if (m >= 1 && m <= MAX_DIVISOR) {
@@ -84,7 +84,7 @@ public:
         return small_division_detail::rounded_quotient(a, m_ >> 1, multiplier_, shift_);
     }
 
-private:
+  private:
     int32_t m_;
     uint64_t multiplier_ = 0;
     int shift_ = 0;

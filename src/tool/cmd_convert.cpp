@@ -24,7 +24,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: glyphed-tool convert (--matrix FILE | --bmp FILE --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3) [--fit] "
+    "usage: glyphed-tool convert (--matrix FILE | --bmp FILE --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3) "
+    "[--fit] "
     "--face F --code C [--font-dir DIR] [--drive L=DIR ...]\n";
 
 struct ConvertOptions {
@@ -61,10 +62,14 @@ int parse_options(int argc, char** argv, ConvertOptions& o) {
         }
         if (!value) return 2;
         ++i;
-        if (a == "--matrix") o.matrix = value;
-        else if (a == "--bmp") o.bmp = value;
-        else if (a == "--corners") o.corners = value;
-        else if (a == "--font-dir") o.font_dir = value;
+        if (a == "--matrix")
+            o.matrix = value;
+        else if (a == "--bmp")
+            o.bmp = value;
+        else if (a == "--corners")
+            o.corners = value;
+        else if (a == "--font-dir")
+            o.font_dir = value;
         else if (a == "--face") {
             if (!parse_long(value, o.face)) return 2;
         } else if (a == "--code") {
@@ -79,7 +84,8 @@ int parse_options(int argc, char** argv, ConvertOptions& o) {
         return 2;
     }
     if (!valid_char_code(int(o.code)) || o.code > INT16_MAX) {
-        std::fprintf(stderr, "convert: %ld is not a character code of rows 88..91, columns 1..94\n", o.code);
+        std::fprintf(stderr, "convert: %ld is not a character code of rows 88..91, columns 1..94\n",
+                     o.code);
         return 2;
     }
     return 0;
@@ -96,21 +102,27 @@ bool read_glyph(const ConvertOptions& o) {
     bool ok = false;
     if (o.matrix) {
         MatrixRead r = read_matrix(file, glyph.glyph_bitmap);
-        if (r == MatrixRead::Ok) ok = true;
-        else std::fprintf(stderr, "%s: %s\n", path, r == MatrixRead::Short ? "too short for a dot-matrix file"
-                                                                             : "cannot seek to the first record");
+        if (r == MatrixRead::Ok)
+            ok = true;
+        else
+            std::fprintf(stderr, "%s: %s\n", path,
+                         r == MatrixRead::Short ? "too short for a dot-matrix file"
+                                                : "cannot seek to the first record");
     } else {
         Frame frame{};
         ScanFile scan;
         ScanCheck check = read_scan_header(file, scan);
         if (!parse_corners(o.corners, frame)) {
-            std::fprintf(stderr, "convert: '%s' is not eight comma-separated 16-bit numbers\n", o.corners);
+            std::fprintf(stderr, "convert: '%s' is not eight comma-separated 16-bit numbers\n",
+                         o.corners);
         } else if (check != ScanCheck::Ok) {
             std::fprintf(stderr, "%s: %s\n", path, describe_scan_check(check));
         } else {
             FrameCheck f = resample_scan(scan, frame, glyph.glyph_bitmap);
-            if (f == FrameCheck::Ok) ok = true;
-            else std::fprintf(stderr, "%s: %s\n", path, describe_frame_check(f));
+            if (f == FrameCheck::Ok)
+                ok = true;
+            else
+                std::fprintf(stderr, "%s: %s\n", path, describe_frame_check(f));
         }
     }
     std::fclose(file);
@@ -128,9 +140,14 @@ bool font_file_path(const ConvertOptions& o, std::string& host_path) {
     }
     char font_dir[FONT_DIR_BUFFER_SIZE];
     switch (read_definition_file(font_dir)) {
-    case FontDirStatus::Missing: std::fprintf(stderr, "no kelm.def\n"); return false;
-    case FontDirStatus::Bad: std::fprintf(stderr, "kelm.def err\n"); return false;
-    case FontDirStatus::Ok: break;
+        case FontDirStatus::Missing:
+            std::fprintf(stderr, "no kelm.def\n");
+            return false;
+        case FontDirStatus::Bad:
+            std::fprintf(stderr, "kelm.def err\n");
+            return false;
+        case FontDirStatus::Ok:
+            break;
     }
     if (!dos_to_host_path(font_file_dos_name(font_dir, int(o.face)).c_str(), host_path)) {
         std::fprintf(stderr, "can't open font file: %s does not map to a host folder\n", font_dir);
@@ -159,14 +176,15 @@ int run_convert(int argc, char** argv) {
         return 1;
     }
     library.lib_modified = 0;
-    std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", library.traced_count, library.lib_count,
-                host_path.c_str());
+    std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", library.traced_count,
+                library.lib_count, host_path.c_str());
     return 0;
 }
 
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(convert, "convert",
-                     "convert (--matrix FILE | --bmp FILE --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3) [--fit] --face F "
-                     "--code C [--font-dir DIR] [--drive L=DIR ...]",
-                     run_convert);
+GLYPHED_TOOL_COMMAND(
+    convert, "convert",
+    "convert (--matrix FILE | --bmp FILE --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3) [--fit] --face F "
+    "--code C [--font-dir DIR] [--drive L=DIR ...]",
+    run_convert);

@@ -15,7 +15,8 @@ void print_character(const font_character& ch) {
         const font_contour& c = ch.contours[i];
         std::printf("contour %zu %u page %u offset %u:", i + 1, unsigned(c.entry.data_length),
                     unsigned(c.entry.data_page), unsigned(c.entry.data_offset));
-        for (const control_point& p : c.points) std::printf(" %u,%u,%u", unsigned(p.kind), unsigned(p.x), unsigned(p.y));
+        for (const control_point& p : c.points)
+            std::printf(" %u,%u,%u", unsigned(p.kind), unsigned(p.x), unsigned(p.y));
         std::printf("\n");
     }
 }
@@ -36,7 +37,8 @@ int run_dump(int argc, char** argv) {
     const std::string file = argv[1];
     int code = 0;
     if (argc == 3 && !parse_code(argv[2], code)) {
-        std::fprintf(stderr, "dump: '%s' is not a character code of rows 88..91, columns 1..94\n", argv[2]);
+        std::fprintf(stderr, "dump: '%s' is not a character code of rows 88..91, columns 1..94\n",
+                     argv[2]);
         return 2;
     }
     std::vector<uint8_t> bytes;

@@ -27,10 +27,11 @@ struct ExportOptions {
 };
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: glyphed-tool export FONTFILE CODE (--svg OUT.svg | --glif OUT.glif) [--name NAME] "
-                 "[--unicode HEX] [--baseline ROW] [--points]\n"
-                 "       glyphed-tool export FONTFILE --all --glif-dir DIR [--baseline ROW]\n");
+    std::fprintf(
+        stderr,
+        "usage: glyphed-tool export FONTFILE CODE (--svg OUT.svg | --glif OUT.glif) [--name NAME] "
+        "[--unicode HEX] [--baseline ROW] [--points]\n"
+        "       glyphed-tool export FONTFILE --all --glif-dir DIR [--baseline ROW]\n");
     return 2;
 }
 
@@ -54,7 +55,10 @@ bool parse_options(int argc, char** argv, ExportOptions& o) {
             o.points = true;
         } else if (a == "--svg" || a == "--glif" || a == "--glif-dir" || a == "--name") {
             if (!(x = value()) || !*x) return false;
-            (a == "--svg" ? o.svg : a == "--glif" ? o.glif : a == "--glif-dir" ? o.glif_dir : o.name) = x;
+            (a == "--svg"        ? o.svg
+             : a == "--glif"     ? o.glif
+             : a == "--glif-dir" ? o.glif_dir
+                                 : o.name) = x;
         } else if (a == "--unicode") {
             if (!(x = value()) || !parse_int(x, 16, 0, 0x10FFFF, v)) return false;
             o.unicode = uint32_t(v);
@@ -69,13 +73,16 @@ bool parse_options(int argc, char** argv, ExportOptions& o) {
     }
     long code = 0;
     if (o.all) {
-        if (plain.size() != 1 || o.glif_dir.empty() || !o.svg.empty() || !o.glif.empty() || !o.name.empty() ||
-            o.unicode || o.points)
+        if (plain.size() != 1 || o.glif_dir.empty() || !o.svg.empty() || !o.glif.empty() ||
+            !o.name.empty() || o.unicode || o.points)
             return false;
     } else {
-        if (plain.size() != 2 || !o.glif_dir.empty() || o.svg.empty() == o.glif.empty()) return false;
+        if (plain.size() != 2 || !o.glif_dir.empty() || o.svg.empty() == o.glif.empty())
+            return false;
         if (!parse_int(plain[1], 10, 0, 9999, code) || !valid_char_code(int(code))) {
-            std::fprintf(stderr, "export: '%s' is not a character code of rows 88..91, columns 1..94\n", plain[1]);
+            std::fprintf(stderr,
+                         "export: '%s' is not a character code of rows 88..91, columns 1..94\n",
+                         plain[1]);
             return false;
         }
     }
@@ -94,7 +101,8 @@ bool write_text(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");
     bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "export: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    if (!ok)
+        std::fprintf(stderr, "export: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     return ok;
 }
 
@@ -117,14 +125,17 @@ int run_export(int argc, char** argv) {
 
     if (!o.all) {
         const font_character& ch = characters[size_t(char_index_of(o.code))];
-        if (!o.svg.empty()) return write_text(o.svg, svg_document(contours_of(ch), o.points)) ? 0 : 1;
+        if (!o.svg.empty())
+            return write_text(o.svg, svg_document(contours_of(ch), o.points)) ? 0 : 1;
         std::optional<uint32_t> unicode = o.unicode ? o.unicode : unicode_of_code(o.code);
         std::string name = o.name.empty() ? default_glyph_name(o.code, unicode) : o.name;
-        return write_text(o.glif, glif_document(contours_of(ch), name, unicode, o.baseline)) ? 0 : 1;
+        return write_text(o.glif, glif_document(contours_of(ch), name, unicode, o.baseline)) ? 0
+                                                                                             : 1;
     }
 
     if (::mkdir(o.glif_dir.c_str(), 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "export: cannot make %s: %s\n", o.glif_dir.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "export: cannot make %s: %s\n", o.glif_dir.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     std::vector<std::pair<std::string, std::string>> contents;
@@ -134,7 +145,8 @@ int run_export(int argc, char** argv) {
         std::optional<uint32_t> unicode = unicode_of_code(code);
         std::string name = default_glyph_name(code, unicode);
         std::string file = glif_file_name(name);
-        if (!write_text(o.glif_dir + "/" + file, glif_document(contours_of(ch), name, unicode, o.baseline)))
+        if (!write_text(o.glif_dir + "/" + file,
+                        glif_document(contours_of(ch), name, unicode, o.baseline)))
             return 1;
         contents.emplace_back(name, file);
     }
@@ -145,8 +157,9 @@ int run_export(int argc, char** argv) {
 
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(export, "export",
-                     "export FONTFILE CODE (--svg OUT.svg | --glif OUT.glif) [--name NAME] [--unicode HEX] "
-                     "[--baseline ROW] [--points]\n"
-                     "export FONTFILE --all --glif-dir DIR [--baseline ROW]",
-                     run_export);
+GLYPHED_TOOL_COMMAND(
+    export, "export",
+    "export FONTFILE CODE (--svg OUT.svg | --glif OUT.glif) [--name NAME] [--unicode HEX] "
+    "[--baseline ROW] [--points]\n"
+    "export FONTFILE --all --glif-dir DIR [--baseline ROW]",
+    run_export);

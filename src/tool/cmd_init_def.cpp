@@ -29,8 +29,8 @@ int run_init_def(int argc, char** argv) {
         return 2;
     }
     if (std::strlen(font_dir) > size_t(FONT_DIR_FIELD_SIZE - 1)) {
-        std::fprintf(stderr, "init-def: the font directory '%s' is longer than %d characters\n", font_dir,
-                     FONT_DIR_FIELD_SIZE - 1);
+        std::fprintf(stderr, "init-def: the font directory '%s' is longer than %d characters\n",
+                     font_dir, FONT_DIR_FIELD_SIZE - 1);
         return 1;
     }
     std::string host;

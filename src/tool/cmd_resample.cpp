@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: glyphed-tool resample FILE.bmp --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3 -o OUT\n";
+constexpr const char* USAGE =
+    "usage: glyphed-tool resample FILE.bmp --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3 -o OUT\n";
 
 // The dot-matrix form: 4 zero header bytes, then record y = grid row y, the
 // most significant bit of byte j being x = 8 * j.
@@ -22,7 +23,8 @@ std::vector<uint8_t> matrix_bytes(const uint8_t* bitmap) {
     std::vector<uint8_t> out(4 + 256 * 32, 0);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
-            if (bitmap[x * 256 + y] & 1) out[size_t(4 + y * 32 + x / 8)] |= uint8_t(0x80 >> (x % 8));
+            if (bitmap[x * 256 + y] & 1)
+                out[size_t(4 + y * 32 + x / 8)] |= uint8_t(0x80 >> (x % 8));
     return out;
 }
 
@@ -31,9 +33,12 @@ int run_resample(int argc, char** argv) {
     const char* output = nullptr;
     const char* corners = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--corners") && i + 1 < argc) corners = argv[++i];
-        else if (!std::strcmp(argv[i], "-o") && i + 1 < argc) output = argv[++i];
-        else if (!input && argv[i][0] != '-') input = argv[i];
+        if (!std::strcmp(argv[i], "--corners") && i + 1 < argc)
+            corners = argv[++i];
+        else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
+            output = argv[++i];
+        else if (!input && argv[i][0] != '-')
+            input = argv[i];
         else {
             std::fputs(USAGE, stderr);
             return 2;
@@ -45,7 +50,8 @@ int run_resample(int argc, char** argv) {
         return 2;
     }
     if (!parse_corners(corners, frame)) {
-        std::fprintf(stderr, "resample: '%s' is not eight comma-separated 16-bit numbers\n", corners);
+        std::fprintf(stderr, "resample: '%s' is not eight comma-separated 16-bit numbers\n",
+                     corners);
         return 2;
     }
 
@@ -86,4 +92,5 @@ int run_resample(int argc, char** argv) {
 
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(resample, "resample", "resample FILE.bmp --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3 -o OUT", run_resample);
+GLYPHED_TOOL_COMMAND(resample, "resample",
+                     "resample FILE.bmp --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3 -o OUT", run_resample);

@@ -31,14 +31,14 @@ bool load_matrix(const char* path, std::string& reason) {
     MatrixRead result = read_matrix(file, glyph.glyph_bitmap);
     std::fclose(file);
     switch (result) {
-    case MatrixRead::Ok:
-        return true;
-    case MatrixRead::SeekFailed:
-        reason = "cannot seek to the first record";
-        return false;
-    case MatrixRead::Short:
-        reason = "too short for a dot-matrix file (4 header bytes and 256 records of 32 bytes)";
-        return false;
+        case MatrixRead::Ok:
+            return true;
+        case MatrixRead::SeekFailed:
+            reason = "cannot seek to the first record";
+            return false;
+        case MatrixRead::Short:
+            reason = "too short for a dot-matrix file (4 header bytes and 256 records of 32 bytes)";
+            return false;
     }
     return false;
 }

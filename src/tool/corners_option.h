@@ -14,8 +14,10 @@ inline bool parse_corners(const char* text, Frame& frame) {
         const long v = std::strtol(p, &end, 10);
         if (end == p || v < INT16_MIN || v > INT16_MAX) return false;
         if (i < 7 ? *end != ',' : *end != '\0') return false;
-        if (i % 2) frame.y[i / 2] = int16_t(v);
-        else frame.x[i / 2] = int16_t(v);
+        if (i % 2)
+            frame.y[i / 2] = int16_t(v);
+        else
+            frame.x[i / 2] = int16_t(v);
         p = end + 1;
     }
     return true;

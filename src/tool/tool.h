@@ -4,7 +4,7 @@
 
 struct ToolCommand {
     const char* name;
-    const char* usage;  // one or more lines, without the program name
+    const char* usage;                  // one or more lines, without the program name
     int (*run)(int argc, char** argv);  // argv[0] is the command name
 };
 

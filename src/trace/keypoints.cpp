@@ -10,17 +10,15 @@
 
 namespace {
 
-uint8_t* keys = nullptr;   // the array find_key_points was given
-int16_t key_count = 0;     // its N
+uint8_t* keys = nullptr;  // the array find_key_points was given
+int16_t key_count = 0;    // its N
 
 int16_t s16(int v) { return static_cast<int16_t>(v); }
 
 int16_t abs16(int16_t v) { return s16(v < 0 ? -v : v); }
 
 // |x * y - z * w| and x * y - z * w, every step 16-bit.
-int16_t cross16(int16_t x, int16_t y, int16_t z, int16_t w) {
-    return s16(s16(x * y) - s16(z * w));
-}
+int16_t cross16(int16_t x, int16_t y, int16_t z, int16_t w) { return s16(s16(x * y) - s16(z * w)); }
 
 int16_t code(int16_t i) { return keys[i] & 0x0F; }
 int16_t stored(int16_t i) { return static_cast<int8_t>(keys[i]); }
@@ -241,9 +239,9 @@ void find_key_points(uint8_t* a, int16_t n) {
 
     keys[0] = static_cast<uint8_t>(code(1) | KEY_MARK);
     int16_t i = 1;
-    int16_t l = 1;   // first entry of the current segment
+    int16_t l = 1;  // first entry of the current segment
     int16_t o = code(1);
-    int16_t k = 0;   // entries past the first two runs that still hold o or m
+    int16_t k = 0;  // entries past the first two runs that still hold o or m
 
     while (i < N) {
         int16_t j = 0;   // first run of o

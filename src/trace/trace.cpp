@@ -188,7 +188,8 @@ bool OutlineScan::follow_next(int& sx, int& sy) {
             sy = y;
             return true;
         }
-        if (++word_ < GRID_SIZE * ROW_WORDS) pending_ = edge_bits_[word_ / ROW_WORDS][word_ % ROW_WORDS];
+        if (++word_ < GRID_SIZE * ROW_WORDS)
+            pending_ = edge_bits_[word_ / ROW_WORDS][word_ % ROW_WORDS];
     }
     return false;
 }

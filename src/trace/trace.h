@@ -42,7 +42,7 @@ int16_t trace_outline(int16_t n);
 // of the marks each next() makes); trace_outline in between clears the
 // scan's marks.
 class OutlineScan {
-public:
+  public:
     // Clears the marks of glyph_bitmap and finds the cells that may start a
     // boundary.
     void begin();
@@ -54,7 +54,7 @@ public:
     // false when the scan has reached the end of the grid.
     bool follow_next(int& sx, int& sy);
 
-private:
+  private:
     static constexpr int ROW_WORDS = 256 / 64;
     // Row by row, a bit for every cell that may start a boundary: ink with
     // no ink (or the grid's edge) to its left. Ink never changes during a

@@ -50,8 +50,8 @@ void show_text_tail(const char* buffer, int16_t len, int16_t row, int16_t column
 
 }  // namespace
 
-void message_box(const char* text, int16_t column, int16_t row, int16_t background, int16_t foreground,
-                 int16_t is_error) {
+void message_box(const char* text, int16_t column, int16_t row, int16_t background,
+                 int16_t foreground, int16_t is_error) {
     open_box();
     if (is_error == 1) put_text("错误:", column, int16_t(row - 1), background, foreground);
     put_lines(text, column, row, background, foreground);
@@ -64,7 +64,8 @@ void message_box(const char* text, int16_t column, int16_t row, int16_t backgrou
     close_prompt_box();
 }
 
-int16_t open_prompt_box(const char* text, int16_t column, int16_t row, int16_t background, int16_t foreground) {
+int16_t open_prompt_box(const char* text, int16_t column, int16_t row, int16_t background,
+                        int16_t foreground) {
     open_box();
     return put_lines(text, column, row, background, foreground);
 }
@@ -96,7 +97,8 @@ void ask_yes_no(const char* prompt, uint8_t& answer, int16_t column, int16_t row
     close_prompt_box();
 }
 
-int16_t print_number(int16_t value, int16_t foreground, int16_t background, int16_t row, int16_t column) {
+int16_t print_number(int16_t value, int16_t foreground, int16_t background, int16_t row,
+                     int16_t column) {
     int16_t p = 1;
     for (int16_t t = value; t > 9; t = int16_t(t / 10)) p = int16_t(p * 10);
     for (; p >= 1; p = int16_t(p / 10)) {
@@ -153,14 +155,15 @@ int16_t ask_number(const char* prompt, int16_t column, int16_t row, int16_t& val
 
 int16_t classify_text_key(uint16_t key) {
     const uint8_t ch = char_of(key);
-    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ' ' ||
-        ch == ':' || ch == '.' || ch == '\\')
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+        ch == ' ' || ch == ':' || ch == '.' || ch == '\\')
         return 1;
     if (scan_of(key) == SCAN_BACKSPACE) return 2;
     return 0;
 }
 
-int16_t ask_text(const char* prompt, char* buffer, int16_t column, int16_t row, int16_t width, int16_t max_len) {
+int16_t ask_text(const char* prompt, char* buffer, int16_t column, int16_t row, int16_t width,
+                 int16_t max_len) {
     const int16_t r = int16_t(open_prompt_box(prompt, column, row, 7, 1) + 1);
     clear_cells(r, column, int16_t(width + 1));
     field_char(r, column, '_');

@@ -9,18 +9,15 @@
 
 namespace {
 
-const char* const file_items[] = {"打开图像文件  ", "打开256点阵   ", "存入系统文件  ", "退出    Alt_F4"};
-const char* const edit_items[] = {"恢复操作      ", "增加点     Ins", "删除点     Del", "直线     Alt_L",
-                                  "向前平滑 Alt_S", "向后平滑 Alt_I", "双向平滑 Alt_A"};
+const char* const file_items[] = {"打开图像文件  ", "打开256点阵   ", "存入系统文件  ",
+                                  "退出    Alt_F4"};
+const char* const edit_items[] = {"恢复操作      ", "增加点     Ins", "删除点     Del",
+                                  "直线     Alt_L", "向前平滑 Alt_S", "向后平滑 Alt_I",
+                                  "双向平滑 Alt_A"};
 const char* const contour_items[] = {
-    "下一个轮廓           +/=",
-    "上一个轮廓            - ",
-    "还原下一个轮廓 shift_+/=",
-    "还原上一个轮廓 shift_-  ",
-    "删除轮廓             d/D",
-    "存储轮廓             s/S",
-    "增加轮廓             a/A",
-    "曲线化轮廓              ",
+    "下一个轮廓           +/=", "上一个轮廓            - ", "还原下一个轮廓 shift_+/=",
+    "还原上一个轮廓 shift_-  ", "删除轮廓             d/D", "存储轮廓             s/S",
+    "增加轮廓             a/A", "曲线化轮廓              ",
 };
 const char* const help_items[] = {"热键帮助", "鼠标帮助"};
 
@@ -71,13 +68,8 @@ const MenuEntry menu_table[MENU_COUNT] = {
 };
 
 const char* const edit_title_variants[7] = {
-    "编辑(Alt_E.       )  ",
-    "编辑(Alt_E. 增加点 )",
-    "编辑(Alt_E. 删除点 )",
-    "编辑(Alt_E.  直线  )",
-    "编辑(Alt_E.向前平滑)",
-    "编辑(Alt_E.向后平滑)",
-    "编辑(Alt_E.双向平滑)",
+    "编辑(Alt_E.       )  ", "编辑(Alt_E. 增加点 )", "编辑(Alt_E. 删除点 )", "编辑(Alt_E.  直线  )",
+    "编辑(Alt_E.向前平滑)",  "编辑(Alt_E.向后平滑)", "编辑(Alt_E.双向平滑)",
 };
 
 const char* menu_title(int16_t menu) {
@@ -89,7 +81,8 @@ const char* menu_title(int16_t menu) {
 MenuRect menu_title_box(int16_t menu) {
     const MenuEntry& e = menu_table[menu];
     const int tc = e.title_col - 1, tr = e.title_row - 1;
-    return {int16_t(tc * 8 - 4), int16_t(tr * 16), int16_t((tc + e.title_width) * 8 + 4), int16_t(tr * 16 + 15)};
+    return {int16_t(tc * 8 - 4), int16_t(tr * 16), int16_t((tc + e.title_width) * 8 + 4),
+            int16_t(tr * 16 + 15)};
 }
 
 MenuRect menu_title_save_rect(int16_t menu) {
@@ -107,7 +100,8 @@ MenuRect menu_title_buffer_rect(int16_t menu) {
 MenuRect menu_drop_box(int16_t menu) {
     const MenuEntry& e = menu_table[menu];
     const int dc = e.drop_col - 1, dr = e.drop_row - 1, n = e.item_count;
-    return {int16_t(dc * 8 - 4), int16_t(dr * 16), int16_t((dc + e.drop_width) * 8 + 4), int16_t((dr + n) * 16 + 4)};
+    return {int16_t(dc * 8 - 4), int16_t(dr * 16), int16_t((dc + e.drop_width) * 8 + 4),
+            int16_t((dr + n) * 16 + 4)};
 }
 
 MenuRect menu_drop_save_rect(int16_t menu) {
@@ -148,7 +142,8 @@ void draw_menu_item(int16_t item, int16_t state, int16_t menu) {
     const MenuColours c = menu_colours[state];
     const MenuRect box = menu_item_box(menu, item);
     draw_shape(SHAPE_BOX, c.background, box.x1, box.y1, box.x2, box.y2);
-    put_text(e.item_texts[item], e.drop_col, int16_t(e.drop_row + item), c.background, c.foreground);
+    put_text(e.item_texts[item], e.drop_col, int16_t(e.drop_row + item), c.background,
+             c.foreground);
 }
 
 void open_menu(int16_t menu) {
@@ -161,7 +156,8 @@ void open_menu(int16_t menu) {
 
     const MenuRect box = menu_drop_box(menu);
     draw_shape(SHAPE_BOX, MENU_BAR_COLOUR, box.x1, box.y1, box.x2, box.y2);
-    const int16_t left = int16_t(box.x1 + 1), right = int16_t(box.x2 - 1), bottom = int16_t(box.y2 - 1);
+    const int16_t left = int16_t(box.x1 + 1), right = int16_t(box.x2 - 1),
+                  bottom = int16_t(box.y2 - 1);
     draw_shape(SHAPE_LINE, DROP_FRAME_COLOUR, left, bottom, right, bottom);
     draw_shape(SHAPE_LINE, DROP_FRAME_COLOUR, left, box.y1, left, bottom);
     draw_shape(SHAPE_LINE, DROP_FRAME_COLOUR, right, box.y1, right, bottom);

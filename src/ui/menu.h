@@ -33,7 +33,7 @@ struct MenuRect {
     int16_t x1, y1, x2, y2;
 };
 MenuRect menu_title_box(int16_t menu);
-MenuRect menu_title_save_rect(int16_t menu);  // what open_menu saves under the title
+MenuRect menu_title_save_rect(int16_t menu);    // what open_menu saves under the title
 MenuRect menu_title_buffer_rect(int16_t menu);  // what its buffer is sized for
 MenuRect menu_drop_save_rect(int16_t menu);
 MenuRect menu_drop_box(int16_t menu);

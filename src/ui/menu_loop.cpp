@@ -28,11 +28,13 @@ void act_on_menu_key(int16_t menu) {
     const int16_t key = interaction.last_key;
     const int16_t n = menu_table[menu].item_count;
     if (key == KEY_UP) {
-        menu_state.menu_cur_item = menu_state.menu_cur_item == 0 ? int16_t(n - 1) : int16_t(menu_state.menu_cur_item - 1);
+        menu_state.menu_cur_item =
+            menu_state.menu_cur_item == 0 ? int16_t(n - 1) : int16_t(menu_state.menu_cur_item - 1);
         return;
     }
     if (key == KEY_DOWN) {
-        menu_state.menu_cur_item = menu_state.menu_cur_item >= n - 1 ? int16_t(0) : int16_t(menu_state.menu_cur_item + 1);
+        menu_state.menu_cur_item =
+            menu_state.menu_cur_item >= n - 1 ? int16_t(0) : int16_t(menu_state.menu_cur_item + 1);
         return;
     }
     for (int16_t k : switch_keys) {
@@ -65,7 +67,8 @@ void run_menu(int16_t menu) {
 
     interaction.last_key = 0;
     interaction.key_pending = 0;
-    while (interaction.key_pending == 0 && interaction.last_key != KEY_ENTER && interaction.last_key != KEY_ESC) {
+    while (interaction.key_pending == 0 && interaction.last_key != KEY_ENTER &&
+           interaction.last_key != KEY_ESC) {
         menu_state.menu_prev_item = menu_state.menu_cur_item;
         gfx::set_viewport(0, 40, 639, 479);
         interaction.last_key = get_event(menu);
@@ -84,8 +87,10 @@ void run_menu(int16_t menu) {
     mouse_show();
     gfx::set_viewport(0, 40, 639, 479);
 
-    if (interaction.last_key == KEY_ESC || interaction.last_key == KEY_ENTER) interaction.input_focus = FOCUS_WORK;
-    if (interaction.last_key == KEY_ENTER && interaction.active_menu >= 0 && interaction.active_menu < MENU_COUNT) {
+    if (interaction.last_key == KEY_ESC || interaction.last_key == KEY_ENTER)
+        interaction.input_focus = FOCUS_WORK;
+    if (interaction.last_key == KEY_ENTER && interaction.active_menu >= 0 &&
+        interaction.active_menu < MENU_COUNT) {
         menu_state.remembered_item[interaction.active_menu] = menu_state.menu_cur_item;
         menu_action(interaction.active_menu, menu_state.menu_cur_item);
     }

@@ -39,16 +39,14 @@ constexpr int16_t NUMBER_BACKGROUND = 15;
 
 // Two rows of twelve bytes each, so every text covers the one before it.
 const char* const status_texts[7] = {
-    "            /            ",
-    "在当前位置增/   一个点   ",
-    "在当前位置删/   一个点   ",
-    "直线到下一点/            ",
-    "平滑到下一点/            ",
-    "从下一点平滑/            ",
+    "            /            ", "在当前位置增/   一个点   ", "在当前位置删/   一个点   ",
+    "直线到下一点/            ", "平滑到下一点/            ", "从下一点平滑/            ",
     "双向平滑    /            ",
 };
 
-void draw_box(const FrameBox& b) { draw_frame_box(b.x1, b.y1, b.x2, b.y2, b.fill, b.light, b.dark); }
+void draw_box(const FrameBox& b) {
+    draw_frame_box(b.x1, b.y1, b.x2, b.y2, b.fill, b.light, b.dark);
+}
 
 void put_number(int value, int16_t row, int16_t foreground) {
     char text[16];

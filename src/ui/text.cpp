@@ -13,14 +13,16 @@ void put_char(uint8_t character, int16_t foreground, int16_t background) {
     gfx::write_char(character, attribute);
 }
 
-void put_text(const char* text, int16_t column, int16_t row, int16_t background, int16_t foreground) {
+void put_text(const char* text, int16_t column, int16_t row, int16_t background,
+              int16_t foreground) {
     for (int i = 0; text[i] != 0; ++i) {
         gfx::set_text_position(row, column + i);
         put_char(static_cast<uint8_t>(text[i]), foreground, background);
     }
 }
 
-int16_t put_lines(const char* text, int16_t column, int16_t row, int16_t background, int16_t foreground) {
+int16_t put_lines(const char* text, int16_t column, int16_t row, int16_t background,
+                  int16_t foreground) {
     char line[LINE_BUFFER_SIZE];
     int i = 0;
     while (text[i] != 0) {
@@ -38,7 +40,8 @@ int16_t put_lines(const char* text, int16_t column, int16_t row, int16_t backgro
     return row;
 }
 
-void draw_frame_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t fill, int16_t light, int16_t dark) {
+void draw_frame_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t fill, int16_t light,
+                    int16_t dark) {
     gfx::set_colour(fill);
     gfx::rectangle(gfx::RECT_FILL, x1, y1, x2, y2);
     gfx::set_colour(light);

@@ -14,9 +14,9 @@
 
 namespace {
 
+using core_test::bios_char;
 using core_test::BIOS_ENTER;
 using core_test::BIOS_ESC;
-using core_test::bios_char;
 using core_test::EditorTest;
 using core_test::row_of_points;
 using core_test::set_work_contour;
@@ -24,7 +24,7 @@ using core_test::slot_points;
 using core_test::work_points;
 
 class ContourCommands : public EditorTest {
-protected:
+  protected:
     // Slot n holds n + 2 points (so every slot is told apart by its length).
     void fill_library(int count) {
         for (int n = 1; n <= LIBRARY_SLOTS; ++n) {
@@ -58,8 +58,9 @@ struct WalkCase {
 
 TEST_F(ContourCommands, NextAndPreviousWrapAroundTheLibrary) {
     const WalkCase cases[] = {
-        {3, 3, CMD_NEXT_CONTOUR, 1}, {3, 1, CMD_PREVIOUS_CONTOUR, 3}, {3, 1, CMD_NEXT_CONTOUR, 2},
-        {3, 2, CMD_PREVIOUS_CONTOUR, 1}, {1, 1, CMD_NEXT_CONTOUR, 1},
+        {3, 3, CMD_NEXT_CONTOUR, 1}, {3, 1, CMD_PREVIOUS_CONTOUR, 3},
+        {3, 1, CMD_NEXT_CONTOUR, 2}, {3, 2, CMD_PREVIOUS_CONTOUR, 1},
+        {1, 1, CMD_NEXT_CONTOUR, 1},
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " " << c.index << " " << c.code);
@@ -120,7 +121,8 @@ TEST_F(ContourCommands, WalkingAnEmptySetShowsNoContourAndReentersTheOldOne) {
 TEST_F(ContourCommands, ShiftWalksTheTracedOutlinesAndAStoreBringsOneIntoTheLibrary) {
     // Three blocks: three outlines, traced again whenever one is brought up.
     glyph_fixtures::clear(glyph.glyph_bitmap);
-    for (int i = 0; i < 3; ++i) glyph_fixtures::fill_block(glyph.glyph_bitmap, 20 + 60 * i, 50, 20, 30);
+    for (int i = 0; i < 3; ++i)
+        glyph_fixtures::fill_block(glyph.glyph_bitmap, 20 + 60 * i, 50, 20, 30);
     std::vector<std::vector<control_point>> outlines;
     for (int16_t n = 0; n < 3; ++n) {
         ASSERT_GT(trace_outline(n), 0);
@@ -161,10 +163,10 @@ TEST_F(ContourCommands, ShiftWalksTheTracedOutlinesAndAStoreBringsOneIntoTheLibr
 
 struct StoreCase {
     const char* name;
-    int stored;               // contours in the library
-    bool traced;              // a traced outline is shown (else slot lib_index)
-    int16_t lib_index;        // for a library contour
-    int points;               // of the work contour
+    int stored;         // contours in the library
+    bool traced;        // a traced outline is shown (else slot lib_index)
+    int16_t lib_index;  // for a library contour
+    int points;         // of the work contour
     const char* message;
     bool is_error;
     int expected_count;
@@ -173,13 +175,16 @@ struct StoreCase {
 
 TEST_F(ContourCommands, StoreReportsEveryOutcome) {
     const StoreCase cases[] = {
-        {"library contour overwrites its slot", 3, false, 2, 9, "该笔划已存! ", false, 3, SRC_LIBRARY},
-        {"traced outline goes behind the last", 2, true, 0, 9, "该笔划已存! ", false, 3, SRC_LIBRARY},
+        {"library contour overwrites its slot", 3, false, 2, 9, "该笔划已存! ", false, 3,
+         SRC_LIBRARY},
+        {"traced outline goes behind the last", 2, true, 0, 9, "该笔划已存! ", false, 3,
+         SRC_LIBRARY},
         {"traced outline into a library of 7", 7, true, 0, 9, "笔划库已满! ", true, 7, SRC_TRACED},
         {"traced outline of 81 points", 2, true, 0, 81, "该笔划越界! ", true, 2, SRC_TRACED},
         {"empty library contour", 3, false, 1, 0, "该笔划为空! ", true, 3, SRC_LIBRARY},
         {"slot 8 of a library of 8", 8, false, 8, 5, "笔划库已满! ", true, 8, SRC_LIBRARY},
-        {"a contour shown while the library is empty", 0, false, 0, 6, "该笔划已存! ", false, 1, SRC_LIBRARY},
+        {"a contour shown while the library is empty", 0, false, 0, 6, "该笔划已存! ", false, 1,
+         SRC_LIBRARY},
     };
     for (const StoreCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +230,7 @@ TEST_F(ContourCommands, DeleteAsksAndShowsTheLastContour) {
         uint16_t answer;
         bool deleted;
     } cases[] = {
-        {"y", bios_char('y'), true}, {"Enter", BIOS_ENTER, true}, {"Y", bios_char('Y'), true},
+        {"y", bios_char('y'), true},  {"Enter", BIOS_ENTER, true},  {"Y", bios_char('Y'), true},
         {"n", bios_char('n'), false}, {"N", bios_char('N'), false}, {"Esc", BIOS_ESC, false},
     };
     for (const auto& c : cases) {

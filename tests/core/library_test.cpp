@@ -30,7 +30,8 @@ void fill_slot(int n, const std::vector<control_point>& pts) {
 }
 
 std::vector<uint8_t> library_block() {
-    return std::vector<uint8_t>(library.stroke_library, library.stroke_library + sizeof library.stroke_library);
+    return std::vector<uint8_t>(library.stroke_library,
+                                library.stroke_library + sizeof library.stroke_library);
 }
 
 struct StoreCase {
@@ -124,7 +125,8 @@ TEST_F(Library, ThumbnailsLeaveTheWorkContourAlone) {
     fill_slot(2, row_of_points(30));
     set_work_contour(row_of_points(7));
     contours.cur_point = 12;
-    const std::vector<uint8_t> buffer(contours.work_contour, contours.work_contour + contours.work_len);
+    const std::vector<uint8_t> buffer(contours.work_contour,
+                                      contours.work_contour + contours.work_len);
 
     struct {
         int16_t show, lib_count;
@@ -180,7 +182,8 @@ TEST_F(Library, EnterDrawsNoMarkForAOnePointContour) {
     const auto after = core_test::screen_copy();
     // The work area (physical x 0..511, y 40..479) is untouched.
     for (int y = 40; y < 480; ++y)
-        for (int x = 0; x < 512; ++x) ASSERT_EQ(after[y * 640 + x], before[y * 640 + x]) << x << "," << y;
+        for (int x = 0; x < 512; ++x)
+            ASSERT_EQ(after[y * 640 + x], before[y * 640 + x]) << x << "," << y;
     int16_t sx = 0, sy = 0;
     grid_to_screen(sx, sy, 100, 120);
     EXPECT_EQ(mouse_driver_x(), sx);

@@ -10,9 +10,9 @@
 
 namespace {
 
+using core_test::bios_char;
 using core_test::BIOS_ENTER;
 using core_test::BIOS_ESC;
-using core_test::bios_char;
 using core_test::bios_extended;
 using core_test::EditorTest;
 using core_test::row_of_points;
@@ -20,7 +20,7 @@ using core_test::set_work_contour;
 using core_test::work_points;
 
 class MainLoop : public EditorTest {
-protected:
+  protected:
     void SetUp() override {
         EditorTest::SetUp();
         use_mouse(false);  // keyboard only: the loop never waits on the pointer
@@ -100,7 +100,8 @@ TEST_F(MainLoop, ArrowKeysMoveTheActivePointWithinTheirBounds) {
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh_model();
-        set_work_contour({{SEG_LINE, static_cast<uint8_t>(c.x), static_cast<uint8_t>(c.y)}, {SEG_LINE, 120, 120}});
+        set_work_contour({{SEG_LINE, static_cast<uint8_t>(c.x), static_cast<uint8_t>(c.y)},
+                          {SEG_LINE, 120, 120}});
         activate(0);
         set_shift(c.shift);
         run_keys({bios_extended(c.key)});
@@ -124,9 +125,12 @@ TEST_F(MainLoop, EditFunctionKeysChooseWithoutEditing) {
     const struct {
         int16_t key;
         int16_t function;
-    } cases[] = {{KEY_INSERT, CMD_ADD_POINT},           {KEY_DELETE, CMD_DELETE_POINT},
-                 {KEY_ALT_L, CMD_SET_LINE},             {KEY_ALT_S, CMD_SET_SMOOTH_FORWARD},
-                 {KEY_ALT_I, CMD_SET_SMOOTH_BACKWARD},  {KEY_ALT_A, CMD_SET_SMOOTH_BOTH}};
+    } cases[] = {{KEY_INSERT, CMD_ADD_POINT},
+                 {KEY_DELETE, CMD_DELETE_POINT},
+                 {KEY_ALT_L, CMD_SET_LINE},
+                 {KEY_ALT_S, CMD_SET_SMOOTH_FORWARD},
+                 {KEY_ALT_I, CMD_SET_SMOOTH_BACKWARD},
+                 {KEY_ALT_A, CMD_SET_SMOOTH_BOTH}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
         fresh_model();
@@ -232,7 +236,8 @@ TEST_F(MainLoop, MenuKeysOpenTheirMenus) {
     }
     // Left and Right inside a menu hand over to the neighbour, wrapping.
     fresh_model();
-    run_keys({bios_extended(KEY_ALT_F), bios_extended(KEY_LEFT), bios_extended(KEY_LEFT), BIOS_ESC});
+    run_keys(
+        {bios_extended(KEY_ALT_F), bios_extended(KEY_LEFT), bios_extended(KEY_LEFT), BIOS_ESC});
     EXPECT_EQ(interaction.active_menu, 2);
     EXPECT_EQ(interaction.input_focus, FOCUS_WORK);
     EXPECT_EQ(contours.undo_len, 0) << "Left moved no point";

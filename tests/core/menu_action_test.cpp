@@ -34,7 +34,7 @@ TEST_F(MenuAction, EditItemsChooseTheFunctionAndItemZeroRestores) {
 
 TEST_F(MenuAction, ContourItemsRunTheirCommands) {
     ASSERT_EQ(store_contour(), STORE_OK);  // the octagon in slot 1, as at start-up
-    menu_action(2, 6);  // add a contour
+    menu_action(2, 6);                     // add a contour
     EXPECT_EQ(library.lib_count, 2);
     EXPECT_EQ(contours.work_len, 3);
 
@@ -59,7 +59,8 @@ TEST_F(MenuAction, ExitItemAndUnknownItems) {
 
     interaction.last_key = 0;
     const auto before = work_points();
-    for (auto [menu, item] : {std::pair<int16_t, int16_t>{0, 4}, {1, 7}, {1, -1}, {2, 8}, {3, 2}, {4, 0}, {-1, 0}}) {
+    for (auto [menu, item] :
+         {std::pair<int16_t, int16_t>{0, 4}, {1, 7}, {1, -1}, {2, 8}, {3, 2}, {4, 0}, {-1, 0}}) {
         SCOPED_TRACE(testing::Message() << menu << "," << item);
         menu_action(menu, item);
         EXPECT_EQ(interaction.last_key, 0);

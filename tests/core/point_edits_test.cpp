@@ -30,7 +30,8 @@ TEST_F(PointEdits, AddPointInsertsBehindTheActivePoint) {
         {"line", SEG_LINE, 0, false, SEG_LINE},
         {"forward smooth becomes line", SEG_SMOOTH_FORWARD, 3, false, SEG_LINE},
         {"backward smooth becomes line", SEG_SMOOTH_BACKWARD, 6, false, SEG_LINE},
-        {"fit mark on smooth both is not exactly 3", KIND_FIT_MARK | SEG_SMOOTH_BOTH, 3, false, SEG_LINE},
+        {"fit mark on smooth both is not exactly 3", KIND_FIT_MARK | SEG_SMOOTH_BOTH, 3, false,
+         SEG_LINE},
         {"with a mouse the point lands at the pointer", SEG_SMOOTH_BOTH, 3, true, SEG_SMOOTH_BOTH},
     };
     for (const AddCase& c : cases) {
@@ -51,17 +52,19 @@ TEST_F(PointEdits, AddPointInsertsBehindTheActivePoint) {
         run_command(CMD_ADD_POINT);
 
         auto expected = before;
-        expected.insert(expected.begin() + c.cur_point / 3 + 1,
-                        control_point{c.expected_kind, static_cast<uint8_t>(gx), static_cast<uint8_t>(gy)});
+        expected.insert(
+            expected.begin() + c.cur_point / 3 + 1,
+            control_point{c.expected_kind, static_cast<uint8_t>(gx), static_cast<uint8_t>(gy)});
         EXPECT_EQ(work_points(), expected);
         EXPECT_EQ(contours.cur_point, c.cur_point + 3);
         EXPECT_EQ(contours.cur_x, gx);
         EXPECT_EQ(contours.cur_y, gy);
         // The undo copy holds the contour as it was.
         EXPECT_EQ(contours.undo_len, 12);
-        EXPECT_EQ(std::vector<control_point>(reinterpret_cast<control_point*>(contours.undo_contour),
-                                             reinterpret_cast<control_point*>(contours.undo_contour) + 4),
-                  before);
+        EXPECT_EQ(
+            std::vector<control_point>(reinterpret_cast<control_point*>(contours.undo_contour),
+                                       reinterpret_cast<control_point*>(contours.undo_contour) + 4),
+            before);
     }
 }
 
@@ -139,8 +142,8 @@ TEST_F(PointEdits, SetKindWritesTheWholeKindByte) {
 }
 
 TEST_F(PointEdits, EditsOnAnEmptyContourDoNothing) {
-    for (int16_t code : {CMD_ADD_POINT, CMD_DELETE_POINT, CMD_SET_LINE, CMD_SET_SMOOTH_BOTH, CMD_MOVE_POINT,
-                         CMD_SELECT_POINT, CMD_RESTORE, CMD_FIT_CONTOUR}) {
+    for (int16_t code : {CMD_ADD_POINT, CMD_DELETE_POINT, CMD_SET_LINE, CMD_SET_SMOOTH_BOTH,
+                         CMD_MOVE_POINT, CMD_SELECT_POINT, CMD_RESTORE, CMD_FIT_CONTOUR}) {
         SCOPED_TRACE(code);
         contours.work_len = 0;
         contours.undo_len = 24;
@@ -181,7 +184,8 @@ TEST_F(PointEdits, MovePointWritesTheCursorAndTheArrowKeysMoveThePointer) {
         expected[1].y = 0xFF;
         EXPECT_EQ(work_points(), expected);
         EXPECT_EQ(contours.undo_len, 12);
-        const bool follows = key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT;
+        const bool follows =
+            key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT;
         int16_t sx = 0, sy = 0;
         grid_to_screen(sx, sy, 77, 0x1FF);
         EXPECT_EQ(mouse_driver_x(), follows ? std::min<int>(sx, 639) : 5);

@@ -15,10 +15,11 @@ namespace {
 constexpr int START_X = 128;
 constexpr int START_Y = 205;
 
-const char* const OCTAGON = "3,64,96 3,64,160 3,96,192 3,160,192 3,192,160 3,192,96 3,160,64 3,96,64";
+const char* const OCTAGON =
+    "3,64,96 3,64,160 3,96,192 3,160,192 3,192,160 3,192,96 3,160,64 3,96,64";
 
 class EditorScript : public ::testing::Test {
-protected:
+  protected:
     std::string dir;
     void SetUp() override {
         dir = headless::make_temp_dir();
@@ -30,7 +31,9 @@ protected:
     std::map<std::string, std::string> dump(const std::string& name) {
         return headless::parse_dump(dir + "/" + name);
     }
-    std::vector<uint8_t> shot(const std::string& name) { return headless::read_shot(dir + "/" + name); }
+    std::vector<uint8_t> shot(const std::string& name) {
+        return headless::read_shot(dir + "/" + name);
+    }
 };
 
 int pixel(const std::vector<uint8_t>& s, int x, int y) { return s[y * 640 + x]; }
@@ -95,7 +98,8 @@ TEST_F(EditorScript, StartScreenAndState) {
 }
 
 TEST_F(EditorScript, QuitWithoutChangesEndsAtOnce) {
-    for (const char* script : {"key q\n", "key Q\n", "key Alt+F4\n", "key Alt+F\nkey Up\nkey Enter\n"}) {
+    for (const char* script :
+         {"key q\n", "key Q\n", "key Alt+F4\n", "key Alt+F\nkey Up\nkey Enter\n"}) {
         SCOPED_TRACE(script);
         auto r = run(script);
         EXPECT_EQ(r.status, 0) << r.err;
@@ -110,7 +114,8 @@ TEST_F(EditorScript, QuitAfterAStoreAsks) {
     EXPECT_EQ(r.status, 3) << r.err;
 
     // Esc returns to editing; n then ends the run without saving.
-    r = run("key s\nkey Enter\nkey Alt+F4\nkey Esc\nkey Down\ndump after_esc.txt\nkey Alt+F4\nkey n\n");
+    r = run(
+        "key s\nkey Enter\nkey Alt+F4\nkey Esc\nkey Down\ndump after_esc.txt\nkey Alt+F4\nkey n\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto d = dump("after_esc.txt");
     EXPECT_EQ(d.at("lib_modified"), "1");
@@ -119,9 +124,12 @@ TEST_F(EditorScript, QuitAfterAStoreAsks) {
 }
 
 TEST_F(EditorScript, RightPressWithoutMotionChangesNothing) {
-    auto r = run("mouse 300 300 right\n"
-                 "mouse " + std::to_string(START_X) + " " + std::to_string(START_Y) + " none\n"
-                 "dump d.txt\nkey q\n");
+    auto r =
+        run("mouse 300 300 right\n"
+            "mouse " +
+            std::to_string(START_X) + " " + std::to_string(START_Y) +
+            " none\n"
+            "dump d.txt\nkey q\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto d = dump("d.txt");
     EXPECT_EQ(d.at("work"), OCTAGON);
@@ -130,15 +138,16 @@ TEST_F(EditorScript, RightPressWithoutMotionChangesNothing) {
 }
 
 TEST_F(EditorScript, DraggingPastTheEdgeStopsThereAndRestoreUndoesTheLastStep) {
-    auto r = run("mouse 300 300 right\n"
-                 "mouse 200 250 right\n"
-                 "mouse 639 0 right\n"
-                 "mouse 639 0 none\n"
-                 "dump dragged.txt\n"
-                 "mouse 560 200 left\n"
-                 "mouse 560 200 none\n"
-                 "dump restored.txt\n"
-                 "key q\n");
+    auto r =
+        run("mouse 300 300 right\n"
+            "mouse 200 250 right\n"
+            "mouse 639 0 right\n"
+            "mouse 639 0 none\n"
+            "dump dragged.txt\n"
+            "mouse 560 200 left\n"
+            "mouse 560 200 none\n"
+            "dump restored.txt\n"
+            "key q\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto d = dump("dragged.txt");
     // The pointer stops at (511, 40): grid (255, 0).
@@ -154,14 +163,15 @@ TEST_F(EditorScript, DraggingPastTheEdgeStopsThereAndRestoreUndoesTheLastStep) {
 TEST_F(EditorScript, TheRestoreButtonLooksPressedWhileHeld) {
     // Held on the button, dragged off, released: pressed all the while, and
     // the restore happens on release.
-    auto r = run("key Down\n"
-                 "shot normal.png\n"
-                 "mouse 560 200 left\nshot pressed.png\n"
-                 "mouse 100 300 left\nshot still.png\n"
-                 "mouse 100 300 none\nshot released.png\ndump d.txt\nkey q\n");
+    auto r =
+        run("key Down\n"
+            "shot normal.png\n"
+            "mouse 560 200 left\nshot pressed.png\n"
+            "mouse 100 300 left\nshot still.png\n"
+            "mouse 100 300 none\nshot released.png\ndump d.txt\nkey q\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto normal = shot("normal.png"), pressed = shot("pressed.png"), still = shot("still.png"),
-               released = shot("released.png");
+    const auto normal = shot("normal.png"), pressed = shot("pressed.png"),
+               still = shot("still.png"), released = shot("released.png");
     // A spot inside the button, clear of its label: fill 8 normal, 7 pressed.
     EXPECT_EQ(pixel(normal, 535, 201), 8);
     EXPECT_EQ(pixel(pressed, 535, 201), 7);
@@ -198,13 +208,14 @@ TEST_F(EditorScript, ABandAroundAllPointsLeavesTheLast) {
 }
 
 TEST_F(EditorScript, ACancelledBandRestoresTheScreenExactly) {
-    auto r = run("mouse 250 250 none\n"
-                 "shot before.png\n"
-                 "mouse 60 60 both\nmouse 60 60 both\n"
-                 "mouse 400 350 both\nmouse 420 380 both\nmouse 420 380 none\n"
-                 "shot band.png\n"
-                 "mouse 420 380 right\nmouse 420 380 none\n"
-                 "shot after.png\ndump d.txt\nkey q\n");
+    auto r =
+        run("mouse 250 250 none\n"
+            "shot before.png\n"
+            "mouse 60 60 both\nmouse 60 60 both\n"
+            "mouse 400 350 both\nmouse 420 380 both\nmouse 420 380 none\n"
+            "shot band.png\n"
+            "mouse 420 380 right\nmouse 420 380 none\n"
+            "shot after.png\ndump d.txt\nkey q\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto before = shot("before.png"), band = shot("band.png"), after = shot("after.png");
     ASSERT_EQ(before.size(), 640u * 480u);
@@ -230,8 +241,9 @@ TEST_F(EditorScript, MotionOverTheSidePanelSelectsTheNearestPoint) {
 TEST_F(EditorScript, AKeyTypedWhileTheLeftButtonIsHeldIsNotLost) {
     // Alt+L typed during a click in the work area: both arrive, so the click
     // (Enter with no function yet) and the choice of the line function.
-    auto r = run("mouse 200 300 left\nkey Alt+L\nmouse 200 300 none\ndump d.txt\n"
-                 "key Enter\ndump line.txt\nkey q\n");
+    auto r =
+        run("mouse 200 300 left\nkey Alt+L\nmouse 200 300 none\ndump d.txt\n"
+            "key Enter\ndump line.txt\nkey q\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto d = dump("d.txt");
     EXPECT_EQ(d.at("edit_function"), "3");

@@ -47,7 +47,8 @@ std::vector<curve_point> polyline(const curve_segment& s) {
 
 double curve_distance(curve_point p, const std::vector<curve_point>& line) {
     double best = 1e9;
-    for (size_t k = 1; k < line.size(); ++k) best = std::min(best, segment_distance(p, line[k - 1], line[k]));
+    for (size_t k = 1; k < line.size(); ++k)
+        best = std::min(best, segment_distance(p, line[k - 1], line[k]));
     return best;
 }
 
@@ -62,16 +63,28 @@ std::vector<contour> designed_contours() {
     return {
         contour(default_contour, default_contour + 8),
         make({{0, 10, 10}, {0, 200, 30}, {0, 120, 240}}),
-        make({{0, 20, 20}, {1, 100, 20}, {0, 160, 120}, {0, 40, 200}}),                  // forward after a line
-        make({{3, 30, 40}, {3, 90, 20}, {1, 170, 60}, {0, 200, 200}, {3, 60, 220}}),      // forward after both
-        make({{2, 20, 30}, {0, 140, 50}, {0, 120, 230}}),                                 // backward before a line
-        make({{2, 40, 40}, {3, 150, 30}, {3, 230, 130}, {2, 140, 230}, {0, 30, 180}}),    // backward before both
-        make({{1, 0, 0}, {3, 255, 0}, {3, 255, 255}, {2, 0, 255}}),                        // guides off the grid
-        make({{1, 50, 50}, {1, 50, 50}, {0, 150, 80}, {2, 90, 160}}),                      // guide on the smooth end
-        make({{3, 20, 200}, {3, 230, 40}}),                                                // cubic falls back to lines
-        make({{3, 80, 80}, {3, 80, 80}, {3, 160, 120}, {2, 120, 160}, {1, 120, 160}}),     // coinciding points
-        make({{1, 5, 128}, {2, 250, 120}, {3, 128, 250}, {1, 130, 8}}),                    // long chords
-        make({{2, 100, 100}}),                                                             // one point
+        make({{0, 20, 20}, {1, 100, 20}, {0, 160, 120}, {0, 40, 200}}),  // forward after a line
+        make({{3, 30, 40},
+              {3, 90, 20},
+              {1, 170, 60},
+              {0, 200, 200},
+              {3, 60, 220}}),                              // forward after both
+        make({{2, 20, 30}, {0, 140, 50}, {0, 120, 230}}),  // backward before a line
+        make({{2, 40, 40},
+              {3, 150, 30},
+              {3, 230, 130},
+              {2, 140, 230},
+              {0, 30, 180}}),                                          // backward before both
+        make({{1, 0, 0}, {3, 255, 0}, {3, 255, 255}, {2, 0, 255}}),    // guides off the grid
+        make({{1, 50, 50}, {1, 50, 50}, {0, 150, 80}, {2, 90, 160}}),  // guide on the smooth end
+        make({{3, 20, 200}, {3, 230, 40}}),                            // cubic falls back to lines
+        make({{3, 80, 80},
+              {3, 80, 80},
+              {3, 160, 120},
+              {2, 120, 160},
+              {1, 120, 160}}),                                           // coinciding points
+        make({{1, 5, 128}, {2, 250, 120}, {3, 128, 250}, {1, 130, 8}}),  // long chords
+        make({{2, 100, 100}}),                                           // one point
     };
 }
 
@@ -80,7 +93,8 @@ std::vector<contour> random_contours() {
     std::mt19937 rng(20261222);
     for (int c = 0; c < 40; ++c) {
         contour pts(3 + rng() % 10);
-        for (control_point& p : pts) p = control_point{uint8_t(rng() % 4), uint8_t(rng() % 256), uint8_t(rng() % 256)};
+        for (control_point& p : pts)
+            p = control_point{uint8_t(rng() % 4), uint8_t(rng() % 256), uint8_t(rng() % 256)};
         out.push_back(pts);
     }
     return out;
@@ -101,8 +115,9 @@ double worst_distance(const std::vector<contour>& all, double limit, size_t& pix
                 worst = std::max(worst, d);
                 ++pixels;
                 if (d > limit) {
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") at " << d << " from segment " << i
-                                  << " (kind " << int(pts[i].kind) << ") of a " << pts.size() << "-point contour";
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") at " << d << " from segment "
+                                  << i << " (kind " << int(pts[i].kind) << ") of a " << pts.size()
+                                  << "-point contour";
                     return worst;
                 }
             }
@@ -131,7 +146,8 @@ TEST(ExportCurves, EditorPixelsOfRandomContoursStayCloseToTheExportedCurve) {
 TEST(ExportCurves, SegmentKindsBecomeLinesQuadraticsAndCubicsWithTheDrawingsControlPoints) {
     // The quadratic of the drawing example: guide (0, 0), smooth end (10, 0), other end (20, 10).
     contour q = make({{0, 0, 0}, {1, 10, 0}, {0, 20, 10}});
-    EXPECT_EQ(svg_document({q}, false).find("M0 0 L10 0 Q15 0 20 10 L0 0 Z") != std::string::npos, true)
+    EXPECT_EQ(svg_document({q}, false).find("M0 0 L10 0 Q15 0 20 10 L0 0 Z") != std::string::npos,
+              true)
         << svg_document({q}, false);
     // Drawn backwards from its other end: the same curve, in contour order.
     contour b = make({{2, 20, 10}, {0, 10, 0}, {0, 0, 0}});
@@ -160,7 +176,8 @@ TEST(ExportCurves, SegmentKindsBecomeLinesQuadraticsAndCubicsWithTheDrawingsCont
         {"backward with NN = N", make({{2, 10, 10}, {0, 50, 60}, {0, 50, 60}}), 0},
         {"two-point cubic", make({{3, 20, 200}, {3, 230, 40}}), 0},
     };
-    for (const Case& c : lines) EXPECT_EQ(contour_curves(c.pts)[c.segment].kind, curve_kind::line) << c.what;
+    for (const Case& c : lines)
+        EXPECT_EQ(contour_curves(c.pts)[c.segment].kind, curve_kind::line) << c.what;
 }
 
 TEST(ExportCurves, SmoothWhereTheTangentsMeet) {

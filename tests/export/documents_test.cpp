@@ -50,7 +50,8 @@ std::vector<text_contour> svg_points(const std::string& svg) {
         if (command == 'M') {
             out.emplace_back();
         } else if (command == 'L' || command == 'Q' || command == 'C') {
-            for (size_t i = 0; i + 2 < numbers.size(); i += 2) out.back().push_back({'o', numbers[i], numbers[i + 1]});
+            for (size_t i = 0; i + 2 < numbers.size(); i += 2)
+                out.back().push_back({'o', numbers[i], numbers[i + 1]});
             out.back().push_back({command, numbers[numbers.size() - 2], numbers.back()});
         } else if (command == 'Z') {
             text_contour& c = out.back();
@@ -82,7 +83,11 @@ std::vector<text_contour> glif_points(const std::string& glif, int baseline) {
         if (line.find("<contour>") != std::string::npos) out.emplace_back();
         if (!std::regex_search(line, m, point)) continue;
         std::string type = m[3].str();
-        char t = type.empty() ? 'o' : type == "line" ? 'L' : type == "qcurve" ? 'Q' : type == "curve" ? 'C' : '?';
+        char t = type.empty()       ? 'o'
+                 : type == "line"   ? 'L'
+                 : type == "qcurve" ? 'Q'
+                 : type == "curve"  ? 'C'
+                                    : '?';
         out.back().push_back({t, std::stod(m[1].str()), baseline - std::stod(m[2].str())});
     }
     return out;
@@ -99,11 +104,12 @@ TEST(ExportDocuments, SvgAndGlifCarryTheSamePoints) {
     std::vector<text_contour> svg = svg_points(svg_document(glyph, true));
     for (int baseline : {DEFAULT_BASELINE_ROW, 256, 0}) {
         SCOPED_TRACE(baseline);
-        std::vector<text_contour> glif = glif_points(glif_document(glyph, "g", std::nullopt, baseline), baseline);
+        std::vector<text_contour> glif =
+            glif_points(glif_document(glyph, "g", std::nullopt, baseline), baseline);
         EXPECT_EQ(glif, svg);
     }
     ASSERT_EQ(svg.size(), 5u);
-    EXPECT_EQ(svg[0].size(), 24u);  // eight cubics: 8 on-curve and 16 off-curve points
+    EXPECT_EQ(svg[0].size(), 24u);     // eight cubics: 8 on-curve and 16 off-curve points
     EXPECT_EQ(svg[1].size(), 5u + 4);  // line, quadratic, line, quadratic, cubic
 }
 
@@ -128,8 +134,10 @@ TEST(ExportDocuments, GlifOfOneContour) {
 TEST(ExportDocuments, SvgOverlayColoursPointsByKind) {
     contour q = make({{0, 1, 2}, {1, 3, 4}, {2, 5, 6}, {3, 7, 8}});
     std::string svg = svg_document({q}, true);
-    for (const char* mark : {"cx=\"1\" cy=\"2\" r=\"1.5\" fill=\"#0000aa\"", "cx=\"3\" cy=\"4\" r=\"1.5\" fill=\"#00aa00\"",
-                             "cx=\"5\" cy=\"6\" r=\"1.5\" fill=\"#00aaaa\"", "cx=\"7\" cy=\"8\" r=\"1.5\" fill=\"#aa0000\""})
+    for (const char* mark : {"cx=\"1\" cy=\"2\" r=\"1.5\" fill=\"#0000aa\"",
+                             "cx=\"3\" cy=\"4\" r=\"1.5\" fill=\"#00aa00\"",
+                             "cx=\"5\" cy=\"6\" r=\"1.5\" fill=\"#00aaaa\"",
+                             "cx=\"7\" cy=\"8\" r=\"1.5\" fill=\"#aa0000\""})
         EXPECT_NE(svg.find(mark), std::string::npos) << mark;
     EXPECT_EQ(svg_document({q}, false).find("<circle"), std::string::npos);
     EXPECT_NE(svg.find("viewBox=\"0 0 256 256\""), std::string::npos);
@@ -144,7 +152,8 @@ TEST(ExportDocuments, UnicodeValuesAndNamesOfCodes) {
         const char* file;
     } cases[] = {
         {1601, 0x554A, "uni554A", "uni554A_.glif"},  // GB2312 row 16, column 1
-        {8801, 0xE234, "uniE234", "uniE_234.glif"},  // the user-defined rows through their PUA values
+        {8801, 0xE234, "uniE234",
+         "uniE_234.glif"},  // the user-defined rows through their PUA values
         {9194, 0xE3AB, "uniE3AB", "uniE_3A_B_.glif"},
         {9501, std::nullopt, "gb9501", "gb9501.glif"},
     };

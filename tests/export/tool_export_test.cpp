@@ -14,7 +14,7 @@ std::string read_text(const std::string& path) {
 }
 
 class ExportTool : public ScratchDir {
-protected:
+  protected:
     // 8801 holds the octagon, 9184 a line and a curve contour.
     void SetUp() override {
         ScratchDir::SetUp();
@@ -32,7 +32,8 @@ protected:
         std::vector<uint8_t> bytes = read_bytes(file);
         font_character ch;
         font_file_error error;
-        EXPECT_TRUE(read_font_character(bytes.data(), bytes.size(), char_index_of(code), ch, error));
+        EXPECT_TRUE(
+            read_font_character(bytes.data(), bytes.size(), char_index_of(code), ch, error));
         glyph_contours out;
         for (const font_contour& c : ch.contours) out.push_back(c.points);
         return out;
@@ -49,8 +50,8 @@ TEST_F(ExportTool, WritesSvgAndGlifOfOneCode) {
     ASSERT_EQ(glif.status, 0) << glif.err;
     EXPECT_EQ(read_text(path("g.glif")), glif_document(saved(8801), "uniE234", 0xE234, 224));
 
-    ToolRun named = run_tool(dir, {"export", file, "8801", "--glif", path("n.glif"), "--name", "song.a",
-                                   "--unicode", "4e00", "--baseline", "200"});
+    ToolRun named = run_tool(dir, {"export", file, "8801", "--glif", path("n.glif"), "--name",
+                                   "song.a", "--unicode", "4e00", "--baseline", "200"});
     ASSERT_EQ(named.status, 0) << named.err;
     EXPECT_EQ(read_text(path("n.glif")), glif_document(saved(8801), "song.a", 0x4E00, 200));
 }
@@ -58,12 +59,15 @@ TEST_F(ExportTool, WritesSvgAndGlifOfOneCode) {
 TEST_F(ExportTool, AllFillsAGlyphsFolder) {
     ToolRun run = run_tool(dir, {"export", file, "--all", "--glif-dir", path("glyphs")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(read_text(path("glyphs/uniE_234.glif")), glif_document(saved(8801), "uniE234", 0xE234, 224));
-    EXPECT_EQ(read_text(path("glyphs/uniE_3A_1.glif")), glif_document(saved(9184), "uniE3A1", 0xE3A1, 224));
+    EXPECT_EQ(read_text(path("glyphs/uniE_234.glif")),
+              glif_document(saved(8801), "uniE234", 0xE234, 224));
+    EXPECT_EQ(read_text(path("glyphs/uniE_3A_1.glif")),
+              glif_document(saved(9184), "uniE3A1", 0xE3A1, 224));
     EXPECT_EQ(read_text(path("glyphs/contents.plist")),
               contents_plist({{"uniE234", "uniE_234.glif"}, {"uniE3A1", "uniE_3A_1.glif"}}));
     int files = 0;
-    for (auto it = std::filesystem::directory_iterator(path("glyphs")); it != std::filesystem::directory_iterator(); ++it)
+    for (auto it = std::filesystem::directory_iterator(path("glyphs"));
+         it != std::filesystem::directory_iterator(); ++it)
         ++files;
     EXPECT_EQ(files, 3);
 }
@@ -72,7 +76,7 @@ TEST_F(ExportTool, BadFontFileIsOneLineAndNothingWritten) {
     std::vector<uint8_t> good = read_bytes(file);
     struct Case {
         const char* what;
-        size_t at;       // word to change; SIZE_MAX: cut the file instead
+        size_t at;  // word to change; SIZE_MAX: cut the file instead
         uint16_t value;
         const char* reason_start;
     } cases[] = {
@@ -84,10 +88,13 @@ TEST_F(ExportTool, BadFontFileIsOneLineAndNothingWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> bytes = good;
-        if (c.at == SIZE_MAX) bytes.resize(100000);
-        else put_word(&bytes[c.at], c.value);
+        if (c.at == SIZE_MAX)
+            bytes.resize(100000);
+        else
+            put_word(&bytes[c.at], c.value);
         write_bytes(path("bad.e00"), bytes);
-        for (auto args : {std::initializer_list<std::string>{"export", path("bad.e00"), "8801", "--svg", path("o.svg")},
+        for (auto args : {std::initializer_list<std::string>{"export", path("bad.e00"), "8801",
+                                                             "--svg", path("o.svg")},
                           {"export", path("bad.e00"), "--all", "--glif-dir", path("out")}}) {
             ToolRun run = run_tool(dir, args);
             EXPECT_EQ(run.status, 1);

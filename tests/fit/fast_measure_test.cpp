@@ -26,7 +26,9 @@ std::vector<std::vector<control_point>> fit_each_outline(bool plain, bool mixed)
         if (mixed) {
             for (int16_t p = 0; p < contours.work_len; p = int16_t(p + 3)) {
                 const int i = p / 3;
-                contours.work_contour[p] = i % 3 == 0 ? SEG_SMOOTH_FORWARD : i % 4 == 1 ? SEG_SMOOTH_BACKWARD : SEG_LINE;
+                contours.work_contour[p] = i % 3 == 0   ? SEG_SMOOTH_FORWARD
+                                           : i % 4 == 1 ? SEG_SMOOTH_BACKWARD
+                                                        : SEG_LINE;
             }
         }
         if (plain) {

@@ -35,7 +35,7 @@ TEST(FitCommand, RedrawsFittedContourAndMovesToFirstPoint) {
     interaction.mouse_present = 1;
     interaction.show_background = 0;
     const std::vector<control_point> target = {
-        {SEG_SMOOTH_BOTH, 60, 50}, {SEG_SMOOTH_BOTH, 150, 40}, {SEG_SMOOTH_BOTH, 200, 110},
+        {SEG_SMOOTH_BOTH, 60, 50},   {SEG_SMOOTH_BOTH, 150, 40}, {SEG_SMOOTH_BOTH, 200, 110},
         {SEG_SMOOTH_BOTH, 170, 190}, {SEG_SMOOTH_BOTH, 80, 200}, {SEG_SMOOTH_BOTH, 40, 120},
     };
     paint_boundary(target);

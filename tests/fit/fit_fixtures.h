@@ -36,5 +36,6 @@ inline void paint_boundary(const std::vector<control_point>& pts) {
     PixelLog log;
     draw_contour(MODE_MEASURE, 0, contours.work_len);
     for (const Pixel& p : log.pixels)
-        if (p.x >= 0 && p.x < GRID_SIZE && p.y >= 0 && p.y < GRID_SIZE) glyph_cell(p.x, p.y) = CELL_TRACED;
+        if (p.x >= 0 && p.x < GRID_SIZE && p.y >= 0 && p.y < GRID_SIZE)
+            glyph_cell(p.x, p.y) = CELL_TRACED;
 }

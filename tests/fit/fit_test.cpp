@@ -30,15 +30,15 @@ bool any_fit_mark() {
 int32_t window_of(int16_t p) { return measure_window(int16_t(p - 6), int16_t(p + 9)); }
 
 class FitTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset_model(); }
 };
 
 // An irregular hexagon traced as a rounded outline; the fitted points sit on
 // it with mixed kinds.
 const std::vector<control_point> hexagon = {
-    {SEG_SMOOTH_BOTH, 60, 50}, {SEG_SMOOTH_BOTH, 150, 40}, {SEG_LINE, 200, 110},
-    {SEG_SMOOTH_BOTH, 170, 190}, {SEG_LINE, 80, 200}, {SEG_SMOOTH_BOTH, 40, 120},
+    {SEG_SMOOTH_BOTH, 60, 50},   {SEG_SMOOTH_BOTH, 150, 40}, {SEG_LINE, 200, 110},
+    {SEG_SMOOTH_BOTH, 170, 190}, {SEG_LINE, 80, 200},        {SEG_SMOOTH_BOTH, 40, 120},
 };
 
 // Each trial stands only below its threshold: a curve at most 5 above the
@@ -120,10 +120,11 @@ TEST_F(FitTest, KindTrialLeavesOneSidedCurvesAlone) {
 // Fitting never changes a one-sided curve's kind, even where a line or a
 // double-smooth curve would lie on the boundary.
 TEST_F(FitTest, OneSidedCurvesKeepTheirKinds) {
-    paint_boundary({{SEG_LINE, 40, 40}, {SEG_LINE, 200, 40}, {SEG_LINE, 200, 200}, {SEG_LINE, 40, 200}});
+    paint_boundary(
+        {{SEG_LINE, 40, 40}, {SEG_LINE, 200, 40}, {SEG_LINE, 200, 200}, {SEG_LINE, 40, 200}});
     const std::vector<control_point> five = {
         {SEG_SMOOTH_FORWARD, 40, 40}, {SEG_SMOOTH_BACKWARD, 120, 40}, {SEG_SMOOTH_FORWARD, 200, 40},
-        {SEG_LINE, 200, 200}, {SEG_SMOOTH_BACKWARD, 40, 200},
+        {SEG_LINE, 200, 200},         {SEG_SMOOTH_BACKWARD, 40, 200},
     };
     set_work(five);
     fit_contour();
@@ -140,9 +141,11 @@ TEST_F(FitTest, OneSidedCurvesKeepTheirKinds) {
 // removal costs nothing there, but only contours of six or more points get
 // removal trials, and a removal never leaves fewer than five.
 TEST_F(FitTest, PointMinimums) {
-    paint_boundary({{SEG_LINE, 40, 40}, {SEG_LINE, 200, 40}, {SEG_LINE, 200, 200}, {SEG_LINE, 40, 200}});
+    paint_boundary(
+        {{SEG_LINE, 40, 40}, {SEG_LINE, 200, 40}, {SEG_LINE, 200, 200}, {SEG_LINE, 40, 200}});
     const std::vector<control_point> five = {
-        {SEG_LINE, 40, 40}, {SEG_LINE, 120, 40}, {SEG_LINE, 200, 40}, {SEG_LINE, 200, 200}, {SEG_LINE, 40, 200},
+        {SEG_LINE, 40, 40},   {SEG_LINE, 120, 40}, {SEG_LINE, 200, 40},
+        {SEG_LINE, 200, 200}, {SEG_LINE, 40, 200},
     };
     set_work(five);
     fit_contour();
@@ -166,8 +169,10 @@ TEST_F(FitTest, NudgeStaysOnGrid) {
         control_point start;
     };
     const Case cases[] = {
-        {true, {SEG_LINE, 0, 120}}, {true, {SEG_LINE, 255, 120}},
-        {false, {SEG_LINE, 120, 0}}, {false, {SEG_LINE, 120, 255}},
+        {true, {SEG_LINE, 0, 120}},
+        {true, {SEG_LINE, 255, 120}},
+        {false, {SEG_LINE, 120, 0}},
+        {false, {SEG_LINE, 120, 255}},
     };
     for (const Case& c : cases) {
         reset_model();
@@ -176,14 +181,14 @@ TEST_F(FitTest, NudgeStaysOnGrid) {
             paint_column(0);
             paint_column(255);
             const uint8_t far = c.start.x == 0 ? 255 : 0;
-            pts = {{SEG_LINE, far, 40}, {SEG_LINE, far, 80}, c.start, {SEG_LINE, far, 160}, {SEG_LINE, far, 200},
-                   {SEG_LINE, far, 240}};
+            pts = {{SEG_LINE, far, 40},  {SEG_LINE, far, 80},  c.start,
+                   {SEG_LINE, far, 160}, {SEG_LINE, far, 200}, {SEG_LINE, far, 240}};
         } else {
             paint_row(0);
             paint_row(255);
             const uint8_t far = c.start.y == 0 ? 255 : 0;
-            pts = {{SEG_LINE, 40, far}, {SEG_LINE, 80, far}, c.start, {SEG_LINE, 160, far}, {SEG_LINE, 200, far},
-                   {SEG_LINE, 240, far}};
+            pts = {{SEG_LINE, 40, far},  {SEG_LINE, 80, far},  c.start,
+                   {SEG_LINE, 160, far}, {SEG_LINE, 200, far}, {SEG_LINE, 240, far}};
         }
         set_work(pts);
         try_nudge(6, window_of(6));
@@ -199,7 +204,7 @@ TEST_F(FitTest, NudgeNeedsBoundaryWithinOneCell) {
     paint_row(100);
     for (int x = 97; x <= 103; ++x) glyph_cell(x, 100) = 0;
     const std::vector<control_point> pts = {
-        {SEG_LINE, 40, 100}, {SEG_LINE, 70, 100}, {SEG_LINE, 100, 103},
+        {SEG_LINE, 40, 100},  {SEG_LINE, 70, 100},  {SEG_LINE, 100, 103},
         {SEG_LINE, 130, 100}, {SEG_LINE, 160, 100}, {SEG_LINE, 100, 180},
     };
     set_work(pts);
@@ -228,10 +233,15 @@ TEST_F(FitTest, NudgeTieOrder) {
     struct Case {
         uint8_t x, y, want_x, want_y;
     };
-    const Case cases[] = {{50, 50, 50, 48}, {50, 1, 49, 0}, {50, 0, 49, 0}, {255, 0, 254, 0}, {0, 50, 0, 48}};
+    const Case cases[] = {
+        {50, 50, 50, 48}, {50, 1, 49, 0}, {50, 0, 49, 0}, {255, 0, 254, 0}, {0, 50, 0, 48}};
     for (const Case& c : cases) {
-        set_work({{SEG_LINE, 10, 10}, {SEG_LINE, 200, 10}, {SEG_LINE, c.x, c.y}, {SEG_LINE, 200, 200},
-                  {SEG_LINE, 10, 200}, {SEG_LINE, 5, 100}});
+        set_work({{SEG_LINE, 10, 10},
+                  {SEG_LINE, 200, 10},
+                  {SEG_LINE, c.x, c.y},
+                  {SEG_LINE, 200, 200},
+                  {SEG_LINE, 10, 200},
+                  {SEG_LINE, 5, 100}});
         EXPECT_FALSE(try_nudge(6, 0).accepted);
         const FitTrial t = try_nudge(6, 1);
         EXPECT_TRUE(t.accepted);

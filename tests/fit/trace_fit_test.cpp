@@ -45,7 +45,8 @@ std::string format(const std::vector<Outline>& outlines) {
     std::ostringstream os;
     for (size_t n = 0; n < outlines.size(); ++n) {
         os << "outline " << n << " " << outlines[n].fitted.size() << ":";
-        for (const control_point& p : outlines[n].fitted) os << " " << int(p.kind) << "," << int(p.x) << "," << int(p.y);
+        for (const control_point& p : outlines[n].fitted)
+            os << " " << int(p.kind) << "," << int(p.x) << "," << int(p.y);
         os << "\n";
     }
     os << "outlines: " << outlines.size() << "\n";
@@ -53,7 +54,7 @@ std::string format(const std::vector<Outline>& outlines) {
 }
 
 class TraceFitTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset_model(); }
 };
 
@@ -116,8 +117,8 @@ TEST_F(TraceFitTest, ToolTraceFit) {
     const std::string want = format(trace_and_fit());
 
     const fs::path out = dir / "out", err = dir / "err";
-    const std::string cmd = std::string("'") + GLYPHED_TOOL_BIN + "' trace --fit '" + file.string() + "' >'" +
-                            out.string() + "' 2>'" + err.string() + "'";
+    const std::string cmd = std::string("'") + GLYPHED_TOOL_BIN + "' trace --fit '" +
+                            file.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
     const int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);

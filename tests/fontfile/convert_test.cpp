@@ -15,7 +15,7 @@ using namespace font_test;
 namespace {
 
 class Convert : public ScratchDir {
-protected:
+  protected:
     // Two blocks and a ring: three outlines, one with a hole.
     void SetUp() override {
         ScratchDir::SetUp();
@@ -41,8 +41,8 @@ protected:
 };
 
 TEST_F(Convert, MatrixGlyphIsTracedAndSavedIntoTheFontDirectory) {
-    ToolRun run = run_tool(dir, {"convert", "--matrix", path("g.dm"), "--face", "1", "--code", "8905",
-                                 "--font-dir", dir});
+    ToolRun run = run_tool(dir, {"convert", "--matrix", path("g.dm"), "--face", "1", "--code",
+                                 "8905", "--font-dir", dir});
     ASSERT_EQ(run.status, 0) << run.err;
     rebuild_from(bitmap, false);
     ASSERT_EQ(library.lib_count, 4);  // two blocks, the ring's outer and inner boundary
@@ -56,10 +56,12 @@ TEST_F(Convert, MatrixGlyphIsTracedAndSavedIntoTheFontDirectory) {
     for (int n = 1; n <= 4; ++n) {
         const uint8_t* slot = library_slot(n);
         char line[64];
-        std::snprintf(line, sizeof line, "contour %d %d page 25 offset %d:", n, 3 * slot[0], running);
+        std::snprintf(line, sizeof line, "contour %d %d page 25 offset %d:", n, 3 * slot[0],
+                      running);
         want += line;
         for (int i = 0; i < slot[0]; ++i) {
-            std::snprintf(line, sizeof line, " %d,%d,%d", slot[1 + 3 * i], slot[2 + 3 * i], slot[3 + 3 * i]);
+            std::snprintf(line, sizeof line, " %d,%d,%d", slot[1 + 3 * i], slot[2 + 3 * i],
+                          slot[3 + 3 * i]);
             want += line;
         }
         want += "\n";
@@ -71,12 +73,13 @@ TEST_F(Convert, MatrixGlyphIsTracedAndSavedIntoTheFontDirectory) {
 TEST_F(Convert, FontDirectoryComesFromTheDefinitionFileThroughTheDriveMapping) {
     std::filesystem::create_directory(path("fonts"));
     std::string drive = "C=" + dir;
-    EXPECT_EQ(run_tool(dir, {"convert", "--drive", drive, "--matrix", path("g.dm"), "--face", "3", "--code", "9184"})
+    EXPECT_EQ(run_tool(dir, {"convert", "--drive", drive, "--matrix", path("g.dm"), "--face", "3",
+                             "--code", "9184"})
                   .err,
               "no kelm.def\n");
     ASSERT_EQ(run_tool(dir, {"init-def", "--drive", drive, "c:\\FONTS"}).status, 0);
-    ToolRun run = run_tool(dir, {"convert", "--drive", drive, "--matrix", path("g.dm"), "--face", "3", "--code",
-                                 "9184"});
+    ToolRun run = run_tool(dir, {"convert", "--drive", drive, "--matrix", path("g.dm"), "--face",
+                                 "3", "--code", "9184"});
     ASSERT_EQ(run.status, 0) << run.err;
     rebuild_from(bitmap, false);
     EXPECT_EQ(read_bytes(path("fonts/foutline.e02")), expected_file(9184));
@@ -90,8 +93,8 @@ TEST_F(Convert, ScanIsResampledAndFittedLikeTheOpenCommand) {
         corners += std::to_string(bmp_fixtures::SCAN_CORNERS_X[i]);
         corners += "," + std::to_string(bmp_fixtures::SCAN_CORNERS_Y[i]);
     }
-    ToolRun run = run_tool(dir, {"convert", "--bmp", path("s.bmp"), "--corners", corners, "--fit", "--face", "2",
-                                 "--code", "8801", "--font-dir", dir});
+    ToolRun run = run_tool(dir, {"convert", "--bmp", path("s.bmp"), "--corners", corners, "--fit",
+                                 "--face", "2", "--code", "8801", "--font-dir", dir});
     ASSERT_EQ(run.status, 0) << run.err;
 
     FILE* f = std::fopen(path("s.bmp").c_str(), "rb");
@@ -116,15 +119,16 @@ TEST_F(Convert, ScanIsResampledAndFittedLikeTheOpenCommand) {
 }
 
 TEST_F(Convert, RefusesBadArgumentsAndUnreadableGlyphs) {
-    for (auto args : {std::initializer_list<std::string>{"convert", "--matrix", path("g.dm"), "--face", "5",
-                                                         "--code", "8801", "--font-dir", dir},
-                      {"convert", "--matrix", path("g.dm"), "--face", "1", "--code", "9185", "--font-dir", dir},
-                      {"convert", "--face", "1", "--code", "8801", "--font-dir", dir},
-                      {"convert", "--bmp", path("g.dm"), "--face", "1", "--code", "8801", "--font-dir", dir}})
+    for (auto args :
+         {std::initializer_list<std::string>{"convert", "--matrix", path("g.dm"), "--face", "5",
+                                             "--code", "8801", "--font-dir", dir},
+          {"convert", "--matrix", path("g.dm"), "--face", "1", "--code", "9185", "--font-dir", dir},
+          {"convert", "--face", "1", "--code", "8801", "--font-dir", dir},
+          {"convert", "--bmp", path("g.dm"), "--face", "1", "--code", "8801", "--font-dir", dir}})
         EXPECT_EQ(run_tool(dir, args).status, 2);
     write_bytes(path("short.dm"), std::vector<uint8_t>(100, 0));
-    ToolRun run = run_tool(dir, {"convert", "--matrix", path("short.dm"), "--face", "1", "--code", "8801",
-                                 "--font-dir", dir});
+    ToolRun run = run_tool(dir, {"convert", "--matrix", path("short.dm"), "--face", "1", "--code",
+                                 "8801", "--font-dir", dir});
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(path("foutline.e00")));
 }

@@ -14,7 +14,7 @@ using namespace font_test;
 namespace {
 
 class ExitQuestion : public ScratchDir {
-protected:
+  protected:
     headless::RunResult run(const std::string& script) {
         return headless::run_script(script, {"--drive", "C=" + dir}, dir, 60);
     }
@@ -68,8 +68,8 @@ TEST_F(ExitQuestion, FailedOrCancelledSaveReturnsToTheEditing) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(path("kelm.def"));
         if (c.font_dir) write_definition(c.font_dir);
-        headless::RunResult r =
-            run(std::string(STORE) + "key q\nkey y\n" + c.keys + "key Down\ndump after.txt\nkey q\nkey n\n");
+        headless::RunResult r = run(std::string(STORE) + "key q\nkey y\n" + c.keys +
+                                    "key Down\ndump after.txt\nkey q\nkey n\n");
         ASSERT_EQ(r.status, 0) << r.err;
         auto d = headless::parse_dump(path("after.txt"));
         EXPECT_EQ(d.at("lib_modified"), "1");
@@ -82,8 +82,9 @@ TEST_F(ExitQuestion, FailedOrCancelledSaveReturnsToTheEditing) {
 
 TEST_F(ExitQuestion, GoodSaveEndsTheRun) {
     write_definition("c:\\");
-    headless::RunResult r = run(std::string(STORE) +
-                                "dump before.txt\nkey Alt+F4\nkey y\nkey Enter\ntype 8905\nkey Enter\nkey Enter\n");
+    headless::RunResult r =
+        run(std::string(STORE) +
+            "dump before.txt\nkey Alt+F4\nkey y\nkey Enter\ntype 8905\nkey Enter\nkey Enter\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_bytes(path("foutline.e00")), expected_save("before.txt", 8905));
 }
@@ -91,9 +92,10 @@ TEST_F(ExitQuestion, GoodSaveEndsTheRun) {
 TEST_F(ExitQuestion, NoQuestionAfterASaveFromTheMenu) {
     write_definition("c:\\");
     // File menu, third item; typeface 1, code 9001, the information box; then q ends at once.
-    headless::RunResult r = run(std::string(STORE) +
-                                "dump before.txt\nkey Alt+F\nkey Down\nkey Down\nkey Enter\n"
-                                "key Enter\ntype 9001\nkey Enter\nkey Enter\ndump saved.txt\nkey q\n");
+    headless::RunResult r =
+        run(std::string(STORE) +
+            "dump before.txt\nkey Alt+F\nkey Down\nkey Down\nkey Enter\n"
+            "key Enter\ntype 9001\nkey Enter\nkey Enter\ndump saved.txt\nkey q\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(headless::parse_dump(path("saved.txt")).at("lib_modified"), "0");
     EXPECT_EQ(read_bytes(path("foutline.e00")), expected_save("before.txt", 9001));
@@ -109,7 +111,8 @@ TEST_F(ExitQuestion, SaveQuestionBeforeOpening) {
     ASSERT_TRUE(glyph_fixtures::write_matrix_file(path("g.dm"), cells));
 
     // Image: y, the error box of the missing definition file; Down then reaches the editor.
-    headless::RunResult r = run(std::string(STORE) + "key Alt+F\nkey Enter\nkey y\nkey Enter\n"
+    headless::RunResult r = run(std::string(STORE) +
+                                "key Alt+F\nkey Enter\nkey y\nkey Enter\n"
                                 "key Down\ndump image.txt\nkey q\nkey n\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto d = headless::parse_dump(path("image.txt"));
@@ -119,7 +122,8 @@ TEST_F(ExitQuestion, SaveQuestionBeforeOpening) {
     EXPECT_NE(r.err.find("no kelm.def"), std::string::npos);
 
     // Dot-matrix: the same failed save, then the file name and the new library.
-    r = run(std::string(STORE) + "key Alt+F\nkey Down\nkey Enter\nkey y\nkey Enter\n"
+    r = run(std::string(STORE) +
+            "key Alt+F\nkey Down\nkey Enter\nkey y\nkey Enter\n"
             "type g.dm\nkey Enter\ndump matrix.txt\nkey q\nkey n\n");
     ASSERT_EQ(r.status, 0) << r.err;
     d = headless::parse_dump(path("matrix.txt"));
@@ -128,7 +132,8 @@ TEST_F(ExitQuestion, SaveQuestionBeforeOpening) {
 
     // Image after a good save: the open goes on to its file name (left with Esc).
     write_definition("c:\\");
-    r = run(std::string(STORE) + "dump before.txt\nkey Alt+F\nkey Enter\nkey y\n"
+    r = run(std::string(STORE) +
+            "dump before.txt\nkey Alt+F\nkey Enter\nkey y\n"
             "key Enter\ntype 8801\nkey Enter\nkey Enter\nkey Esc\ndump after.txt\nkey q\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(headless::parse_dump(path("after.txt")).at("lib_modified"), "0");

@@ -21,7 +21,8 @@ namespace font_test {
 
 inline std::vector<uint8_t> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 inline void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -61,7 +62,7 @@ inline std::vector<uint8_t> slot_points(int n) {
 
 // A fresh scratch folder per test, removed afterwards.
 class ScratchDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char name[] = "/tmp/glyphed_font_XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
@@ -70,7 +71,8 @@ protected:
     }
     void TearDown() override {
         std::error_code ec;
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(dir, ec);
     }
     std::string path(const std::string& name) const { return dir + "/" + name; }

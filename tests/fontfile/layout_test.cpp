@@ -8,15 +8,15 @@ using namespace font_test;
 namespace {
 
 class FontLayout : public ScratchDir {
-protected:
+  protected:
     // Saves the current library at code into file and returns the file's bytes.
     std::vector<uint8_t> save_at(const std::string& file, int code) {
         std::string reason;
         EXPECT_TRUE(write_font_character(file, char_index_of(code), library, reason)) << reason;
         return read_bytes(file);
     }
-    static void expect_entry(const std::vector<uint8_t>& bytes, size_t block, int i, uint16_t length,
-                             uint16_t page, uint16_t offset) {
+    static void expect_entry(const std::vector<uint8_t>& bytes, size_t block, int i,
+                             uint16_t length, uint16_t page, uint16_t offset) {
         size_t at = block + 12 * size_t(i);
         EXPECT_EQ(word_at(bytes, at), length) << "entry " << i;
         EXPECT_EQ(word_at(bytes, at + 2), 0) << "entry " << i;
@@ -27,7 +27,8 @@ protected:
     }
     // Every word of the block from word `from` on is END_MARK.
     static void expect_marks_from(const std::vector<uint8_t>& bytes, size_t block, int from) {
-        for (int w = from; w < 256; ++w) ASSERT_EQ(word_at(bytes, block + 2 * size_t(w)), END_MARK) << "word " << w;
+        for (int w = from; w < 256; ++w)
+            ASSERT_EQ(word_at(bytes, block + 2 * size_t(w)), END_MARK) << "word " << w;
     }
 };
 
@@ -117,8 +118,10 @@ TEST_F(FontLayout, SavingAgainWithFewerContoursLeavesOnlyTheNewEntries) {
     expect_marks_from(second, block, 6);
     // The old data behind the new total stay, unreferenced; the file keeps its length.
     ASSERT_EQ(second.size(), first.size());
-    EXPECT_EQ(std::vector<uint8_t>(second.begin() + long(data), second.begin() + long(data) + 12), slot_points(1));
-    EXPECT_TRUE(std::equal(second.begin() + long(data) + 12, second.end(), first.begin() + long(data) + 12));
+    EXPECT_EQ(std::vector<uint8_t>(second.begin() + long(data), second.begin() + long(data) + 12),
+              slot_points(1));
+    EXPECT_TRUE(std::equal(second.begin() + long(data) + 12, second.end(),
+                           first.begin() + long(data) + 12));
 }
 
 TEST_F(FontLayout, EmptyLibraryWritesABlockWithoutContours) {
@@ -177,12 +180,13 @@ TEST(CharacterCodes, RowsAndColumnsWithABlockOfTheirOwn) {
     struct Case {
         int code;
         bool valid;
-    } cases[] = {
-        {8801, true},  {8894, true},  {8901, true},  {9184, true},
-        {8800, false}, {8895, false}, {8899, false}, {8701, false}, {9201, false},
-        {9185, false}, {9194, false},  // past the 384th block: would land in the data area
-        {0, false},    {-8801, false},
-    };
+    } cases[] =
+        {
+            {8801, true},  {8894, true},   {8901, true},  {9184, true},
+            {8800, false}, {8895, false},  {8899, false}, {8701, false},
+            {9201, false}, {9185, false},  {9194, false},  // past the 384th block: would land in the data area
+            {0, false},    {-8801, false},
+        };
     for (const Case& c : cases) EXPECT_EQ(valid_char_code(c.code), c.valid) << c.code;
 }
 

@@ -7,7 +7,7 @@ using namespace font_test;
 namespace {
 
 class FontReader : public ScratchDir {
-protected:
+  protected:
     // A file holding {10, 20} at 8905 and {8, 12, 0} at 9184.
     std::vector<uint8_t> sample() {
         std::string file = fresh();
@@ -53,12 +53,12 @@ TEST_F(FontReader, BadFilesAreRefusedWithTheCodeAndReason) {
     } cases[] = {
         {"short", [](std::vector<uint8_t>& b, size_t) { b.resize(196607); }, -1, "too short"},
         {"too long", [](std::vector<uint8_t>& b, size_t) { b.resize(983041); }, -1, "longer"},
-        {"length not a multiple of 3", [](std::vector<uint8_t>& b, size_t k) { put_word(&b[k + 12], 59); }, 104,
-         "multiple of 3"},
-        {"data before the area", [](std::vector<uint8_t>& b, size_t k) { put_word(&b[k + 8], 24); }, 104,
-         "outside"},
-        {"data past the 2,048 bytes", [](std::vector<uint8_t>& b, size_t k) { put_word(&b[k + 22], 2000); }, 104,
-         "outside"},
+        {"length not a multiple of 3",
+         [](std::vector<uint8_t>& b, size_t k) { put_word(&b[k + 12], 59); }, 104, "multiple of 3"},
+        {"data before the area", [](std::vector<uint8_t>& b, size_t k) { put_word(&b[k + 8], 24); },
+         104, "outside"},
+        {"data past the 2,048 bytes",
+         [](std::vector<uint8_t>& b, size_t k) { put_word(&b[k + 22], 2000); }, 104, "outside"},
         {"data past the end of the file",
          [](std::vector<uint8_t>& b, size_t) { b.resize(409600 + 80); }, 104, "end of the file"},
         {"no end mark",

@@ -20,7 +20,7 @@ constexpr uint16_t ESC = 0x011B;
 
 // Stops a test whose keys run out instead of letting a dialog wait forever.
 class KeysOnlyHost : public Host {
-public:
+  public:
     void poll(PollKind) override {
         if (!keyboard_empty()) {
             empty_polls = 0;
@@ -35,16 +35,21 @@ public:
 // Keys as BIOS words: digits with their scan codes, '\r' Enter, '\x1b' Esc.
 void push_keys(const char* keys) {
     for (const char* k = keys; *k; ++k) {
-        if (*k == '\r') keyboard_push(ENTER);
-        else if (*k == '\x1b') keyboard_push(ESC);
-        else if (*k == '0') keyboard_push(0x0B30);
-        else if (*k >= '1' && *k <= '9') keyboard_push(uint16_t(((*k - '1' + 2) << 8) | uint8_t(*k)));
-        else keyboard_push(uint8_t(*k));
+        if (*k == '\r')
+            keyboard_push(ENTER);
+        else if (*k == '\x1b')
+            keyboard_push(ESC);
+        else if (*k == '0')
+            keyboard_push(0x0B30);
+        else if (*k >= '1' && *k <= '9')
+            keyboard_push(uint16_t(((*k - '1' + 2) << 8) | uint8_t(*k)));
+        else
+            keyboard_push(uint8_t(*k));
     }
 }
 
 class SaveCommand : public ScratchDir {
-protected:
+  protected:
     void SetUp() override {
         ScratchDir::SetUp();
         keyboard_reset();
@@ -102,7 +107,9 @@ TEST_F(SaveCommand, SavesAtTheTypedCodeIntoANewFontFile) {
 TEST_F(SaveCommand, TypefaceIsAskedUntilInRangeAndKeptForTheNextSave) {
     write_definition("c:\\fonts");
     // 5 and 0 are refused; Esc at a repeated asking does not cancel; then 3.
-    ASSERT_EQ(save("5\r0\r\x1b" "3\r8801\r\r"), 1);
+    ASSERT_EQ(save("5\r0\r\x1b"
+                   "3\r8801\r\r"),
+              1);
     EXPECT_EQ(interaction.font_choice, 3);
     EXPECT_TRUE(std::filesystem::exists(font(3)));
     EXPECT_FALSE(std::filesystem::exists(font(1)));
@@ -157,7 +164,7 @@ TEST_F(SaveCommand, UnusableDefinitionFileIsReportedAndNothingIsSaved) {
 
 TEST_F(SaveCommand, FontFileThatCannotBeCreatedIsReported) {
     write_definition("q:\\fonts");  // a drive that is not mapped
-    EXPECT_EQ(save("\r\r"), 0);    // typeface, the error box
+    EXPECT_EQ(save("\r\r"), 0);     // typeface, the error box
     EXPECT_EQ(diagnostics, "can't open font file\n");
     EXPECT_EQ(bells(), 11);
     EXPECT_EQ(library.lib_modified, 1);

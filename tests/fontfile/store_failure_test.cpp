@@ -9,7 +9,7 @@ using namespace font_test;
 namespace {
 
 class FailedWrite : public ScratchDir {
-protected:
+  protected:
     // A font file with 8801 saved.
     std::string saved_file() {
         std::string file = fresh();
@@ -20,7 +20,9 @@ protected:
     }
     size_t folder_size() const {
         size_t n = 0;
-        for (auto it = std::filesystem::directory_iterator(dir); it != std::filesystem::directory_iterator(); ++it) ++n;
+        for (auto it = std::filesystem::directory_iterator(dir);
+             it != std::filesystem::directory_iterator(); ++it)
+            ++n;
         return n;
     }
 };

@@ -7,12 +7,17 @@
 namespace editor_events {
 
 inline const char* const KEYS[] = {
-    "+", "=", "-", "Shift+=", "Shift+-", "a", "d", "m", "s", "Alt+R", "Ins", "Del", "Alt+L", "Alt+S", "Alt+I",
-    "Shift+Alt+I", "Alt+A", "Home", "End", "PgUp", "PgDn", "Shift+PgUp", "Shift+PgDn", "Up", "Down", "Left",
-    "Right", "Shift+Up", "Shift+Down", "Shift+Left", "Shift+Right", "Enter", "Enter", "Enter", "Esc", "Esc",
-    "Alt+F", "Alt+E", "Alt+O", "Alt+H", "F1", "Backspace", "Space", "y", "n", "Y", "N", "g", "q", "Q", "Alt+F4",
-    "0", "1", "2", "3", "4", "5", "8", "9", ".", ":", "\\", "x", "Shift+Kp2", "Shift+Kp4", "Shift+Kp6",
-    "Shift+Kp8", "A", "D", "M", "S",
+    "+",          "=",           "-",           "Shift+=",   "Shift+-", "a",     "d",
+    "m",          "s",           "Alt+R",       "Ins",       "Del",     "Alt+L", "Alt+S",
+    "Alt+I",      "Shift+Alt+I", "Alt+A",       "Home",      "End",     "PgUp",  "PgDn",
+    "Shift+PgUp", "Shift+PgDn",  "Up",          "Down",      "Left",    "Right", "Shift+Up",
+    "Shift+Down", "Shift+Left",  "Shift+Right", "Enter",     "Enter",   "Enter", "Esc",
+    "Esc",        "Alt+F",       "Alt+E",       "Alt+O",     "Alt+H",   "F1",    "Backspace",
+    "Space",      "y",           "n",           "Y",         "N",       "g",     "q",
+    "Q",          "Alt+F4",      "0",           "1",         "2",       "3",     "4",
+    "5",          "8",           "9",           ".",         ":",       "\\",    "x",
+    "Shift+Kp2",  "Shift+Kp4",   "Shift+Kp6",   "Shift+Kp8", "A",       "D",     "M",
+    "S",
 };
 inline constexpr int KEY_COUNT = int(sizeof KEYS / sizeof KEYS[0]);
 

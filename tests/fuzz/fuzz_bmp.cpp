@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The browse window: the rows from the top-left corner's row downwards,
     // clamped into the picture as the crosshair is.
-    int top = frame.y[0] < 0 ? 0 : frame.y[0] >= scan.image_height ? scan.image_height - 1 : frame.y[0];
+    int top = frame.y[0] < 0                    ? 0
+              : frame.y[0] >= scan.image_height ? scan.image_height - 1
+                                                : frame.y[0];
     int last = top + 479 < scan.image_height - 1 ? top + 479 : scan.image_height - 1;
     if (seek_image_row(scan, last))
         for (int y = last; y >= top && y > last - 8; --y) read_next_row(scan);

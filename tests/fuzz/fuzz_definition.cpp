@@ -25,7 +25,8 @@ void check_inside(const std::string& base, const std::string& host_path) {
     size_t at = 0;
     while (at < rest.size()) {
         size_t next = rest.find('/', at + 1);
-        std::string part = rest.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+        std::string part =
+            rest.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
         FUZZ_CHECK(part != "..");
         at = next == std::string::npos ? rest.size() : next;
     }

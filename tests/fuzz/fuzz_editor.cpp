@@ -38,8 +38,8 @@
 
 namespace {
 
-using editor_events::KEYS;
 using editor_events::KEY_COUNT;
+using editor_events::KEYS;
 
 struct Stop {};  // thrown out of a poll to end a run that does not end
 
@@ -53,8 +53,10 @@ struct Event {
 };
 
 class FuzzHost : public Host {
-public:
-    FuzzHost(const uint8_t* data, size_t size, long saved_before) : saved_before_(saved_before) { decode(data, size); }
+  public:
+    FuzzHost(const uint8_t* data, size_t size, long saved_before) : saved_before_(saved_before) {
+        decode(data, size);
+    }
 
     void poll(PollKind) override {
         if (++polls_ > MAX_POLLS) throw Stop{};
@@ -92,7 +94,7 @@ public:
     }
     void pointer_seen() override { mouse_seen_ = true; }
 
-private:
+  private:
     static constexpr long MAX_POLLS = 400000;
     static constexpr int IDLE_LIMIT = 2000;
     static constexpr int CLOSING_ROUNDS = 6;

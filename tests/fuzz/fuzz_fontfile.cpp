@@ -31,7 +31,8 @@ void check_character(const font_character& ch, const std::vector<uint8_t>& file)
         if (c.entry.data_length == 0) continue;
         const long at = entry_file_offset(c.entry);
         FUZZ_CHECK(at >= character_data_offset(ch.char_index));
-        FUZZ_CHECK(at + c.entry.data_length <= character_data_offset(ch.char_index) + GLYPH_DATA_SIZE);
+        FUZZ_CHECK(at + c.entry.data_length <=
+                   character_data_offset(ch.char_index) + GLYPH_DATA_SIZE);
         FUZZ_CHECK(at + c.entry.data_length <= long(file.size()));
         FUZZ_CHECK(std::memcmp(c.points.data(), &file[size_t(at)], c.entry.data_length) == 0);
     }
@@ -61,9 +62,9 @@ void read_all(const std::vector<uint8_t>& file, int focus) {
     for (const font_contour& c : one.contours) shapes.push_back(c.points);
     const int code = code_of_char_index(focus);
     const auto unicode = unicode_of_code(code);
-    for (const std::string& doc : {svg_document(shapes, true),
-                                   glif_document(shapes, default_glyph_name(code, unicode), unicode,
-                                                 DEFAULT_BASELINE_ROW)}) {
+    for (const std::string& doc :
+         {svg_document(shapes, true), glif_document(shapes, default_glyph_name(code, unicode),
+                                                    unicode, DEFAULT_BASELINE_ROW)}) {
         FUZZ_CHECK(!doc.empty());
         // Every coordinate written is a finite number.
         FUZZ_CHECK(doc.find("nan") == std::string::npos && doc.find("inf") == std::string::npos);

@@ -24,11 +24,13 @@ void check_work_contour() {
     FUZZ_CHECK(len >= 0 && len % 3 == 0);
     // Drawing copies two points behind the last one: that must stay inside the room.
     FUZZ_CHECK(len <= MAX_CONTOUR_BYTES);
-    for (int p = 0; p < len; p += 3) FUZZ_CHECK((contours.work_contour[p] & ~SEG_KIND_MASK & ~KIND_FIT_MARK) == 0);
+    for (int p = 0; p < len; p += 3)
+        FUZZ_CHECK((contours.work_contour[p] & ~SEG_KIND_MASK & ~KIND_FIT_MARK) == 0);
 }
 
 void check_cells() {
-    for (uint8_t cell : glyph.glyph_bitmap) FUZZ_CHECK(cell == 0 || cell == CELL_INK || cell == CELL_TRACED);
+    for (uint8_t cell : glyph.glyph_bitmap)
+        FUZZ_CHECK(cell == 0 || cell == CELL_INK || cell == CELL_TRACED);
 }
 
 struct Traced {
@@ -63,13 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (n < COMPARED_OUTLINES) {
             check_cells();
             const uint8_t* c = contours.work_contour;
-            traced.push_back({std::vector<uint8_t>(c, c + len),
-                              std::vector<uint8_t>(glyph.glyph_bitmap, glyph.glyph_bitmap + GLYPH_CELLS)});
+            traced.push_back(
+                {std::vector<uint8_t>(c, c + len),
+                 std::vector<uint8_t>(glyph.glyph_bitmap, glyph.glyph_bitmap + GLYPH_CELLS)});
         }
         fit_contour();
         check_work_contour();
         // Fitting clears its marks on every point it leaves.
-        for (int p = 0; p < contours.work_len; p += 3) FUZZ_CHECK((contours.work_contour[p] & KIND_FIT_MARK) == 0);
+        for (int p = 0; p < contours.work_len; p += 3)
+            FUZZ_CHECK((contours.work_contour[p] & KIND_FIT_MARK) == 0);
     }
 
     for (size_t n = 0; n < traced.size(); ++n) {

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(e.line >= previous && e.line >= 1 && size_t(e.line) <= lines);
             previous = e.line;
             if (e.kind == ScriptEvent::Mouse) FUZZ_CHECK(e.buttons >= 0 && e.buttons <= 3);
-            if (e.kind == ScriptEvent::Shot || e.kind == ScriptEvent::Dump) FUZZ_CHECK(!e.path.empty());
+            if (e.kind == ScriptEvent::Shot || e.kind == ScriptEvent::Dump)
+                FUZZ_CHECK(!e.path.empty());
         }
     } else {
         FUZZ_CHECK(error.compare(0, 5, "line ") == 0);

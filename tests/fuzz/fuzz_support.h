@@ -15,18 +15,18 @@ namespace fuzz {
 
 // Aborts with the failed condition; the harnesses check what the readers
 // promise about their results, beyond what the sanitizers see.
-#define FUZZ_CHECK(cond)                                                               \
-    do {                                                                               \
-        if (!(cond)) {                                                                 \
+#define FUZZ_CHECK(cond)                                                                  \
+    do {                                                                                  \
+        if (!(cond)) {                                                                    \
             std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                              \
-        }                                                                              \
+            std::abort();                                                                 \
+        }                                                                                 \
     } while (0)
 
 // One in-memory file for the whole run, refilled with each input. The stream
 // is opened read-only, as the editor opens the files it reads.
 class InputFile {
-public:
+  public:
     FILE* open(const uint8_t* data, size_t size) {
         close();
         if (fd_ < 0) fd_ = memfd_create("fuzz-input", 0);
@@ -49,7 +49,7 @@ public:
         file_ = nullptr;
     }
 
-private:
+  private:
     int fd_ = -1;
     FILE* file_ = nullptr;
 };

@@ -55,9 +55,11 @@ void bmp_seeds() {
     // A slanted frame over a small slanted glyph.
     auto bars = [](int x, int y) {
         const int gx = x - 10 - y / 40, gy = y - 10 - x / 40;
-        return (gx >= 20 && gx < 120 && gy >= 30 && gy < 45) || (gx >= 60 && gx < 75 && gy >= 5 && gy < 130);
+        return (gx >= 20 && gx < 120 && gy >= 30 && gy < 45) ||
+               (gx >= 60 && gx < 75 && gy >= 5 && gy < 130);
     };
-    save("fuzz_bmp", "slanted", framed({10, 10, 14, 150, 150, 154, 146, 14}, make_bmp(160, 160, bars)));
+    save("fuzz_bmp", "slanted",
+         framed({10, 10, 14, 150, 150, 154, 146, 14}, make_bmp(160, 160, bars)));
     // 100 pixels wide: 128-bit rows, padding bits reachable.
     save("fuzz_bmp", "width100", framed({0, 0, 0, 39, 127, 39, 127, 0}, make_bmp(100, 40, ring)));
     save("fuzz_bmp", "no_white", framed({4, 4, 4, 60, 60, 60, 60, 4}, without_white(ring_bmp)));
@@ -158,7 +160,8 @@ void fontfile_seeds() {
             save("fuzz_fontfile", "data_past_end", character_input(char_index, 20, block, data));
             // A length that is not a multiple of 3.
             put_word(block, 25);
-            save("fuzz_fontfile", "odd_length", character_input(char_index, int16_t(data.size()), block, data));
+            save("fuzz_fontfile", "odd_length",
+                 character_input(char_index, int16_t(data.size()), block, data));
             // No end mark anywhere in the block.
             std::memset(block, 0, sizeof block);
             save("fuzz_fontfile", "no_end_mark", character_input(char_index, 0, block, Bytes{}));
@@ -169,10 +172,12 @@ void fontfile_seeds() {
 
 void script_seeds() {
     auto text = [](const char* s) { return Bytes(s, s + std::strlen(s)); };
-    save("fuzz_script", "keys", text("# a comment\nkey Alt+F\nkey Down\nkey Enter\ntype busy.dm\nkey Enter\n"
-                                     "key Shift+PgDn\nkey Kp2\nkey F10\nkey Esc\nkey q\n"));
-    save("fuzz_script", "mouse", text("mouse 100 100 none\nmouse 100 100 left\nmouse 639 479 both\n"
-                                      "mouse 0 0 right\r\nshot a.png\ndump state.txt\n"));
+    save("fuzz_script", "keys",
+         text("# a comment\nkey Alt+F\nkey Down\nkey Enter\ntype busy.dm\nkey Enter\n"
+              "key Shift+PgDn\nkey Kp2\nkey F10\nkey Esc\nkey q\n"));
+    save("fuzz_script", "mouse",
+         text("mouse 100 100 none\nmouse 100 100 left\nmouse 639 479 both\n"
+              "mouse 0 0 right\r\nshot a.png\ndump state.txt\n"));
     save("fuzz_script", "bad_line", text("key Alt+F\nmouse 700 10 none\n"));
     save("fuzz_script", "unknown", text("  \tkey\t Shift+Alt+x \nfoo bar\n"));
 }
@@ -210,16 +215,18 @@ void editor_seeds() {
     mkdir(dir.c_str(), 0755);
     const std::vector<std::string> names = soak::write_session_files(dir);
     auto seed = [&](const char* file, const Session& s) { save("fuzz_editor", file, s.bytes); };
-    seed("open_matrix", Session{{}, names}
-                            .keys({"Alt+F", "Down", "Enter"})
-                            .name("busy.dm")
-                            .keys({"PgDn", "Ins", "Enter", "+", "+", "Shift+=", "s", "Enter", "d", "Enter"}));
+    seed("open_matrix",
+         Session{{}, names}
+             .keys({"Alt+F", "Down", "Enter"})
+             .name("busy.dm")
+             .keys({"PgDn", "Ins", "Enter", "+", "+", "Shift+=", "s", "Enter", "d", "Enter"}));
     seed("open_scan_and_fit", Session{{}, names}
                                   .keys({"Alt+F", "Enter"})
                                   .name("scan.bmp")
                                   .keys({"g", "1", "Enter", "Alt+O", "End", "Enter"}));
-    seed("store_and_save", Session{{}, names}.keys(
-                               {"s", "Enter", "Alt+F", "Down", "Down", "Enter", "Enter", "8", "9", "0", "5", "Enter", "Enter"}));
+    seed("store_and_save",
+         Session{{}, names}.keys({"s", "Enter", "Alt+F", "Down", "Down", "Enter", "Enter", "8", "9",
+                                  "0", "5", "Enter", "Enter"}));
     seed("band_and_drag", Session{{}, names}
                               .mouse(100, 100, 0)
                               .mouse(100, 100, 3)
@@ -237,8 +244,10 @@ void editor_seeds() {
     seed("grow", grow);
     // The session that showed the pointer left hidden by a save from the
     // exit question (tests/regress).
-    seed("exit_question_save", Session{{}, names}.keys({"s", "Enter", "q", "y", "Enter", "Enter", "Enter"}));
-    seed("menus", Session{{}, names}.keys({"Alt+E", "Down", "Down", "Enter", "Alt+H", "Enter", "Enter", "Alt+O", "Right", "Esc"}));
+    seed("exit_question_save",
+         Session{{}, names}.keys({"s", "Enter", "q", "y", "Enter", "Enter", "Enter"}));
+    seed("menus", Session{{}, names}.keys({"Alt+E", "Down", "Down", "Enter", "Alt+H", "Enter",
+                                           "Enter", "Alt+O", "Right", "Esc"}));
     std::filesystem::remove_all(dir);
 }
 

@@ -87,13 +87,29 @@ TEST(CornerPick, ZeroDivisorSkipsTheCorrectionButStoresTheCorner) {
         std::vector<std::pair<int, int>> expected;
     };
     const Case cases[] = {
-        {"corner 1 on corner 0's row", {{0, 0}, {0, 100}, {100, 100}, {100, 0}}, 1, 10, 0,
+        {"corner 1 on corner 0's row",
+         {{0, 0}, {0, 100}, {100, 100}, {100, 0}},
+         1,
+         10,
+         0,
          {{0, 0}, {10, 0}, {100, 100}, {100, 0}}},
-        {"corner 1 stored on corner 0's row", {{0, 0}, {0, 0}, {100, 100}, {100, 0}}, 1, 10, 50,
+        {"corner 1 stored on corner 0's row",
+         {{0, 0}, {0, 0}, {100, 100}, {100, 0}},
+         1,
+         10,
+         50,
          {{0, 0}, {10, 50}, {100, 100}, {100, 0}}},
-        {"corner 2 stored on corner 0's column", {{0, 0}, {0, 100}, {0, 100}, {100, 0}}, 2, 50, 120,
+        {"corner 2 stored on corner 0's column",
+         {{0, 0}, {0, 100}, {0, 100}, {100, 0}},
+         2,
+         50,
+         120,
          {{0, 0}, {0, 100}, {50, 120}, {100, 0}}},
-        {"corner 2 picked on corner 0's column", {{0, 0}, {0, 100}, {100, 100}, {100, 0}}, 2, 0, 120,
+        {"corner 2 picked on corner 0's column",
+         {{0, 0}, {0, 100}, {100, 100}, {100, 0}},
+         2,
+         0,
+         120,
          {{0, 0}, {0, 100}, {0, 120}, {100, 0}}},
     };
     for (const Case& cs : cases) {
@@ -116,8 +132,8 @@ TEST(BrowseKeys, MovesAreStepsClampedToThePicture) {
     struct Case {
         int key;
         bool shift;
-        int16_t x, y;          // before
-        int16_t to_x, to_y;    // after
+        int16_t x, y;        // before
+        int16_t to_x, to_y;  // after
     };
     const Case cases[] = {
         {KEY_LEFT, false, 5, 5, 4, 5},     {KEY_LEFT, true, 5, 5, 0, 5},

@@ -36,7 +36,7 @@ std::string repeat(const std::string& line, int n) {
 }
 
 class HeadlessOpen : public ::testing::Test {
-protected:
+  protected:
     std::string dir;
     void SetUp() override {
         dir = headless::make_temp_dir();
@@ -54,13 +54,13 @@ TEST_F(HeadlessOpen, ScanFramedResampledAndFitted) {
     // (11, 24); corners 1 and 2 correct the ones after them.
     const std::string script = "key Alt+F\nkey Enter\ntype scan.bmp\nkey Enter\n" +
                                // corner 0: (49, 26) -> (60, 50)
-                               repeat("key Shift+Right", 1) + repeat("key Right", 1) + repeat("key Shift+Down", 2) +
-                               repeat("key Down", 4) + "key Enter\n" +
+                               repeat("key Shift+Right", 1) + repeat("key Right", 1) +
+                               repeat("key Shift+Down", 2) + repeat("key Down", 4) + "key Enter\n" +
                                // corner 1: (67, 632) -> (72, 562); corner 2 becomes (624, 558)
                                repeat("key Right", 5) + repeat("key Shift+Up", 7) + "key Enter\n" +
                                // corner 2: (624, 558) -> (584, 574); corner 3 becomes (576, 59)
-                               repeat("key Shift+Left", 4) + repeat("key Shift+Down", 1) + repeat("key Down", 6) +
-                               "key Enter\n" +
+                               repeat("key Shift+Left", 4) + repeat("key Shift+Down", 1) +
+                               repeat("key Down", 6) + "key Enter\n" +
                                // corner 3: (576, 59) -> (572, 62)
                                repeat("key Left", 4) + repeat("key Down", 3) + "key Enter\n" +
                                "key g\n"

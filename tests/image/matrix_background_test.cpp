@@ -113,15 +113,15 @@ TEST_F(Background, InkCellsBecomeDotsOnTheirGridRows) {
         int x, y, px, py;  // grid cell, view pixel
     } cells[] = {{1, 1, 2, 1}, {3, 2, 6, 3}, {255, 255, 510, 438}, {100, 128, 200, 220}};
     for (const auto& c : cells) glyph_cell(c.x, c.y) = 5;  // traced ink counts through the mask
-    glyph_cell(50, 60) = 4;                                  // masked out
+    glyph_cell(50, 60) = 4;                                // masked out
     ui_test::fill_pattern();
     ui_test::use_work_origin();
     const std::vector<uint8_t> before = ui_test::snapshot();
     draw_background(1, 256, 256);
     for (const auto& c : cells) EXPECT_EQ(gfx::get_pixel(c.px, c.py), 7) << c.x << "," << c.y;
     EXPECT_EQ(gfx::get_pixel(100, 103), 0);
-    EXPECT_EQ(gfx::get_pixel(7, 3), 0);   // odd columns stay black
-    EXPECT_EQ(gfx::get_pixel(6, 4), 0);   // rows between grid rows stay black
+    EXPECT_EQ(gfx::get_pixel(7, 3), 0);    // odd columns stay black
+    EXPECT_EQ(gfx::get_pixel(6, 4), 0);    // rows between grid rows stay black
     EXPECT_EQ(gfx::get_pixel(0, 200), 7);  // the frame
     EXPECT_EQ(gfx::get_pixel(511, 439), 7);
     EXPECT_EQ(gfx::get_pixel(300, 439), 7);

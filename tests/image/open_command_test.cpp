@@ -58,7 +58,7 @@ void ten_blocks(uint8_t* bm) {
 }  // namespace
 
 class OpenCommand : public ImageScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ImageScreenTest::SetUp();
         // The editor's start-up without its main loop.
@@ -112,13 +112,15 @@ TEST_F(OpenCommand, RebuildSkipsOutlinesTooLongForASlot) {
     std::vector<std::vector<uint8_t>> fitting;
     for (const auto& o : outlines)
         if (o.size() / 3 <= SLOT_POINTS && fitting.size() < 7) fitting.push_back(o);
-    ASSERT_LT(fitting.size() + 1, outlines.size()) << "the fixture should have a long outline among the first";
+    ASSERT_LT(fitting.size() + 1, outlines.size())
+        << "the fixture should have a long outline among the first";
 
     rebuild_library(false);
     finish_rebuild();
     EXPECT_EQ(library.traced_count, int16_t(outlines.size()));
     ASSERT_EQ(library.lib_count, int16_t(fitting.size()));
-    for (size_t n = 0; n < fitting.size(); ++n) EXPECT_EQ(slot_bytes(int(n + 1)), fitting[n]) << n + 1;
+    for (size_t n = 0; n < fitting.size(); ++n)
+        EXPECT_EQ(slot_bytes(int(n + 1)), fitting[n]) << n + 1;
 }
 
 TEST_F(OpenCommand, RebuildOfAnEmptyImageLeavesAnEmptyLibrary) {
@@ -184,7 +186,10 @@ TEST_F(OpenCommand, CurveQuestionTakesOnly1Or2) {
     const Case cases[] = {
         {"Esc at the first asking means 2", {ESC}, 2, 1},
         {"3 asks again, then 1", {key_of('3'), ENTER, key_of('1'), ENTER}, 1, 2},
-        {"0 asks again, Esc keeps asking, then 2", {key_of('0'), ENTER, ESC, key_of('2'), ENTER}, 2, 3},
+        {"0 asks again, Esc keeps asking, then 2",
+         {key_of('0'), ENTER, ESC, key_of('2'), ENTER},
+         2,
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,7 +198,8 @@ TEST_F(OpenCommand, CurveQuestionTakesOnly1Or2) {
         host.key(key_of('g'));
         int askings = 0;
         for (size_t i = 0; i < c.answers.size(); ++i) {
-            const bool first_key_of_asking = i == 0 || c.answers[i - 1] == ENTER || c.answers[i - 1] == ESC;
+            const bool first_key_of_asking =
+                i == 0 || c.answers[i - 1] == ENTER || c.answers[i - 1] == ESC;
             if (first_key_of_asking)
                 host.key(c.answers[i], [&askings] {
                     if (shows_text(17, 23, "请选择类型: ", 1, 7)) ++askings;
@@ -247,8 +253,9 @@ TEST_F(OpenCommand, CancelledOrFailedOpenRedisplaysTheOldContour) {
         EXPECT_EQ(glyph.glyph_bitmap[300], 1);
         // Thumbnail, contour and cursor mark are back.
         EXPECT_GT(thumbnail_pixels(), 0);
-        EXPECT_EQ(gfx::physical_pixel(2 * contours.cur_x + 5, 40 + (2 * contours.cur_y + 5) * 440 / 512),
-                  COLOUR_CURSOR);
+        EXPECT_EQ(
+            gfx::physical_pixel(2 * contours.cur_x + 5, 40 + (2 * contours.cur_y + 5) * 440 / 512),
+            COLOUR_CURSOR);
         EXPECT_TRUE(mouse_pointer_shown());
     }
 }

@@ -43,15 +43,27 @@ TEST_F(OpenImage, NameRules) {
         std::vector<const char*> typed;             // names given, in order
         int16_t result;                             // 1: opened and resampled with g
         int error_prompts;
-        uint8_t cell;                               // cell (0, 0) after g: which file opened
+        uint8_t cell;  // cell (0, 0) after g: which file opened
     };
     const Case cases[] = {
         {"name as typed", {"scan.bmp"}, {}, {"c:\\scan.bmp"}, 1, 0, 1},
         {"extension appended", {"scan.bmp"}, {}, {"c:\\scan"}, 1, 0, 1},
         {"file without extension found as typed", {"scan"}, {"scan.bmp"}, {"c:\\scan"}, 1, 0, 1},
-        {"dot and three characters: no second extension", {"scan.dat.bmp"}, {}, {"c:\\scan.dat", "c:\\scan.dat.bmp"}, 1, 1, 1},
+        {"dot and three characters: no second extension",
+         {"scan.dat.bmp"},
+         {},
+         {"c:\\scan.dat", "c:\\scan.dat.bmp"},
+         1,
+         1,
+         1},
         {"short names get the extension", {"a.bmp"}, {}, {"c:\\a"}, 1, 0, 1},
-        {"missing twice: error prompt, then a good name", {"b.bmp"}, {}, {"c:\\nofile", "c:\\b"}, 1, 1, 1},
+        {"missing twice: error prompt, then a good name",
+         {"b.bmp"},
+         {},
+         {"c:\\nofile", "c:\\b"},
+         1,
+         1,
+         1},
         {"error prompt repeats", {"z.bmp"}, {}, {"c:\\x.bmp", "c:\\y.bmp", "c:\\z.bmp"}, 1, 2, 1},
     };
     for (const Case& c : cases) {
@@ -149,7 +161,8 @@ TEST_F(OpenImage, PicksWithCorrectionsThenGResamplesTheFrame) {
     repeat(image_test::KEY_WORD_DOWN, 24);
     bool status_shown = false;
     host.key(ENTER, [&status_shown] {
-        status_shown = shows_text(26, 68, " x=  60   ", 1, 7) && shows_text(27, 68, " y=  50   ", 1, 7) &&
+        status_shown = shows_text(26, 68, " x=  60   ", 1, 7) &&
+                       shows_text(27, 68, " y=  50   ", 1, 7) &&
                        shows_text(28, 68, " px1=  49", 1, 7);
     });
     // Corner 1 from (11, 280) to (72, 562).
@@ -204,17 +217,21 @@ TEST_F(OpenImage, QuitLeavesTheBitmapUnchanged) {
 TEST_F(OpenImage, WindowShowsTheTopRowFirstAndDropsTypedKeys) {
     // Ink on the second row at x = 300 and on the bottom row at x = 200 (the
     // window's border covers the top row and the left column).
-    put_file("rows.bmp", make_bmp(600, 300, [](int x, int y) { return (y == 1 && x == 300) || (y == 299 && x == 200); }));
+    put_file("rows.bmp", make_bmp(600, 300, [](int x, int y) {
+                 return (y == 1 && x == 300) || (y == 299 && x == 200);
+             }));
     scan_corners.corner_x[0] = 0;
     scan_corners.corner_y[0] = 0;
     type_name("c:\\rows.bmp");
     bool window_ok = false, crosshair_ok = false;
     host.key(key_of('q'), [&] {
-        window_ok = gfx::physical_pixel(300, 41) == 15 && gfx::physical_pixel(200, 40 + 299) == 15 &&
-                    gfx::physical_pixel(301, 41) == 0 && gfx::physical_pixel(511, 200) == 7;
+        window_ok = gfx::physical_pixel(300, 41) == 15 &&
+                    gfx::physical_pixel(200, 40 + 299) == 15 && gfx::physical_pixel(301, 41) == 0 &&
+                    gfx::physical_pixel(511, 200) == 7;
         // The crosshair at (0, 0), on the border: its arms are inverted
         // (XOR 2), the centre twice and so unchanged.
-        crosshair_ok = gfx::physical_pixel(50, 40) == (7 ^ 2) && gfx::physical_pixel(0, 40 + 50) == (7 ^ 2) &&
+        crosshair_ok = gfx::physical_pixel(50, 40) == (7 ^ 2) &&
+                       gfx::physical_pixel(0, 40 + 50) == (7 ^ 2) &&
                        gfx::physical_pixel(0, 40) == 7 && gfx::physical_pixel(150, 40) == 7 &&
                        gfx::physical_pixel(50, 41) == 0;
     });

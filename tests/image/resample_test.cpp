@@ -18,7 +18,9 @@ Frame frame(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3) {
                  {int16_t(y0), int16_t(y1), int16_t(y2), int16_t(y3)}};
 }
 
-Frame upright(int x0, int y0, int w, int h) { return frame(x0, y0, x0, y0 + h, x0 + w, y0 + h, x0 + w, y0); }
+Frame upright(int x0, int y0, int w, int h) {
+    return frame(x0, y0, x0, y0 + h, x0 + w, y0 + h, x0 + w, y0);
+}
 
 // Deterministic speckle.
 bool speckle(int x, int y) { return ((x * 7 + y * 13 + x * y) % 5) < 2; }
@@ -40,8 +42,9 @@ struct Resampled {
 TEST(RoundShift, RoundsHalvesUpwardAndWrapsIn16Bits) {
     const struct {
         int16_t t, r;
-    } cases[] = {{0, 0}, {127, 0}, {128, 1}, {383, 1}, {384, 2}, {-128, 0}, {-129, -1}, {-384, -1}, {-385, -2},
-                 {1261, 5}, {32639, 127}, {32640, -128}, {32767, -128}};
+    } cases[] = {{0, 0},       {127, 0},      {128, 1},     {383, 1},   {384, 2},
+                 {-128, 0},    {-129, -1},    {-384, -1},   {-385, -2}, {1261, 5},
+                 {32639, 127}, {32640, -128}, {32767, -128}};
     for (const auto& c : cases) EXPECT_EQ(round_shift(c.t), c.r) << c.t;
 }
 
@@ -55,7 +58,8 @@ TEST(Resample, UprightFrameOf256IsAnExactCopy) {
         ASSERT_EQ(resample_tables.row_hits[i], 1);
     }
     for (int x = 0; x < 256; ++x)
-        for (int y = 0; y < 256; ++y) ASSERT_EQ(r.at(x, y), speckle(30 + x, 40 + y) ? 1 : 0) << x << "," << y;
+        for (int y = 0; y < 256; ++y)
+            ASSERT_EQ(r.at(x, y), speckle(30 + x, 40 + y) ? 1 : 0) << x << "," << y;
 }
 
 TEST(Resample, FrameOf512NeedsThreeOfFourPixels) {
@@ -70,14 +74,16 @@ TEST(Resample, FrameOf512NeedsThreeOfFourPixels) {
     EXPECT_EQ(resample_tables.column_hits[17], 2);
     EXPECT_EQ(resample_tables.row_hits[200], 2);
     for (int x = 0; x < 256; ++x)
-        for (int y = 0; y < 256; ++y) ASSERT_EQ(r.at(x, y), (x + 3 * y) % 5 >= 3 ? 1 : 0) << x << "," << y;
+        for (int y = 0; y < 256; ++y)
+            ASSERT_EQ(r.at(x, y), (x + 3 * y) % 5 >= 3 ? 1 : 0) << x << "," << y;
 }
 
 TEST(Resample, FrameOf128InksOnlyEvenCells) {
     Resampled r(make_bmp(160, 160, [](int, int) { return true; }), upright(10, 20, 128, 128));
     ASSERT_EQ(r.check, FrameCheck::Ok);
     for (int x = 0; x < 256; ++x)
-        for (int y = 0; y < 256; ++y) ASSERT_EQ(r.at(x, y), (x % 2 == 0 && y % 2 == 0) ? 1 : 0) << x << "," << y;
+        for (int y = 0; y < 256; ++y)
+            ASSERT_EQ(r.at(x, y), (x % 2 == 0 && y % 2 == 0) ? 1 : 0) << x << "," << y;
 }
 
 TEST(Resample, Frame300WideGives44DoubleColumns) {
@@ -143,21 +149,27 @@ TEST(Resample, RefusesFramesTheTablesCannotHold) {
         {"start-up corners on a small picture", &small.scan, start_up, FrameCheck::OutsidePicture},
         {"start-up corners on a picture they fit", &start_sized.scan, start_up, FrameCheck::Ok},
         {"empty box", &big.scan, upright(10, 10, 0, 50), FrameCheck::BoxSize},
-        {"negative box height", &big.scan, frame(10, 60, 10, 70, 60, 10, 60, 60), FrameCheck::BoxSize},
+        {"negative box height", &big.scan, frame(10, 60, 10, 70, 60, 10, 60, 60),
+         FrameCheck::BoxSize},
         {"box 1000 wide", &big.scan, upright(0, 0, 1000, 50), FrameCheck::BoxSize},
         {"box 999 wide", &big.scan, upright(0, 0, 999, 999), FrameCheck::Ok},
-        {"left edge without height", &big.scan, frame(10, 10, 5, 10, 100, 100, 100, 10), FrameCheck::FlatEdge},
-        {"top edge without width", &big.scan, frame(10, 10, 10, 100, 100, 100, 10, 5), FrameCheck::FlatEdge},
+        {"left edge without height", &big.scan, frame(10, 10, 5, 10, 100, 100, 100, 10),
+         FrameCheck::FlatEdge},
+        {"top edge without width", &big.scan, frame(10, 10, 10, 100, 100, 100, 10, 5),
+         FrameCheck::FlatEdge},
         // Left edge 1 pixel right per row: at row 100 it is 100 right.
-        {"straightened width 7", &big.scan, frame(0, 0, 100, 100, 107, 100, 50, 0), FrameCheck::StraightSize},
+        {"straightened width 7", &big.scan, frame(0, 0, 100, 100, 107, 100, 50, 0),
+         FrameCheck::StraightSize},
         {"straightened width 8", &big.scan, frame(0, 0, 100, 100, 108, 100, 50, 0), FrameCheck::Ok},
-        {"straightened height 7", &big.scan, frame(0, 0, 0, 50, 100, 107, 100, 100), FrameCheck::StraightSize},
+        {"straightened height 7", &big.scan, frame(0, 0, 0, 50, 100, 107, 100, 100),
+         FrameCheck::StraightSize},
         // Left edge leaning left: 100 pixels by the last row, width 1099.
         {"straightened width over 1000", &big.scan, frame(0, 0, -10, 100, 999, 999, 999, 0),
          FrameCheck::StraightSize},
         {"negative corner 0", &big.scan, upright(-1, 10, 50, 50), FrameCheck::OutsidePicture},
         {"box up to the padded row width", &small.scan, upright(0, 0, 128, 100), FrameCheck::Ok},
-        {"box past the padded row width", &small.scan, upright(1, 0, 128, 100), FrameCheck::OutsidePicture},
+        {"box past the padded row width", &small.scan, upright(1, 0, 128, 100),
+         FrameCheck::OutsidePicture},
         {"box past the last row", &small.scan, upright(0, 1, 50, 100), FrameCheck::OutsidePicture},
     };
     for (const Case& c : cases) EXPECT_EQ(check_frame(*c.scan, c.f), c.expected) << c.what;

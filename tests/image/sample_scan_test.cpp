@@ -12,7 +12,8 @@
 using namespace bmp_fixtures;
 
 TEST(SampleScan, CommittedFileMatchesTheFixture) {
-    const std::vector<uint8_t> committed = read_file(std::string(GLYPHED_SOURCE_DIR) + "/examples/scan.bmp");
+    const std::vector<uint8_t> committed =
+        read_file(std::string(GLYPHED_SOURCE_DIR) + "/examples/scan.bmp");
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(committed == sample_scan());
 }
@@ -38,7 +39,8 @@ TEST(SampleScan, FrameResamplesIntoTheUprightGlyph) {
             bool near_edge = false;
             for (int dx = -4; dx <= 4 && !near_edge; dx += 4)
                 for (int dy = -4; dy <= 4; dy += 4)
-                    if (scan_glyph_unit(gx + dx, gy + dy) != scan_glyph_unit(gx, gy)) near_edge = true;
+                    if (scan_glyph_unit(gx + dx, gy + dy) != scan_glyph_unit(gx, gy))
+                        near_edge = true;
             if (near_edge) continue;
             ++checked;
             ASSERT_EQ(bitmap[x * 256 + y], scan_glyph_unit(gx, gy) ? 1 : 0) << x << "," << y;

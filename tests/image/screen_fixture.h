@@ -16,7 +16,7 @@ constexpr uint16_t KEY_WORD_RIGHT = 0x4D00;
 constexpr uint16_t KEY_WORD_DOWN = 0x5000;
 
 class ImageScreenTest : public ui_test::UiTest {
-protected:
+  protected:
     std::string dir;
 
     void SetUp() override {

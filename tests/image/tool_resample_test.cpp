@@ -23,14 +23,15 @@ std::string quote(const std::string& s) { return "'" + s + "'"; }
 
 ToolRun run_tool(const std::string& args, const std::string& dir) {
     const std::string err_file = dir + "/stderr.txt";
-    const std::string cmd = std::string(quote(GLYPHED_TOOL_BIN)) + " resample " + args + " 2>" + quote(err_file);
+    const std::string cmd =
+        std::string(quote(GLYPHED_TOOL_BIN)) + " resample " + args + " 2>" + quote(err_file);
     const int raw = std::system(cmd.c_str());
     const std::vector<uint8_t> err = read_file(err_file);
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(err.begin(), err.end())};
 }
 
 class ToolResample : public ::testing::Test {
-protected:
+  protected:
     std::string dir;
     void SetUp() override {
         char tmpl[] = "/tmp/glyphed-resample-XXXXXX";
@@ -48,9 +49,10 @@ TEST_F(ToolResample, WritesTheGridAsADotMatrixFile) {
     // (31, 10) gives record 0 byte 0 = 0x80 and record 10 byte 3 = 0x01.
     auto ink = [](int x, int y) { return (x == 30 && y == 40) || (x == 61 && y == 50); };
     ASSERT_TRUE(write_file(path("in.bmp"), make_bmp(300, 300, ink)));
-    const ToolRun r = run_tool(quote(path("in.bmp")) + " --corners 30,40,30,296,286,296,286,40 -o " +
-                                   quote(path("out.dm")),
-                               dir);
+    const ToolRun r =
+        run_tool(quote(path("in.bmp")) + " --corners 30,40,30,296,286,296,286,40 -o " +
+                     quote(path("out.dm")),
+                 dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<uint8_t> out = read_file(path("out.dm"));
     ASSERT_EQ(out.size(), 4u + 256 * 32);
@@ -76,7 +78,8 @@ TEST_F(ToolResample, RefusesBadFilesAndFramesWithoutWritingOutput) {
         {"missing.bmp", "0,0,0,50,50,50,50,0", "No such file"},
     };
     for (const auto& c : cases) {
-        const ToolRun r = run_tool(quote(path(c.file)) + " --corners " + c.corners + " -o " + quote(path("out.dm")), dir);
+        const ToolRun r = run_tool(
+            quote(path(c.file)) + " --corners " + c.corners + " -o " + quote(path("out.dm")), dir);
         EXPECT_EQ(r.status, 1) << c.file << " " << c.corners;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -86,8 +89,9 @@ TEST_F(ToolResample, RefusesBadFilesAndFramesWithoutWritingOutput) {
 
 TEST_F(ToolResample, BadArgumentsAreUsageErrors) {
     ASSERT_TRUE(write_file(path("in.bmp"), blank_bmp(100, 100)));
-    for (const char* args : {"--corners 1,2,3 -o x.dm", "--corners 1,2,3,4,5,6,7,8", "--corners 1,2,3,4,5,6,7,8x -o x.dm",
-                             "--corners 1,2,3,4,5,6,7,70000 -o x.dm"}) {
+    for (const char* args :
+         {"--corners 1,2,3 -o x.dm", "--corners 1,2,3,4,5,6,7,8",
+          "--corners 1,2,3,4,5,6,7,8x -o x.dm", "--corners 1,2,3,4,5,6,7,70000 -o x.dm"}) {
         const ToolRun r = run_tool(quote(path("in.bmp")) + " " + args, dir);
         EXPECT_EQ(r.status, 2) << args;
     }

@@ -17,7 +17,7 @@ using core_test::set_work_contour;
 using core_test::work_points;
 
 class Gestures : public EditorTest {
-protected:
+  protected:
     void SetUp() override {
         EditorTest::SetUp();
         set_work_contour(core_test::square());
@@ -166,7 +166,8 @@ TEST_F(Gestures, AOnePixelBandDeletesThePointsOfThatCell) {
     host.mouse(ax, ay, 0);
     click(ax, ay, 1);
     run_gesture();
-    EXPECT_EQ(work_points(), (std::vector<control_point>{{SEG_LINE, 40, 40}, {SEG_LINE, 200, 200}}));
+    EXPECT_EQ(work_points(),
+              (std::vector<control_point>{{SEG_LINE, 40, 40}, {SEG_LINE, 200, 200}}));
 }
 
 TEST_F(Gestures, XorFrameIsItsOwnInverseInEveryShape) {
@@ -181,7 +182,10 @@ TEST_F(Gestures, XorFrameIsItsOwnInverseInEveryShape) {
     const auto before = core_test::screen_copy();
     const struct {
         int16_t x1, y1, x2, y2;
-    } frames[] = {{100, 100, 100, 100}, {100, 100, 300, 100}, {100, 100, 100, 300}, {300, 300, 100, 100},
+    } frames[] = {{100, 100, 100, 100},
+                  {100, 100, 300, 100},
+                  {100, 100, 100, 300},
+                  {300, 300, 100, 100},
                   {0, 40, 511, 479}};
     for (const auto& f : frames) {
         SCOPED_TRACE(testing::Message() << f.x1 << "," << f.y1 << " " << f.x2 << "," << f.y2);
@@ -205,8 +209,11 @@ TEST_F(Gestures, XorFrameIsItsOwnInverseInEveryShape) {
 }
 
 TEST_F(Gestures, DeleteInBoxIncludesItsBoundsAndKeepsKinds) {
-    set_work_contour({{SEG_SMOOTH_BOTH, 10, 10}, {SEG_LINE, 50, 50}, {SEG_SMOOTH_FORWARD, 60, 60},
-                      {SEG_SMOOTH_BACKWARD, 70, 70}, {SEG_LINE, 71, 71}});
+    set_work_contour({{SEG_SMOOTH_BOTH, 10, 10},
+                      {SEG_LINE, 50, 50},
+                      {SEG_SMOOTH_FORWARD, 60, 60},
+                      {SEG_SMOOTH_BACKWARD, 70, 70},
+                      {SEG_LINE, 71, 71}});
     const int x1 = 100, y1 = 126, x2 = 140, y2 = 161;
     int16_t g1x = 0, g1y = 0, g2x = 0, g2y = 0;
     grid_of(x1, y1, g1x, g1y);
@@ -214,7 +221,8 @@ TEST_F(Gestures, DeleteInBoxIncludesItsBoundsAndKeepsKinds) {
     ASSERT_TRUE(g1x == 50 && g1y == 50 && g2x == 70 && g2y == 70);
     delete_in_box(static_cast<int16_t>(x2), static_cast<int16_t>(y2), static_cast<int16_t>(x1),
                   static_cast<int16_t>(y1));
-    EXPECT_EQ(work_points(), (std::vector<control_point>{{SEG_SMOOTH_BOTH, 10, 10}, {SEG_LINE, 71, 71}}));
+    EXPECT_EQ(work_points(),
+              (std::vector<control_point>{{SEG_SMOOTH_BOTH, 10, 10}, {SEG_LINE, 71, 71}}));
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ constexpr uint16_t BIOS_ESC = 0x011B;
 
 // BIOS word of a printable key (only the character matters to the editor,
 // except for Enter and Esc).
-inline uint16_t bios_char(char c) { return static_cast<uint16_t>(0x3500 | static_cast<uint8_t>(c)); }
+inline uint16_t bios_char(char c) {
+    return static_cast<uint16_t>(0x3500 | static_cast<uint8_t>(c));
+}
 // BIOS word of an extended key given by its key code (scan * 256).
 inline uint16_t bios_extended(int16_t code) { return static_cast<uint16_t>(code); }
 
@@ -53,7 +55,7 @@ struct ScriptStep {
 };
 
 class EventHost : public Host {
-public:
+  public:
     std::deque<ScriptStep> steps;
     long idle_limit = 1000;
     long idle_polls = 0;
@@ -74,7 +76,8 @@ public:
         if (kind == PollKind::PointerRead) ++pointer_reads;
         if (++total_polls > poll_limit) throw std::runtime_error("the editor polls without end");
         if (steps.empty()) {
-            if (++idle_polls > idle_limit) throw std::runtime_error("the editor waits for input the test never gives");
+            if (++idle_polls > idle_limit)
+                throw std::runtime_error("the editor waits for input the test never gives");
             return;
         }
         const ScriptStep& s = steps.front();
@@ -121,10 +124,12 @@ inline bool shows_text(int row, int column, const char* text) {
                 left[y] = static_cast<uint8_t>(wide[y] >> 8);
                 right[y] = static_cast<uint8_t>(wide[y] & 0xFF);
             }
-            if (!cell_matches(row, column + i, left) || !cell_matches(row, column + i + 1, right)) return false;
+            if (!cell_matches(row, column + i, left) || !cell_matches(row, column + i + 1, right))
+                return false;
             i += 2;
         } else {
-            if (t[i] != ' ' && !cell_matches(row, column + i, gfx::narrow_glyph(t[i]))) return false;
+            if (t[i] != ' ' && !cell_matches(row, column + i, gfx::narrow_glyph(t[i])))
+                return false;
             i += 1;
         }
     }
@@ -158,7 +163,8 @@ inline std::vector<control_point> square(uint8_t kind = SEG_LINE) {
 inline std::vector<control_point> row_of_points(int n) {
     std::vector<control_point> pts;
     for (int i = 0; i < n; ++i)
-        pts.push_back({SEG_LINE, static_cast<uint8_t>(i % 250 + 2), static_cast<uint8_t>(10 + (i / 250) * 20)});
+        pts.push_back({SEG_LINE, static_cast<uint8_t>(i % 250 + 2),
+                       static_cast<uint8_t>(10 + (i / 250) * 20)});
     return pts;
 }
 
@@ -171,7 +177,7 @@ inline std::vector<uint8_t> screen_copy() {
 // a pointer device present unless a test says otherwise. Every test checks
 // that the pointer's hide and show calls balanced out.
 class EditorTest : public ::testing::Test {
-protected:
+  protected:
     EventHost host;
     int hide_counter_before = 0;
     long bells_before = 0;
@@ -196,7 +202,8 @@ protected:
     void TearDown() override {
         set_host(nullptr);
         if (check_pointer_balance) {
-            EXPECT_EQ(mouse_hide_counter(), hide_counter_before) << "pointer hide and show do not balance";
+            EXPECT_EQ(mouse_hide_counter(), hide_counter_before)
+                << "pointer hide and show do not balance";
         }
     }
 
@@ -217,7 +224,8 @@ protected:
     // A message box waits for Enter: give it one, after checking the text
     // the box shows at (column 27, row).
     void expect_message(const char* text, int row) {
-        host.key(BIOS_ENTER, [text, row] { EXPECT_TRUE(shows_text(row, 27, text)) << "message box text"; });
+        host.key(BIOS_ENTER,
+                 [text, row] { EXPECT_TRUE(shows_text(row, 27, text)) << "message box text"; });
     }
     void expect_error(const char* text) { expect_message(text, 18); }
     void expect_info(const char* text) { expect_message(text, 17); }

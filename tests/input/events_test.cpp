@@ -15,7 +15,7 @@ using core_test::EditorTest;
 using core_test::set_work_contour;
 
 class Events : public EditorTest {
-protected:
+  protected:
     int16_t next_event(int16_t menu = 0) {
         int16_t code = -1;
         EXPECT_NO_THROW(code = get_event(menu));
@@ -53,12 +53,18 @@ TEST_F(Events, LeftClicksInTheWorkFocusBecomeKeys) {
         int x, y;
         int16_t code;
     } cases[] = {
-        {"work area", 200, 300, KEY_ENTER},   {"work area corner", 1, 41, KEY_ENTER},
-        {"left edge", 0, 300, 0},             {"right edge", 512, 300, 0},
-        {"top edge", 200, 40, 0},             {"restore button", 560, 200, KEY_ALT_R},
-        {"file title", 8, 0, KEY_ALT_F},      {"edit title", 300, 10, KEY_ALT_E},
-        {"contour title", 496, 16, KEY_ALT_O}, {"help title", 624, 8, KEY_ALT_H},
-        {"side panel", 600, 400, 0},          {"between titles", 150, 8, 0},
+        {"work area", 200, 300, KEY_ENTER},
+        {"work area corner", 1, 41, KEY_ENTER},
+        {"left edge", 0, 300, 0},
+        {"right edge", 512, 300, 0},
+        {"top edge", 200, 40, 0},
+        {"restore button", 560, 200, KEY_ALT_R},
+        {"file title", 8, 0, KEY_ALT_F},
+        {"edit title", 300, 10, KEY_ALT_E},
+        {"contour title", 496, 16, KEY_ALT_O},
+        {"help title", 624, 8, KEY_ALT_H},
+        {"side panel", 600, 400, 0},
+        {"between titles", 150, 8, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,7 @@ using namespace perf_test;
 // The chain-overflow diagnostic of the comb goes to a scratch stream, not
 // into the test log.
 class Quiet : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         reset_model();
         sink = std::tmpfile();
@@ -43,7 +43,7 @@ protected:
 };
 
 class EachBitmap : public Quiet, public ::testing::WithParamInterface<Case> {
-protected:
+  protected:
     void draw() { GetParam().draw(glyph.glyph_bitmap); }
 };
 
@@ -58,7 +58,8 @@ void expect_map_matches_ring_search(const char* what) {
             const int16_t ring = edge_distance_ring(int16_t(x), int16_t(y));
             const int16_t map = distance_map_lookup(int16_t(x), int16_t(y));
             if (ring != map) {
-                ADD_FAILURE() << what << ": at (" << x << ", " << y << ") ring " << ring << ", map " << map;
+                ADD_FAILURE() << what << ": at (" << x << ", " << y << ") ring " << ring << ", map "
+                              << map;
                 return;
             }
         }
@@ -195,12 +196,14 @@ TEST_F(Quiet, FittingMixedKindsMatchesThePlainPath) {
 // nudges are cut off.
 TEST_F(Quiet, FittingFarFromAnyBoundaryAndAtTheEdgeMatchesThePlainPath) {
     const std::vector<control_point> far = {
-        {SEG_LINE, 100, 100}, {SEG_LINE, 100, 140}, {SEG_SMOOTH_BOTH, 120, 150}, {SEG_LINE, 150, 140},
-        {SEG_LINE, 150, 100}, {SEG_SMOOTH_FORWARD, 130, 90}, {SEG_SMOOTH_BACKWARD, 110, 95},
+        {SEG_LINE, 100, 100},           {SEG_LINE, 100, 140}, {SEG_SMOOTH_BOTH, 120, 150},
+        {SEG_LINE, 150, 140},           {SEG_LINE, 150, 100}, {SEG_SMOOTH_FORWARD, 130, 90},
+        {SEG_SMOOTH_BACKWARD, 110, 95},
     };
     const std::vector<control_point> edge = {
-        {SEG_LINE, 0, 0}, {SEG_LINE, 0, 60}, {SEG_LINE, 0, 255}, {SEG_SMOOTH_BOTH, 90, 255},
-        {SEG_LINE, 255, 255}, {SEG_LINE, 255, 0}, {SEG_SMOOTH_BOTH, 120, 1},
+        {SEG_LINE, 0, 0},           {SEG_LINE, 0, 60},    {SEG_LINE, 0, 255},
+        {SEG_SMOOTH_BOTH, 90, 255}, {SEG_LINE, 255, 255}, {SEG_LINE, 255, 0},
+        {SEG_SMOOTH_BOTH, 120, 1},
     };
     struct Fit {
         const std::vector<control_point>* contour;
@@ -232,7 +235,8 @@ void expect_fitting_map_matches_ring_search(const char* what) {
     const FastMeasureScope scope;
     for (int x = -8; x <= 263; ++x)
         for (int y = -8; y <= 263; ++y)
-            if (distance_map_lookup(int16_t(x), int16_t(y)) != edge_distance_ring(int16_t(x), int16_t(y))) {
+            if (distance_map_lookup(int16_t(x), int16_t(y)) !=
+                edge_distance_ring(int16_t(x), int16_t(y))) {
                 ADD_FAILURE() << what << ": at (" << x << ", " << y << ")";
                 return;
             }

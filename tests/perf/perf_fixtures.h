@@ -62,7 +62,9 @@ inline const std::vector<Case>& cases() {
     return all;
 }
 
-inline Bytes work_bytes() { return Bytes(contours.work_contour, contours.work_contour + contours.work_len); }
+inline Bytes work_bytes() {
+    return Bytes(contours.work_contour, contours.work_contour + contours.work_len);
+}
 inline Bytes bitmap_bytes() { return Bytes(glyph.glyph_bitmap, glyph.glyph_bitmap + GLYPH_CELLS); }
 
 struct Outlines {

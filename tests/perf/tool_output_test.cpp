@@ -39,15 +39,16 @@ class ToolOutput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ToolOutput, TraceFitPrintsThePlainlyFittedOutlines) {
     reset_model();
-    const fs::path dir = fs::path(::testing::TempDir()) / (std::string("perf_tool_") + GetParam().name);
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / (std::string("perf_tool_") + GetParam().name);
     fs::create_directories(dir);
     const fs::path file = dir / "glyph.dm", out = dir / "out.txt";
     GetParam().draw(glyph.glyph_bitmap);
     ASSERT_TRUE(glyph_fixtures::write_matrix_file(file.string(), glyph.glyph_bitmap));
     const Outlines plain = plain_run(true);
 
-    const std::string cmd = std::string("'") + GLYPHED_TOOL_BIN + "' trace --fit '" + file.string() + "' >'" +
-                            out.string() + "' 2>/dev/null";
+    const std::string cmd = std::string("'") + GLYPHED_TOOL_BIN + "' trace --fit '" +
+                            file.string() + "' >'" + out.string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(out, std::ios::binary);
     const std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -57,6 +58,8 @@ TEST_P(ToolOutput, TraceFitPrintsThePlainlyFittedOutlines) {
 
 INSTANTIATE_TEST_SUITE_P(Bitmaps, ToolOutput,
                          ::testing::Values(cases()[0], cases()[3], cases()[6], cases()[7]),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

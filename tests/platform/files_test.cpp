@@ -11,7 +11,7 @@
 namespace {
 
 class DosFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = headless::make_temp_dir();
         ASSERT_FALSE(root_.empty());
@@ -50,8 +50,8 @@ TEST_F(DosFiles, DriveAndBackslashesMapIntoTheFolderIgnoringCase) {
 }
 
 TEST_F(DosFiles, NamesLeavingTheDriveOrOnUnmappedDrivesAreRefused) {
-    for (const char* dos : {"c:\\..\\x", "c:..\\x", "c:\\fonts\\..\\..\\x", "c:\\a/../../x", "d:\\top.txt", "c:",
-                            "c:\\", "1:\\x"}) {
+    for (const char* dos : {"c:\\..\\x", "c:..\\x", "c:\\fonts\\..\\..\\x", "c:\\a/../../x",
+                            "d:\\top.txt", "c:", "c:\\", "1:\\x"}) {
         std::string path;
         EXPECT_FALSE(dos_to_host_path(dos, path)) << dos;
     }

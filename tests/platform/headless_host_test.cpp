@@ -26,7 +26,7 @@ void count_dump(FILE* out) {
 }
 
 class Delivery : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         keyboard_reset();
         mouse_driver_reset_state();
@@ -64,13 +64,13 @@ protected:
 
 TEST_F(Delivery, KeysWaitForAnEmptyBufferAndExtendedKeysReadInTwo) {
     HeadlessHost& h = start("key a\nkey PgDn\nkey b\n");
-    EXPECT_TRUE(console_key_ready());   // a delivered
-    EXPECT_TRUE(console_key_ready());   // a still there: PgDn waits
+    EXPECT_TRUE(console_key_ready());  // a delivered
+    EXPECT_TRUE(console_key_ready());  // a still there: PgDn waits
     EXPECT_EQ(h.next_line_index(), 1u);
     EXPECT_EQ(console_read_char(), 'a');
     EXPECT_EQ(console_read_char(), 0);  // PgDn delivered by this read's poll
     EXPECT_EQ(h.next_line_index(), 2u);
-    EXPECT_TRUE(console_key_ready());   // its scan code is still pending: b waits
+    EXPECT_TRUE(console_key_ready());  // its scan code is still pending: b waits
     EXPECT_EQ(h.next_line_index(), 2u);
     EXPECT_EQ(console_read_char(), 0x51);
     EXPECT_EQ(bios_read_key(), 0x3062);
@@ -98,11 +98,11 @@ TEST_F(Delivery, MouseLinesWaitUntilThePreviousOneWasRead) {
     EXPECT_TRUE(console_key_ready());   // key a: it only needs an empty buffer
     EXPECT_TRUE(console_key_ready());   // mouse line 2 waits for a pointer read
     EXPECT_EQ(mouse_device().buttons, 1);
-    EXPECT_EQ(read_buttons(), 1);       // this read sees the press
-    EXPECT_EQ(read_buttons(), 0);       // its poll brings the release
+    EXPECT_EQ(read_buttons(), 1);  // this read sees the press
+    EXPECT_EQ(read_buttons(), 0);  // its poll brings the release
     EXPECT_EQ(console_read_char(), 'a');
     // The shot needs the key taken and the release seen: both hold now.
-    EXPECT_FALSE(console_key_ready());  // the shot runs at this poll
+    EXPECT_FALSE(console_key_ready());         // the shot runs at this poll
     EXPECT_THROW(console_key_ready(), Ended);  // and the script is over
     EXPECT_EQ(headless::read_shot(dir_ + "/s.png").size(), 640u * 480u);
 }

@@ -12,7 +12,8 @@ TEST(Launcher, BadOptionPrintsUsageWithStatusTwo) {
     auto r = headless::run_program(GLYPHED_BIN, {"--frobnicate"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("usage: glyphed"), std::string::npos) << r.err;
-    r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", "x", "--drive", "C=/nonexistent/dir"});
+    r = headless::run_program(GLYPHED_BIN,
+                              {"--headless", "--script", "x", "--drive", "C=/nonexistent/dir"});
     EXPECT_EQ(r.status, 2);
 }
 
@@ -37,9 +38,10 @@ TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {
 
 TEST(Launcher, ExampleScriptWritesAShotAndADump) {
     std::string dir = headless::make_temp_dir();
-    auto r = headless::run_program(GLYPHED_BIN, {"--headless", "--script",
-                                                 std::string(GLYPHED_SOURCE_DIR) + "/examples/start.script"},
-                                   dir);
+    auto r = headless::run_program(
+        GLYPHED_BIN,
+        {"--headless", "--script", std::string(GLYPHED_SOURCE_DIR) + "/examples/start.script"},
+        dir);
     ASSERT_EQ(r.status, 0) << r.err;
     auto shot = headless::read_shot(dir + "/start.png");
     ASSERT_EQ(shot.size(), 640u * 480u);
@@ -62,13 +64,15 @@ namespace {
 TEST(Launcher, WindowRunEndsWhenTheWindowIsClosed) {
     // SDL turns SIGTERM into a quit event, as closing the window does; the
     // host delivers it as Alt+F4 and the unchanged editor leaves at once.
-    auto r = headless::run_program(GLYPHED_BIN, {"--scale", "1"}, "", 120,
-                                   {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, {SIGTERM, 3000});
+    auto r =
+        headless::run_program(GLYPHED_BIN, {"--scale", "1"}, "", 120,
+                              {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, {SIGTERM, 3000});
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(Launcher, NoDisplaySaysSoInOneLineWithStatusOne) {
-    auto r = headless::run_program(GLYPHED_BIN, {}, "", 60, {"SDL_VIDEODRIVER=x11", "DISPLAY=", "WAYLAND_DISPLAY="});
+    auto r = headless::run_program(GLYPHED_BIN, {}, "", 60,
+                                   {"SDL_VIDEODRIVER=x11", "DISPLAY=", "WAYLAND_DISPLAY="});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

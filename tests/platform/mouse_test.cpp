@@ -12,11 +12,13 @@ namespace {
 // Counts the polls of each kind.
 struct CountingHost : Host {
     int pointer_reads = 0, key_polls = 0;
-    void poll(PollKind kind) override { (kind == PollKind::PointerRead ? pointer_reads : key_polls)++; }
+    void poll(PollKind kind) override {
+        (kind == PollKind::PointerRead ? pointer_reads : key_polls)++;
+    }
 };
 
 class Mouse : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         reset_model();
         keyboard_reset();

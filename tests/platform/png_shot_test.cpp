@@ -39,9 +39,9 @@ TEST(Shot, IndicesAreColourNumbersAndThePaletteIsVga) {
     int entries = 0;
     png_get_PLTE(png, info, &palette, &entries);
     ASSERT_EQ(entries, 16);
-    EXPECT_EQ(palette[1].blue, 0xAA);  // blue
-    EXPECT_EQ(palette[6].green, 0x55); // brown
-    EXPECT_EQ(palette[14].red, 0xFF);  // yellow
+    EXPECT_EQ(palette[1].blue, 0xAA);   // blue
+    EXPECT_EQ(palette[6].green, 0x55);  // brown
+    EXPECT_EQ(palette[14].red, 0xFF);   // yellow
     EXPECT_EQ(palette[14].blue, 0x55);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);

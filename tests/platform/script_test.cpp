@@ -7,9 +7,10 @@ namespace {
 TEST(Script, ParsesEveryKindOfLine) {
     std::vector<ScriptEvent> ev;
     std::string error;
-    ASSERT_TRUE(parse_script("# start\n\nkey Alt+F\r\n  type a B\nmouse 639 479 both\nshot out dir/a.png\n"
-                             "dump  d.txt \nkey Shift+PgDn\n",
-                             ev, error))
+    ASSERT_TRUE(
+        parse_script("# start\n\nkey Alt+F\r\n  type a B\nmouse 639 479 both\nshot out dir/a.png\n"
+                     "dump  d.txt \nkey Shift+PgDn\n",
+                     ev, error))
         << error;
     ASSERT_EQ(ev.size(), 8u);
     EXPECT_EQ(ev[0].kind, ScriptEvent::Key);

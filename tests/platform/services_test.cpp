@@ -68,8 +68,8 @@ TEST(FarMemory, FailSwitchAffectsOnlyTheNextAllocation) {
 TEST(LaunchOptions, GoodAndBadCommandLines) {
     LaunchOptions o;
     std::string error;
-    const char* good[] = {"glyphed", "--headless", "--script", "s.txt", "--no-mouse", "--drive", "c=/tmp",
-                          "--drive", "D=/x y", "--scale", "3"};
+    const char* good[] = {"glyphed", "--headless", "--script", "s.txt",   "--no-mouse", "--drive",
+                          "c=/tmp",  "--drive",    "D=/x y",   "--scale", "3"};
     ASSERT_TRUE(parse_launch_options(11, good, o, error)) << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "s.txt");
@@ -80,13 +80,15 @@ TEST(LaunchOptions, GoodAndBadCommandLines) {
     EXPECT_EQ(o.scale, 3);
 
     const std::vector<std::vector<const char*>> bad = {
-        {"glyphed", "--bogus"},       {"glyphed", "--headless"},          {"glyphed", "--script", "s"},
-        {"glyphed", "--scale"},       {"glyphed", "--scale", "0"},        {"glyphed", "--scale", "2x"},
-        {"glyphed", "--drive", "C"},  {"glyphed", "--drive", "CC=/tmp"}, {"glyphed", "--drive", "1=/tmp"},
-        {"glyphed", "extra"},
+        {"glyphed", "--bogus"},           {"glyphed", "--headless"},
+        {"glyphed", "--script", "s"},     {"glyphed", "--scale"},
+        {"glyphed", "--scale", "0"},      {"glyphed", "--scale", "2x"},
+        {"glyphed", "--drive", "C"},      {"glyphed", "--drive", "CC=/tmp"},
+        {"glyphed", "--drive", "1=/tmp"}, {"glyphed", "extra"},
     };
     for (const auto& argv : bad) {
-        EXPECT_FALSE(parse_launch_options(static_cast<int>(argv.size()), argv.data(), o, error)) << argv.back();
+        EXPECT_FALSE(parse_launch_options(static_cast<int>(argv.size()), argv.data(), o, error))
+            << argv.back();
         EXPECT_FALSE(error.empty());
     }
 }

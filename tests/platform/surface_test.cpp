@@ -9,7 +9,7 @@
 namespace {
 
 class Surface : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { gfx::set_video_mode(18); }
     static int px(int x, int y) { return gfx::physical_pixel(x, y); }
     static int count_colour(int x1, int y1, int x2, int y2, int c) {
@@ -23,9 +23,9 @@ protected:
 TEST_F(Surface, WorkViewportOffsetsAndClipsEveryPrimitive) {
     gfx::set_viewport(0, 40, 639, 479);
     gfx::set_colour(9);
-    gfx::set_pixel(0, 0);   // physical (0, 40)
-    gfx::set_pixel(5, -1);  // physical row 39: outside
-    gfx::set_pixel(5, 440); // physical row 480: outside
+    gfx::set_pixel(0, 0);    // physical (0, 40)
+    gfx::set_pixel(5, -1);   // physical row 39: outside
+    gfx::set_pixel(5, 440);  // physical row 480: outside
     EXPECT_EQ(px(0, 40), 9);
     EXPECT_EQ(px(5, 39), 0);
     EXPECT_EQ(gfx::get_pixel(0, 0), 9);
@@ -129,14 +129,16 @@ TEST_F(Surface, Gb2312PairsSpanTwoCellsWithHighBackground) {
     put(text, 5, 10, 0xF4);  // background 15, foreground 4
     int x0 = 9 * 8, y0 = 4 * 16;
     for (int ch = 0; ch < 3; ++ch) {
-        const uint16_t* g = gfx::wide_glyph(static_cast<uint8_t>(text[2 * ch]), static_cast<uint8_t>(text[2 * ch + 1]));
+        const uint16_t* g = gfx::wide_glyph(static_cast<uint8_t>(text[2 * ch]),
+                                            static_cast<uint8_t>(text[2 * ch + 1]));
         ASSERT_NE(g, nullptr);
         int lit_left = 0, lit_right = 0;
         for (int r = 0; r < 16; ++r)
             for (int b = 0; b < 16; ++b) {
                 bool on = g[r] & (0x8000 >> b);
                 int x = x0 + ch * 16 + b;
-                ASSERT_EQ(px(x, y0 + r), on ? 4 : 15) << "char " << ch << " row " << r << " bit " << b;
+                ASSERT_EQ(px(x, y0 + r), on ? 4 : 15)
+                    << "char " << ch << " row " << r << " bit " << b;
                 (b < 8 ? lit_left : lit_right) += on;
             }
         EXPECT_GT(lit_left, 0);

@@ -14,7 +14,7 @@
 namespace {
 
 class WindowHostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         keyboard_reset();
         mouse_driver_reset_state();
@@ -105,8 +105,8 @@ TEST_F(WindowHostTest, IdlePollingSleepsInsteadOfSpinning) {
     for (int i = 0; i < 10; ++i) console_key_ready();
     double cpu_ms = 1000.0 * (std::clock() - cpu0) / CLOCKS_PER_SEC;
     Uint32 wall_ms = SDL_GetTicks() - wall0;
-    EXPECT_GE(wall_ms, 100u);            // the polls waited
-    EXPECT_LT(cpu_ms, 0.5 * wall_ms);    // and did not burn the time
+    EXPECT_GE(wall_ms, 100u);          // the polls waited
+    EXPECT_LT(cpu_ms, 0.5 * wall_ms);  // and did not burn the time
 }
 
 }  // namespace

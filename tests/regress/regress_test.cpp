@@ -18,7 +18,7 @@ namespace {
 struct Finding {
     const char* what;
     bool definition_file;  // a kelm.def naming c:\fonts, with the folder
-    const char* script;    // ends with "dump state.txt" at the wait that shows the fault, then leaves
+    const char* script;  // ends with "dump state.txt" at the wait that shows the fault, then leaves
     std::map<std::string, std::string> expected;  // dump fields
 };
 
@@ -27,7 +27,8 @@ const std::vector<Finding> FINDINGS = {
     // (here: no definition file, so an error box), the editor went back to
     // editing with the pointer hidden. The exit question shows the pointer
     // again before the save, whose message boxes hide it when they close.
-    {"pointer after a refused save at the exit question", false,
+    {"pointer after a refused save at the exit question",
+     false,
      "key s\nkey Enter\nkey q\nkey y\nkey Enter\ndump state.txt\nkey Alt+F4\nkey n\n",
      {{"pointer_shown", "1"}, {"lib_modified", "1"}}},
 };
@@ -44,7 +45,8 @@ TEST(Regress, Findings) {
             ASSERT_TRUE(write_definition_file(def, "c:\\fonts"));
             std::fclose(def);
         }
-        const headless::RunResult r = headless::run_script(f.script, {"--drive", "C=" + dir}, dir, 60);
+        const headless::RunResult r =
+            headless::run_script(f.script, {"--drive", "C=" + dir}, dir, 60);
         EXPECT_EQ(r.status, 0) << r.err;
         auto d = headless::parse_dump(dir + "/state.txt");
         for (const auto& [name, value] : f.expected) EXPECT_EQ(d[name], value) << name;

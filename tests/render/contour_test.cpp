@@ -28,7 +28,7 @@ Point16 scaled(int x, int y, int m) { return Point16{int16_t(x * m), int16_t(y *
 // Five points, one of every kind; the guide points of the two quadratics
 // are worked out from the neighbours by hand.
 const std::vector<control_point> mixed = {
-    {SEG_SMOOTH_BOTH, 40, 40}, {SEG_SMOOTH_FORWARD, 80, 40}, {SEG_SMOOTH_BACKWARD, 102, 83},
+    {SEG_SMOOTH_BOTH, 40, 40},  {SEG_SMOOTH_FORWARD, 80, 40}, {SEG_SMOOTH_BACKWARD, 102, 83},
     {SEG_SMOOTH_BOTH, 80, 120}, {SEG_LINE, 40, 102},
 };
 
@@ -36,13 +36,28 @@ const std::vector<control_point> mixed = {
 // unit factor (2 in the screen modes).
 void mixed_segment(int i, int m, int16_t mode) {
     switch (i) {
-    case 0: draw_cubic_segment(scaled(40, 102, m), scaled(40, 40, m), scaled(80, 40, m), scaled(102, 83, m), mode); break;
-    // After a cubic: guide (80, 40) + (q(40 - 102), q(40 - 83)) = (80 - 15, 40 - 11).
-    case 1: draw_quadratic_segment(scaled(65, 29, m), scaled(80, 40, m), scaled(102, 83, m), SEG_SMOOTH_FORWARD, mode); break;
-    // Before a cubic: guide (80, 120) + (q(40 - 102), q(102 - 83)) = (80 - 15, 120 + 5).
-    case 2: draw_quadratic_segment(scaled(65, 125, m), scaled(80, 120, m), scaled(102, 83, m), SEG_SMOOTH_BACKWARD, mode); break;
-    case 3: draw_cubic_segment(scaled(102, 83, m), scaled(80, 120, m), scaled(40, 102, m), scaled(40, 40, m), mode); break;
-    case 4: draw_line_segment(int16_t(40 * m), int16_t(102 * m), int16_t(40 * m), int16_t(40 * m), mode); break;
+        case 0:
+            draw_cubic_segment(scaled(40, 102, m), scaled(40, 40, m), scaled(80, 40, m),
+                               scaled(102, 83, m), mode);
+            break;
+        // After a cubic: guide (80, 40) + (q(40 - 102), q(40 - 83)) = (80 - 15, 40 - 11).
+        case 1:
+            draw_quadratic_segment(scaled(65, 29, m), scaled(80, 40, m), scaled(102, 83, m),
+                                   SEG_SMOOTH_FORWARD, mode);
+            break;
+        // Before a cubic: guide (80, 120) + (q(40 - 102), q(102 - 83)) = (80 - 15, 120 + 5).
+        case 2:
+            draw_quadratic_segment(scaled(65, 125, m), scaled(80, 120, m), scaled(102, 83, m),
+                                   SEG_SMOOTH_BACKWARD, mode);
+            break;
+        case 3:
+            draw_cubic_segment(scaled(102, 83, m), scaled(80, 120, m), scaled(40, 102, m),
+                               scaled(40, 40, m), mode);
+            break;
+        case 4:
+            draw_line_segment(int16_t(40 * m), int16_t(102 * m), int16_t(40 * m), int16_t(40 * m),
+                              mode);
+            break;
     }
 }
 
@@ -53,7 +68,7 @@ std::vector<Pixel> logged(const std::function<void()>& draw) {
 }
 
 class ContourTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset_model(); }
 };
 
@@ -73,11 +88,13 @@ TEST_F(ContourTest, QuadraticGuideWithoutCubicNeighbour) {
     pts[0].kind = SEG_LINE;
     pts[3].kind = SEG_LINE;
     set_work(pts);
-    EXPECT_EQ(contour_pixels(MODE_MEASURE, 3, 6), logged([] {
-                  draw_quadratic_segment({40, 40}, {80, 40}, {102, 83}, SEG_SMOOTH_FORWARD, MODE_MEASURE);
-              }));
+    EXPECT_EQ(
+        contour_pixels(MODE_MEASURE, 3, 6), logged([] {
+            draw_quadratic_segment({40, 40}, {80, 40}, {102, 83}, SEG_SMOOTH_FORWARD, MODE_MEASURE);
+        }));
     EXPECT_EQ(contour_pixels(MODE_MEASURE, 6, 9), logged([] {
-                  draw_quadratic_segment({40, 102}, {80, 120}, {102, 83}, SEG_SMOOTH_BACKWARD, MODE_MEASURE);
+                  draw_quadratic_segment({40, 102}, {80, 120}, {102, 83}, SEG_SMOOTH_BACKWARD,
+                                         MODE_MEASURE);
               }));
 }
 
@@ -87,7 +104,9 @@ TEST_F(ContourTest, ScreenModeColoursAndMarks) {
     struct Case {
         int16_t source, mode, line_colour;
     };
-    const Case cases[] = {{SRC_LIBRARY, 2, COLOUR_LIBRARY}, {SRC_TRACED, 2, COLOUR_TRACED}, {SRC_LIBRARY, 0, 0},
+    const Case cases[] = {{SRC_LIBRARY, 2, COLOUR_LIBRARY},
+                          {SRC_TRACED, 2, COLOUR_TRACED},
+                          {SRC_LIBRARY, 0, 0},
                           {SRC_TRACED, 9, 9}};
     set_work(mixed);
     for (const Case& c : cases) {
@@ -96,11 +115,13 @@ TEST_F(ContourTest, ScreenModeColoursAndMarks) {
         for (int i = 0; i < 5; ++i) {
             auto seg = logged([&] { mixed_segment(i, 2, c.line_colour); });
             const control_point& p = mixed[i];
-            auto mark = logged([&] { draw_point_mark(p.x, p.y, c.mode == 0 ? 0 : int16_t(p.kind + 1)); });
+            auto mark =
+                logged([&] { draw_point_mark(p.x, p.y, c.mode == 0 ? 0 : int16_t(p.kind + 1)); });
             want.insert(want.end(), seg.begin(), seg.end());
             want.insert(want.end(), mark.begin(), mark.end());
         }
-        EXPECT_EQ(contour_pixels(c.mode, 0, 15), want) << "source " << c.source << " mode " << c.mode;
+        EXPECT_EQ(contour_pixels(c.mode, 0, 15), want)
+            << "source " << c.source << " mode " << c.mode;
     }
 }
 
@@ -114,7 +135,8 @@ TEST_F(ContourTest, OnePointDrawsOnlyItsMark) {
     for (uint8_t kind : {SEG_LINE, SEG_SMOOTH_FORWARD, SEG_SMOOTH_BACKWARD, SEG_SMOOTH_BOTH}) {
         set_work({{kind, 50, 60}});
         library.contour_source = SRC_TRACED;
-        EXPECT_EQ(contour_pixels(2, 0, 3), logged([&] { draw_point_mark(50, 60, int16_t(kind + 1)); }))
+        EXPECT_EQ(contour_pixels(2, 0, 3),
+                  logged([&] { draw_point_mark(50, 60, int16_t(kind + 1)); }))
             << "kind " << int(kind);
     }
 }
@@ -130,7 +152,8 @@ TEST_F(ContourTest, TwoLinePointsDrawThereAndBack) {
 // Ranges on contours of straight segments: which segments, in which order.
 TEST_F(ContourTest, Ranges) {
     const std::vector<control_point> square5 = {
-        {SEG_LINE, 10, 10}, {SEG_LINE, 50, 10}, {SEG_LINE, 70, 30}, {SEG_LINE, 50, 50}, {SEG_LINE, 10, 50},
+        {SEG_LINE, 10, 10}, {SEG_LINE, 50, 10}, {SEG_LINE, 70, 30},
+        {SEG_LINE, 50, 50}, {SEG_LINE, 10, 50},
     };
     struct Case {
         size_t points;
@@ -138,11 +161,11 @@ TEST_F(ContourTest, Ranges) {
         std::vector<int> segments;  // starting points, in drawing order
     };
     const Case cases[] = {
-        {5, -6, 6, {3, 4, 0, 1}},      // the last two points, then the first two
-        {3, -6, 6, {0, 1, 2}},         // longer than the contour: whole, once, from 0
-        {4, -3, 9, {3, 0, 1, 2}},      // p = 3 on four points: two points before p first
-        {4, -9, 9, {0, 1, 2, 3}},      // longer again
-        {5, 9, 21, {3, 4, 0, 1}},      // past the end wraps around
+        {5, -6, 6, {3, 4, 0, 1}},  // the last two points, then the first two
+        {3, -6, 6, {0, 1, 2}},     // longer than the contour: whole, once, from 0
+        {4, -3, 9, {3, 0, 1, 2}},  // p = 3 on four points: two points before p first
+        {4, -9, 9, {0, 1, 2, 3}},  // longer again
+        {5, 9, 21, {3, 4, 0, 1}},  // past the end wraps around
         {5, 6, 6, {}},
         {5, 12, 15, {4}},
     };
@@ -168,8 +191,10 @@ TEST_F(ContourTest, WorkContourInOtherBuffer) {
     contours.undo_contour = contours.buffer_a + CONTOUR_LEAD_IN;
     set_work(mixed);
     contours.undo_len = 24;  // buffer A still holds the octagon
-    EXPECT_EQ(contour_pixels(MODE_MEASURE, 0, 3), logged([] { mixed_segment(0, 1, MODE_MEASURE); }));
-    EXPECT_EQ(contour_pixels(MODE_MEASURE, 12, 15), logged([] { mixed_segment(4, 1, MODE_MEASURE); }));
+    EXPECT_EQ(contour_pixels(MODE_MEASURE, 0, 3),
+              logged([] { mixed_segment(0, 1, MODE_MEASURE); }));
+    EXPECT_EQ(contour_pixels(MODE_MEASURE, 12, 15),
+              logged([] { mixed_segment(4, 1, MODE_MEASURE); }));
     EXPECT_EQ(std::memcmp(contours.undo_contour, default_contour, 24), 0);
 }
 
@@ -189,15 +214,16 @@ TEST_F(ContourTest, FitMarkDoesNotChangeSegments) {
 // k + 1.
 TEST_F(ContourTest, WhichSegmentsAPointShapes) {
     const std::vector<control_point> base = {
-        {SEG_SMOOTH_BOTH, 40, 40},   {SEG_SMOOTH_FORWARD, 80, 30}, {SEG_SMOOTH_BACKWARD, 120, 60},
-        {SEG_SMOOTH_BOTH, 130, 120}, {SEG_LINE, 90, 150},          {SEG_SMOOTH_BOTH, 50, 130},
+        {SEG_SMOOTH_BOTH, 40, 40},    {SEG_SMOOTH_FORWARD, 80, 30}, {SEG_SMOOTH_BACKWARD, 120, 60},
+        {SEG_SMOOTH_BOTH, 130, 120},  {SEG_LINE, 90, 150},          {SEG_SMOOTH_BOTH, 50, 130},
         {SEG_SMOOTH_FORWARD, 30, 90},
     };
     const int n = int(base.size());
     auto segments = [&](const std::vector<control_point>& pts) {
         set_work(pts);
         std::vector<std::vector<Pixel>> segs;
-        for (int s = 0; s < n; ++s) segs.push_back(contour_pixels(MODE_MEASURE, int16_t(3 * s), int16_t(3 * s + 3)));
+        for (int s = 0; s < n; ++s)
+            segs.push_back(contour_pixels(MODE_MEASURE, int16_t(3 * s), int16_t(3 * s + 3)));
         return segs;
     };
     const auto before = segments(base);

@@ -13,17 +13,19 @@
 namespace {
 
 class CurveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset_model(); }
 };
 
-std::vector<Pixel> quadratic_pixels(Point16 g, Point16 s, Point16 e, int kind, int16_t mode = MODE_MEASURE) {
+std::vector<Pixel> quadratic_pixels(Point16 g, Point16 s, Point16 e, int kind,
+                                    int16_t mode = MODE_MEASURE) {
     PixelLog log;
     draw_quadratic_segment(g, s, e, kind, mode);
     return log.take();
 }
 
-std::vector<Pixel> cubic_pixels(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mode = MODE_MEASURE) {
+std::vector<Pixel> cubic_pixels(Point16 a, Point16 p0, Point16 p1, Point16 b,
+                                int16_t mode = MODE_MEASURE) {
     PixelLog log;
     draw_cubic_segment(a, p0, p1, b, mode);
     return log.take();
@@ -58,15 +60,24 @@ TEST_F(CurveTest, PinnedPieceLists) {
         {"quadratic without tangent, backward",
          quadratic_pixels({5, 5}, {5, 5}, {20, 10}, SEG_SMOOTH_BACKWARD),
          {{20, 10, 5, 5}}},
-        {"cubic", cubic_pixels({0, 0}, {10, 0}, {20, 10}, {30, 30}), {{10, 0, 15, 4}, {15, 4, 20, 10}}},
-        {"cubic with A on P1", cubic_pixels({20, 10}, {10, 0}, {20, 10}, {30, 30}), {{10, 0, 20, 10}}},
+        {"cubic",
+         cubic_pixels({0, 0}, {10, 0}, {20, 10}, {30, 30}),
+         {{10, 0, 15, 4}, {15, 4, 20, 10}}},
+        {"cubic with A on P1",
+         cubic_pixels({20, 10}, {10, 0}, {20, 10}, {30, 30}),
+         {{10, 0, 20, 10}}},
         {"cubic with B on P0", cubic_pixels({0, 0}, {10, 0}, {20, 10}, {10, 0}), {{10, 0, 20, 10}}},
         // Straight: 5.5 units a step, the first step carrying the half unit
         // the fraction accumulators start with.
-        {"straight cubic along x", cubic_pixels({-11, 0}, {0, 0}, {11, 0}, {22, 0}), {{0, 0, 6, 0}, {6, 0, 11, 0}}},
-        {"straight cubic along y", cubic_pixels({0, -11}, {0, 0}, {0, 11}, {0, 22}), {{0, 0, 0, 6}, {0, 6, 0, 11}}},
+        {"straight cubic along x",
+         cubic_pixels({-11, 0}, {0, 0}, {11, 0}, {22, 0}),
+         {{0, 0, 6, 0}, {6, 0, 11, 0}}},
+        {"straight cubic along y",
+         cubic_pixels({0, -11}, {0, 0}, {0, 11}, {0, 22}),
+         {{0, 0, 0, 6}, {0, 6, 0, 11}}},
         // Tangent (-3, -1) scaled to the chord 8: y rounds -682.67 to -683.
-        {"quadratic turning back", quadratic_pixels({3, 1}, {0, 0}, {0, 8}, SEG_SMOOTH_FORWARD),
+        {"quadratic turning back",
+         quadratic_pixels({3, 1}, {0, 0}, {0, 8}, SEG_SMOOTH_FORWARD),
          {{0, 0, -2, 1}, {-2, 1, 0, 8}}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, pieces_pixels(c.pieces, MODE_MEASURE)) << c.name;
@@ -83,7 +94,8 @@ TEST_F(CurveTest, CoincidentEndsDrawNothing) {
 TEST_F(CurveTest, StepCountFollowsChord) {
     const int16_t table[][2] = {{4, 2}, {11, 2}, {12, 4}, {19, 4}, {20, 8}, {200, 64}, {510, 128}};
     for (const auto& [chord, steps] : table) {
-        const auto px = cubic_pixels({int16_t(-chord), 0}, {0, 0}, {chord, 0}, {int16_t(2 * chord), 0});
+        const auto px =
+            cubic_pixels({int16_t(-chord), 0}, {0, 0}, {chord, 0}, {int16_t(2 * chord), 0});
         EXPECT_EQ(count_pieces(px), steps) << "chord " << chord;
         EXPECT_EQ(px.back(), (Pixel{chord, 0, MODE_MEASURE}));
         EXPECT_EQ(int(px.size()), chord + steps) << "chord " << chord;
@@ -96,13 +108,15 @@ TEST_F(CurveTest, OctagonFirstSegment) {
     EXPECT_EQ(count_pieces(px), 32);
     EXPECT_EQ(px.front(), (Pixel{128, 192, MODE_MEASURE}));
     EXPECT_EQ(px.back(), (Pixel{128, 320, MODE_MEASURE}));
-    const auto leftmost = std::min_element(px.begin(), px.end(), [](const Pixel& a, const Pixel& b) { return a.x < b.x; });
+    const auto leftmost = std::min_element(
+        px.begin(), px.end(), [](const Pixel& a, const Pixel& b) { return a.x < b.x; });
     EXPECT_EQ(leftmost->x, 117);
 }
 
 TEST_F(CurveTest, RoundDiv) {
-    const int32_t table[][3] = {{7, 2, 4},   {-7, 2, -4}, {5, 3, 2},  {-5, 3, -2}, {4, 3, 1},
-                                {-4, 3, -1}, {0, 5, 0},   {-2048, 3, -683}, {9, 9, 1}, {-1, 2, -1}};
+    const int32_t table[][3] = {{7, 2, 4}, {-7, 2, -4}, {5, 3, 2}, {-5, 3, -2},
+                                {4, 3, 1}, {-4, 3, -1}, {0, 5, 0}, {-2048, 3, -683},
+                                {9, 9, 1}, {-1, 2, -1}};
     for (const auto& [a, m, want] : table) EXPECT_EQ(round_div(a, m), want) << a << " / " << m;
 }
 
@@ -164,17 +178,21 @@ Exact bezier2(double t, const double* a) {
 
 TEST_F(CurveTest, WalkFollowsCurve) {
     const double octagon[] = {192, 128, 128, 192, 128, 320, 192, 384};
-    expect_follows(cubic_pixels({192, 128}, {128, 192}, {128, 320}, {192, 384}), 32, hermite, octagon, "octagon");
+    expect_follows(cubic_pixels({192, 128}, {128, 192}, {128, 320}, {192, 384}), 32, hermite,
+                   octagon, "octagon");
     // Tangents whose long axis differs from the chord's: cubic terms in x and y.
     const double skew[] = {-20, -100, 60, 40, 160, 40, 160, 160};
-    expect_follows(cubic_pixels({-20, -100}, {60, 40}, {160, 40}, {160, 160}), 32, hermite, skew, "skew");
+    expect_follows(cubic_pixels({-20, -100}, {60, 40}, {160, 40}, {160, 160}), 32, hermite, skew,
+                   "skew");
     const double s_bend[] = {300, 100, 200, 50, 60, 120, 10, 10};
-    expect_follows(cubic_pixels({300, 100}, {200, 50}, {60, 120}, {10, 10}), 64, hermite, s_bend, "s-bend");
+    expect_follows(cubic_pixels({300, 100}, {200, 50}, {60, 120}, {10, 10}), 64, hermite, s_bend,
+                   "s-bend");
     const double arc[] = {-40, 60, 0, 0, 90, 20, 0};
-    expect_follows(quadratic_pixels({-40, 60}, {0, 0}, {90, 20}, SEG_SMOOTH_FORWARD), 32, bezier2, arc, "forward");
+    expect_follows(quadratic_pixels({-40, 60}, {0, 0}, {90, 20}, SEG_SMOOTH_FORWARD), 32, bezier2,
+                   arc, "forward");
     const double arc_back[] = {-40, 60, 0, 0, 90, 20, 1};
-    expect_follows(quadratic_pixels({-40, 60}, {0, 0}, {90, 20}, SEG_SMOOTH_BACKWARD), 32, bezier2, arc_back,
-                   "backward");
+    expect_follows(quadratic_pixels({-40, 60}, {0, 0}, {90, 20}, SEG_SMOOTH_BACKWARD), 32, bezier2,
+                   arc_back, "backward");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ int mismatches(const char* stage) {
             const int16_t want = edge_distance_ring(int16_t(x), int16_t(y));
             const int16_t got = distance_map_lookup(int16_t(x), int16_t(y));
             if (want != got && bad++ < 5)
-                ADD_FAILURE() << stage << ": (" << x << "," << y << ") map " << got << ", search " << want;
+                ADD_FAILURE() << stage << ": (" << x << "," << y << ") map " << got << ", search "
+                              << want;
         }
     return bad;
 }
@@ -32,8 +33,8 @@ TEST(DistanceMap, MatchesRingSearchThroughChanges) {
     EXPECT_EQ(mismatches("empty"), 0);
 
     // Boundary cells at the corners and on the edges of the grid.
-    const int edge_cells[][2] = {{0, 0}, {255, 0}, {0, 255}, {255, 255}, {0, 128}, {128, 0}, {255, 77}, {77, 255},
-                                 {3, 250}, {251, 4}};
+    const int edge_cells[][2] = {{0, 0},   {255, 0},  {0, 255},  {255, 255}, {0, 128},
+                                 {128, 0}, {255, 77}, {77, 255}, {3, 250},   {251, 4}};
     for (const auto& c : edge_cells) glyph_cell(c[0], c[1]) = CELL_TRACED;
     EXPECT_TRUE(distance_map_sync());
     EXPECT_EQ(mismatches("edges"), 0);

@@ -17,10 +17,12 @@ inline std::ostream& operator<<(std::ostream& os, const Pixel& p) {
 }
 
 class PixelLog {
-public:
+  public:
     PixelLog() : outer_(active()), outer_observer_(plot_observer) {
         active() = &pixels;
-        plot_observer = [](int16_t x, int16_t y, int16_t mode) { active()->push_back({x, y, mode}); };
+        plot_observer = [](int16_t x, int16_t y, int16_t mode) {
+            active()->push_back({x, y, mode});
+        };
     }
     // Logs nest: the innermost one records, the outer one resumes after it.
     ~PixelLog() {
@@ -39,7 +41,7 @@ public:
 
     std::vector<Pixel> pixels;
 
-private:
+  private:
     std::vector<Pixel>* outer_;
     PlotObserver outer_observer_;
     static std::vector<Pixel>*& active() {
@@ -49,7 +51,8 @@ private:
 };
 
 // The pixels the rasteriser emits for one straight line.
-inline std::vector<Pixel> line_pixels(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t mode) {
+inline std::vector<Pixel> line_pixels(int16_t x0, int16_t y0, int16_t x1, int16_t y1,
+                                      int16_t mode) {
     PixelLog log;
     draw_line_segment(x0, y0, x1, y1, mode);
     return log.take();

@@ -10,7 +10,7 @@
 namespace {
 
 class RasterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset_model(); }
 };
 
@@ -19,7 +19,8 @@ TEST_F(RasterTest, ScreenToGrid) {
         int16_t sx, sy, gx, gy;
     };
     const Case cases[] = {
-        {479, 479, 239, 255}, {0, 40, 0, 0}, {0, 39, 0, 0}, {0, 38, 0, -1}, {639, 41, 319, 0}, {1, 42, 0, 1},
+        {479, 479, 239, 255}, {0, 40, 0, 0},     {0, 39, 0, 0},
+        {0, 38, 0, -1},       {639, 41, 319, 0}, {1, 42, 0, 1},
     };
     for (const Case& c : cases) {
         int16_t gx = -9, gy = -9;
@@ -95,9 +96,9 @@ TEST_F(EdgeDistanceTest, RingsAroundOneBoundaryCell) {
         int16_t x, y, d;
     };
     const Case cases[] = {
-        {100, 100, 0}, {99, 99, 1},  {101, 99, 1},  {99, 100, 1},  {101, 101, 1}, {100, 101, 1},
-        {102, 99, 4},  {97, 100, 9}, {100, 107, 49}, {93, 94, 49}, {107, 107, 49}, {108, 100, 100},
-        {100, 92, 100}, {92, 108, 100},
+        {100, 100, 0},  {99, 99, 1},     {101, 99, 1},   {99, 100, 1},   {101, 101, 1},
+        {100, 101, 1},  {102, 99, 4},    {97, 100, 9},   {100, 107, 49}, {93, 94, 49},
+        {107, 107, 49}, {108, 100, 100}, {100, 92, 100}, {92, 108, 100},
     };
     for (const Case& c : cases) EXPECT_EQ(edge_distance(c.x, c.y), c.d) << c.x << "," << c.y;
 }
@@ -119,11 +120,12 @@ TEST_F(EdgeDistanceTest, GridEdgesAndOutside) {
         int16_t x, y, d;
     };
     const Case cases[] = {
-        {4, 0, 1}, {6, 0, 1}, {3, 0, 4}, {9, 0, 16}, {5, 1, 1},  // along row 0, both sides
-        {255, 250, 25}, {250, 255, 25}, {254, 254, 1},           // the far corner
-        {0, 203, 9}, {2, 196, 16},                               // column 0
-        {-1, 200, 1}, {-7, 200, 49}, {-8, 200, 100},             // left of the grid
-        {256, 255, 1}, {262, 262, 49}, {300, 300, 100},          // beyond the far corner
+        {4, 0, 1},      {6, 0, 1},      {3, 0, 4},
+        {9, 0, 16},     {5, 1, 1},                        // along row 0, both sides
+        {255, 250, 25}, {250, 255, 25}, {254, 254, 1},    // the far corner
+        {0, 203, 9},    {2, 196, 16},                     // column 0
+        {-1, 200, 1},   {-7, 200, 49},  {-8, 200, 100},   // left of the grid
+        {256, 255, 1},  {262, 262, 49}, {300, 300, 100},  // beyond the far corner
     };
     for (const Case& c : cases) EXPECT_EQ(edge_distance(c.x, c.y), c.d) << c.x << "," << c.y;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 class SinkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         reset_model();
         gfx::set_video_mode(18);
@@ -24,7 +24,8 @@ protected:
 };
 
 TEST_F(SinkTest, FrameAndOutsideNeverSet) {
-    const int16_t outside[][2] = {{0, 5}, {511, 5}, {5, 0}, {5, 439}, {0, 0}, {511, 439}, {512, 5}, {5, 440}, {-1, 3}};
+    const int16_t outside[][2] = {{0, 5},     {511, 5}, {5, 0},   {5, 439}, {0, 0},
+                                  {511, 439}, {512, 5}, {5, 440}, {-1, 3}};
     for (const auto& p : outside) {
         plot_screen_pixel(p[0], p[1], 15);
         EXPECT_EQ(view(p[0], p[1]), 0) << p[0] << "," << p[1];
@@ -74,10 +75,12 @@ TEST_F(SinkTest, EraseRestoresBackground) {
 
     draw_contour(2, 0, contours.work_len);
     draw_cursor_mark(64, 96, COLOUR_CURSOR);
-    EXPECT_NE(std::vector<uint8_t>(gfx::memory(), gfx::memory() + gfx::WIDTH * gfx::HEIGHT), before);
+    EXPECT_NE(std::vector<uint8_t>(gfx::memory(), gfx::memory() + gfx::WIDTH * gfx::HEIGHT),
+              before);
     draw_cursor_mark(64, 96, 0);
     draw_contour(MODE_ERASE, 0, contours.work_len);
-    EXPECT_EQ(std::vector<uint8_t>(gfx::memory(), gfx::memory() + gfx::WIDTH * gfx::HEIGHT), before);
+    EXPECT_EQ(std::vector<uint8_t>(gfx::memory(), gfx::memory() + gfx::WIDTH * gfx::HEIGHT),
+              before);
 }
 
 // The screen sink trusts pen_colour and skips the set-colour call when it

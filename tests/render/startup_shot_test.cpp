@@ -12,7 +12,7 @@
 namespace {
 
 class StartupShot : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         const std::string dir = headless::make_temp_dir();
         ASSERT_FALSE(dir.empty());
@@ -50,7 +50,8 @@ TEST_F(StartupShot, WorkAreaHoldsOnlyContourAndCursor) {
             if (c == 10) {
                 ++cursor;
                 // The X around drawing unit (128, 192), the first point.
-                EXPECT_TRUE(x >= 123 && x <= 133 && y >= row(187) && y <= row(197)) << x << "," << y;
+                EXPECT_TRUE(x >= 123 && x <= 133 && y >= row(187) && y <= row(197))
+                    << x << "," << y;
             }
         }
     EXPECT_GT(red, 700);
@@ -86,7 +87,8 @@ TEST_F(StartupShot, FirstSegmentBulge) {
 // A + in colour 4 on each of the eight points: 7 columns wide, its vertical
 // arm from drawing y - 3 to y + 3.
 TEST_F(StartupShot, PointMarks) {
-    const int points[8][2] = {{64, 96}, {64, 160}, {96, 192}, {160, 192}, {192, 160}, {192, 96}, {160, 64}, {96, 64}};
+    const int points[8][2] = {{64, 96},   {64, 160}, {96, 192}, {160, 192},
+                              {192, 160}, {192, 96}, {160, 64}, {96, 64}};
     for (const auto& p : points) {
         const int X = 2 * p[0], Y = 2 * p[1];
         EXPECT_EQ(view(X - 3, row(Y)), 4) << p[0] << "," << p[1];

@@ -28,12 +28,13 @@ using Bytes = std::vector<uint8_t>;
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = headless::read_file(e.path().string());
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), dir).string()] = headless::read_file(e.path().string());
     return files;
 }
 
 class BadInput : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = headless::make_temp_dir();
         ASSERT_FALSE(dir.empty());
@@ -56,7 +57,8 @@ Bytes ring_matrix() {
 }
 
 Bytes ring_bmp() {
-    return bmp_fixtures::make_bmp(64, 64, [](int x, int y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 400; });
+    return bmp_fixtures::make_bmp(
+        64, 64, [](int x, int y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) < 400; });
 }
 
 // An error box rings eleven times, a plain message once.
@@ -80,9 +82,12 @@ TEST_F(BadInput, OpenCommandsRefuseMalformedFilesAndKeepTheLibrary) {
         {"empty BMP", true, {}, ERROR_BELLS},
         {"BMP ending inside the size fields", true, bmp_fixtures::truncated(bmp, 20), ERROR_BELLS},
         {"BMP with zero width", true, bmp_fixtures::with_fields(bmp, 0, 64), ERROR_BELLS},
-        {"BMP with negative height", true, bmp_fixtures::with_fields(bmp, 64, uint32_t(-64)), ERROR_BELLS},
-        {"BMP wider than a row buffer", true, bmp_fixtures::with_fields(bmp, 70000, 64), ERROR_BELLS},
-        {"BMP shorter than its rows", true, bmp_fixtures::truncated(bmp, bmp.size() - 9), ERROR_BELLS},
+        {"BMP with negative height", true, bmp_fixtures::with_fields(bmp, 64, uint32_t(-64)),
+         ERROR_BELLS},
+        {"BMP wider than a row buffer", true, bmp_fixtures::with_fields(bmp, 70000, 64),
+         ERROR_BELLS},
+        {"BMP shorter than its rows", true, bmp_fixtures::truncated(bmp, bmp.size() - 9),
+         ERROR_BELLS},
         {"BMP without the white palette word", true, bmp_fixtures::without_white(bmp), ERROR_BELLS},
     };
     for (const Case& c : cases) {
@@ -91,8 +96,9 @@ TEST_F(BadInput, OpenCommandsRefuseMalformedFilesAndKeepTheLibrary) {
         const auto before = snapshot(dir);
         // File menu: the scan open is item 1, the dot-matrix open item 2; the
         // box is closed with Enter, then the state is dumped.
-        const std::string script = std::string("key Alt+F\n") + (c.image ? "" : "key Down\n") +
-                                   "key Enter\ntype bad.dat\nkey Enter\nkey Enter\ndump state.txt\nkey q\n";
+        const std::string script =
+            std::string("key Alt+F\n") + (c.image ? "" : "key Down\n") +
+            "key Enter\ntype bad.dat\nkey Enter\nkey Enter\ndump state.txt\nkey q\n";
         const headless::RunResult r = editor(script);
         ASSERT_EQ(r.status, 0) << r.err;
         auto d = headless::parse_dump(dir + "/state.txt");
@@ -125,7 +131,8 @@ TEST_F(BadInput, SaveWithABrokenDefinitionFileIsRefusedAndTheLibraryStaysUnsaved
         // the file menu; the error box is closed with Enter. The editor goes
         // on, so leaving asks the question, answered with n.
         const headless::RunResult r = editor(
-            "key s\nkey Enter\nkey Alt+F\nkey Down\nkey Down\nkey Enter\nkey Enter\ndump state.txt\nkey q\nkey n\n");
+            "key s\nkey Enter\nkey Alt+F\nkey Down\nkey Down\nkey Enter\nkey Enter\ndump "
+            "state.txt\nkey q\nkey n\n");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find(c.diagnostic), std::string::npos) << r.err;
         auto d = headless::parse_dump(dir + "/state.txt");
@@ -184,11 +191,13 @@ TEST_F(BadInput, ToolDumpAndExportRefuseMalformedFontFilesWithOneLine) {
 }
 
 TEST_F(BadInput, MalformedScriptLineStopsTheRunBeforeAnything) {
-    const char* const lines[] = {"key NoSuchKey", "mouse 640 0 none", "mouse 1 2 middle", "type", "shot", "frobnicate"};
+    const char* const lines[] = {"key NoSuchKey", "mouse 640 0 none", "mouse 1 2 middle", "type",
+                                 "shot",          "frobnicate"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         const auto before = snapshot(dir);
-        const headless::RunResult r = editor(std::string("dump early.txt\nkey s\n") + line + "\nkey q\n");
+        const headless::RunResult r =
+            editor(std::string("dump early.txt\nkey s\n") + line + "\nkey q\n");
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
         EXPECT_EQ(snapshot(dir), before);

@@ -42,7 +42,8 @@ std::vector<std::pair<std::string, Bytes>> make_files() {
         return d < 26 * 26 && d >= 14 * 14;
     });
     files.emplace_back("ring.bmp", ring);
-    files.emplace_back("w100.bmp", make_bmp(100, 700, [](int x, int y) { return (x / 9 + y / 13) % 3 == 0; }));
+    files.emplace_back("w100.bmp",
+                       make_bmp(100, 700, [](int x, int y) { return (x / 9 + y / 13) % 3 == 0; }));
     files.emplace_back("nowhite.bmp", without_white(ring));
     files.emplace_back("trunc.bmp", truncated(scan, 5000));
     files.emplace_back("neg.bmp", with_fields(ring, 64, uint32_t(-64)));
@@ -66,8 +67,8 @@ std::vector<std::string> write_session_files(const std::filesystem::path& dir) {
         std::fclose(def);
     }
     // Names that do not open, or open something that is no image.
-    for (const char* other : {"missing.dm", "ring", "scan", "fonts", "kelm.def", "c:\\busy.dm", "C:\\SCAN.BMP",
-                              "..\\busy.dm", "nofile"})
+    for (const char* other : {"missing.dm", "ring", "scan", "fonts", "kelm.def", "c:\\busy.dm",
+                              "C:\\SCAN.BMP", "..\\busy.dm", "nofile"})
         names.push_back(other);
     return names;
 }

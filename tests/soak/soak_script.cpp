@@ -7,25 +7,29 @@ namespace {
 
 // Keys of the main key table and of the menus, as script key names.
 const char* const TABLE_KEYS[] = {
-    "+", "=", "-", "Shift+=", "Shift+-", "a", "A", "d", "D", "m", "M", "s", "S", "Alt+R", "Ins", "Del",
-    "Alt+L", "Alt+S", "Alt+I", "Shift+Alt+I", "Alt+A", "Home", "End", "PgUp", "PgDn", "Shift+PgUp",
-    "Shift+PgDn", "Up", "Down", "Left", "Right", "Shift+Up", "Shift+Down", "Shift+Left", "Shift+Right",
-    "Enter", "Esc", "Kp2", "Shift+Kp4", "Shift+Kp6", "Shift+Kp8", "_", "F1",
+    "+",     "=",    "-",     "Shift+=",   "Shift+-",    "a",           "A",
+    "d",     "D",    "m",     "M",         "s",          "S",           "Alt+R",
+    "Ins",   "Del",  "Alt+L", "Alt+S",     "Alt+I",      "Shift+Alt+I", "Alt+A",
+    "Home",  "End",  "PgUp",  "PgDn",      "Shift+PgUp", "Shift+PgDn",  "Up",
+    "Down",  "Left", "Right", "Shift+Up",  "Shift+Down", "Shift+Left",  "Shift+Right",
+    "Enter", "Esc",  "Kp2",   "Shift+Kp4", "Shift+Kp6",  "Shift+Kp8",   "_",
+    "F1",
 };
 const char* const MENU_KEYS[] = {"Alt+F", "Alt+E", "Alt+O", "Alt+H"};
 const char* const MENU_MOVES[] = {"Down", "Down", "Up", "Left", "Right", "Home", "End"};
 const char* const MENU_ENDS[] = {"Enter", "Enter", "Enter", "Esc", "Alt+F", "Alt+O"};
 // Answers for the dialogs (q and Q would also leave the editor from its
 // main loop; the sessions leave that way rarely, by quit()).
-const char* const ANSWERS[] = {"y", "Y", "n", "N", "Enter", "Esc", "Backspace", "1", "2", "3", "4", "0",
-                               "9", "g", "G", "Space", ".", ":", "\\", "x"};
+const char* const ANSWERS[] = {"y", "Y", "n", "N", "Enter", "Esc",   "Backspace", "1", "2",  "3",
+                               "4", "0", "9", "g", "G",     "Space", ".",         ":", "\\", "x"};
 // Keys of the scan browse.
-const char* const BROWSE_KEYS[] = {"Left", "Right", "Up", "Down", "Shift+Left", "Shift+Right", "Shift+Up",
-                                   "Shift+Down", "Home", "End", "PgUp", "PgDn", "Enter", "Enter",
-                                   "Shift+Kp2", "Shift+Kp8", "g", "q", "Esc"};
+const char* const BROWSE_KEYS[] = {"Left",        "Right",    "Up",         "Down",  "Shift+Left",
+                                   "Shift+Right", "Shift+Up", "Shift+Down", "Home",  "End",
+                                   "PgUp",        "PgDn",     "Enter",      "Enter", "Shift+Kp2",
+                                   "Shift+Kp8",   "g",        "q",          "Esc"};
 // Character codes: good ones in rows 88..91, and some just outside.
-const char* const CODES[] = {"8801", "8905", "9184", "9185", "9194", "8895", "8800", "9201", "0", "32767",
-                             "99999", "8850", "9001"};
+const char* const CODES[] = {"8801", "8905", "9184",  "9185",  "9194", "8895", "8800",
+                             "9201", "0",    "32767", "99999", "8850", "9001"};
 
 struct Gen {
     Random& rng;
@@ -45,7 +49,8 @@ struct Gen {
         since_dump += events;
         const bool released = text.rfind("mouse ", 0) == 0 && text.size() > 5 &&
                               text.compare(text.size() - 5, 5, " none") == 0;
-        if (dump_every > 0 && since_dump >= dump_every && (released || since_dump >= 4 * dump_every)) {
+        if (dump_every > 0 && since_dump >= dump_every &&
+            (released || since_dump >= 4 * dump_every)) {
             char name[32];
             std::snprintf(name, sizeof name, "dump state_%04d.txt", dumps++);
             s.lines.push_back(name);
@@ -106,9 +111,15 @@ struct Gen {
 
     void answer() {
         switch (rng.below(4)) {
-        case 0: file_name(); break;
-        case 1: number(); break;
-        default: key(rng.pick(ANSWERS)); break;
+            case 0:
+                file_name();
+                break;
+            case 1:
+                number();
+                break;
+            default:
+                key(rng.pick(ANSWERS));
+                break;
         }
     }
 
@@ -172,19 +183,25 @@ struct Gen {
             key("Esc");
         }
         switch (rng.below(6)) {
-        case 0:
-        case 1: {
-            int x, y;
-            point(x, y);
-            mouse(x, y, "none");
-            break;
-        }
-        case 2: click(); break;
-        case 3: drag("right", rng.range(1, 6), 20); break;
-        case 4: drag("both", rng.range(1, 4), 80); break;
-        default:
-            drag("left", rng.range(0, 2), 4);
-            break;
+            case 0:
+            case 1: {
+                int x, y;
+                point(x, y);
+                mouse(x, y, "none");
+                break;
+            }
+            case 2:
+                click();
+                break;
+            case 3:
+                drag("right", rng.range(1, 6), 20);
+                break;
+            case 4:
+                drag("both", rng.range(1, 4), 80);
+                break;
+            default:
+                drag("left", rng.range(0, 2), 4);
+                break;
         }
     }
 
@@ -207,19 +224,28 @@ struct Gen {
 
 }  // namespace
 
-Session make_session(Random& rng, int events, const std::vector<std::string>& file_names, int dump_every) {
+Session make_session(Random& rng, int events, const std::vector<std::string>& file_names,
+                     int dump_every) {
     Gen g{rng, file_names, dump_every, {}, 0, 0};
     g.line("# soak session", 0);
     while (g.s.events < events) {
         const int r = g.rng.below(1000);
-        if (r < 330) g.table_key();
-        else if (r < 430) g.menu();
-        else if (r < 600) g.answer();
-        else if (r < 640) g.open_file();
-        else if (r < 665) g.save();
-        else if (r < 680) g.burst();
-        else if (r < 998) g.mouse_action();
-        else g.quit();
+        if (r < 330)
+            g.table_key();
+        else if (r < 430)
+            g.menu();
+        else if (r < 600)
+            g.answer();
+        else if (r < 640)
+            g.open_file();
+        else if (r < 665)
+            g.save();
+        else if (r < 680)
+            g.burst();
+        else if (r < 998)
+            g.mouse_action();
+        else
+            g.quit();
     }
     // Leave: out of any dialog or menu, then q and no to the save question.
     for (int round = 0; round < 3; ++round) {
@@ -238,7 +264,8 @@ int line_events(const std::string& line) {
 
 int events_before(const Session& session, size_t count) {
     int events = 0;
-    for (size_t i = 0; i < count && i < session.lines.size(); ++i) events += line_events(session.lines[i]);
+    for (size_t i = 0; i < count && i < session.lines.size(); ++i)
+        events += line_events(session.lines[i]);
     return events;
 }
 

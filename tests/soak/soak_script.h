@@ -13,7 +13,7 @@ namespace soak {
 
 // splitmix64: small, fast and the same everywhere.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : state_(seed) {}
     uint64_t next() {
         uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -25,17 +25,21 @@ public:
     int range(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
     template <class T, size_t N>
-    const T& pick(const T (&items)[N]) { return items[below(int(N))]; }
+    const T& pick(const T (&items)[N]) {
+        return items[below(int(N))];
+    }
     template <class T>
-    const T& pick(const std::vector<T>& items) { return items[size_t(below(int(items.size())))]; }
+    const T& pick(const std::vector<T>& items) {
+        return items[size_t(below(int(items.size())))];
+    }
 
-private:
+  private:
     uint64_t state_;
 };
 
 struct Session {
     std::vector<std::string> lines;  // script lines
-    int events = 0;                  // input events of the lines (a type line gives one per character)
+    int events = 0;  // input events of the lines (a type line gives one per character)
 };
 
 // Input events of one script line.
@@ -50,7 +54,8 @@ int remove_stuck_lines(Session& session, size_t index);
 // A session of about `events` input events from the seeded generator.
 // File prompts are answered with names from `file_names`; a "dump NAME"
 // line is put in every `dump_every` events (names state_0000.txt, ...).
-Session make_session(Random& rng, int events, const std::vector<std::string>& file_names, int dump_every);
+Session make_session(Random& rng, int events, const std::vector<std::string>& file_names,
+                     int dump_every);
 
 // The script text of a session.
 std::string script_text(const Session& session);

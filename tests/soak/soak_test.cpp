@@ -67,7 +67,7 @@ std::string read_text(const fs::path& p) {
 }
 
 struct RunResult {
-    int status = -1;      // exit status, or 128 + signal
+    int status = -1;  // exit status, or 128 + signal
     bool timed_out = false;
     std::string out, err;
 };
@@ -79,12 +79,15 @@ RunResult run_editor(const fs::path& dir) {
     const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
     const std::string d = dir.string();
     // The launcher checks the state at every wait for input and after the main loop.
-    std::vector<const char*> argv = {bin.c_str(), "--headless", "--check-invariants", "--script", script.c_str(),
-                                     nullptr};
+    std::vector<const char*> argv = {bin.c_str(), "--headless",   "--check-invariants",
+                                     "--script",  script.c_str(), nullptr};
     // The sanitizers exit with codes of their own, apart from the editor's 1..3.
     static const char* env[] = {"ASAN_OPTIONS=exitcode=97:detect_leaks=1:abort_on_error=0",
                                 "UBSAN_OPTIONS=halt_on_error=1:exitcode=98:print_stacktrace=1",
-                                "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy", "LANG=C", nullptr};
+                                "SDL_AUDIODRIVER=dummy",
+                                "SDL_VIDEODRIVER=dummy",
+                                "LANG=C",
+                                nullptr};
     RunResult r;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -127,26 +130,30 @@ Outcome judge_run(const RunResult& r) {
     Outcome o;
     if (r.timed_out) {
         o.problem = "no exit within " + std::to_string(RUN_SECONDS) + " s (hang)";
-    } else if (r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error") != std::string::npos) {
+    } else if (r.err.find("Sanitizer") != std::string::npos ||
+               r.err.find("runtime error") != std::string::npos) {
         o.problem = "sanitizer report:\n" + r.err;
     } else if (r.status == 4) {
         o.problem = "invariant: " + r.err;
     } else if (r.status == 0) {
         o.end = Outcome::Exit;
-    } else if (r.status == 3 && (r.err.find("script ended while waiting for input") != std::string::npos ||
-                                 r.err.find("script stuck at the end of the script") != std::string::npos)) {
+    } else if (r.status == 3 &&
+               (r.err.find("script ended while waiting for input") != std::string::npos ||
+                r.err.find("script stuck at the end of the script") != std::string::npos)) {
         // All lines delivered; the editor waits for more (at the end, maybe
         // for the release of a button the session left held, with a key
         // still in the buffer).
         o.end = Outcome::RanOut;
-    } else if (const size_t at = r.err.find("script stuck at line "); r.status == 3 && at != std::string::npos) {
+    } else if (const size_t at = r.err.find("script stuck at line ");
+               r.status == 3 && at != std::string::npos) {
         // A mouse line while a prompt reads only the keyboard, a key while a
         // band waits for its deciding click, a dump while a mouse line has
         // not been read: the script, not the editor, is at odds.
         o.end = Outcome::Stuck;
         o.stuck_line = std::atoi(r.err.c_str() + at + std::strlen("script stuck at line "));
     } else {
-        o.problem = "exit status " + std::to_string(r.status) + "\nstdout: " + r.out + "\nstderr: " + r.err;
+        o.problem =
+            "exit status " + std::to_string(r.status) + "\nstdout: " + r.out + "\nstderr: " + r.err;
     }
     return o;
 }
@@ -160,7 +167,8 @@ int delivered_events(const fs::path& dir, const soak::Session& s, const Outcome&
     int delivered = 0;
     for (size_t i = 0; i < s.lines.size(); ++i) {
         const std::string& l = s.lines[i];
-        if (l.rfind("dump ", 0) == 0 && fs::exists(dir / l.substr(5))) delivered = soak::events_before(s, i);
+        if (l.rfind("dump ", 0) == 0 && fs::exists(dir / l.substr(5)))
+            delivered = soak::events_before(s, i);
     }
     return delivered;
 }
@@ -172,7 +180,8 @@ std::string check_font_files(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(fonts, ec)) {
         std::vector<uint8_t> bytes;
         std::string reason;
-        if (!read_whole_file(e.path().string(), bytes, reason)) return e.path().string() + ": " + reason;
+        if (!read_whole_file(e.path().string(), bytes, reason))
+            return e.path().string() + ": " + reason;
         std::vector<font_character> chars;
         font_file_error error;
         if (!read_font_file(bytes.data(), bytes.size(), chars, error))
@@ -182,8 +191,8 @@ std::string check_font_files(const fs::path& dir) {
 }
 
 struct ShardFigures {
-    std::atomic<long> sessions{0}, runs{0}, events{0}, delivered{0}, dumps{0}, skipped{0}, ran_out{0},
-        clean_exits{0}, left_stuck{0};
+    std::atomic<long> sessions{0}, runs{0}, events{0}, delivered{0}, dumps{0}, skipped{0},
+        ran_out{0}, clean_exits{0}, left_stuck{0};
 };
 
 class Soak : public ::testing::TestWithParam<int> {};
@@ -199,8 +208,8 @@ TEST_P(Soak, SessionsKeepTheInvariants) {
     const int workers = int(env_long("GLYPHED_SOAK_WORKERS", 2));
     const int dump_every = int(env_long("GLYPHED_SOAK_DUMP_EVERY", DUMP_EVERY));
 
-    const fs::path root = fs::temp_directory_path() /
-                          ("glyphed-soak-" + std::to_string(getpid()) + "-" + std::to_string(shard));
+    const fs::path root = fs::temp_directory_path() / ("glyphed-soak-" + std::to_string(getpid()) +
+                                                       "-" + std::to_string(shard));
     fs::remove_all(root);
     fs::create_directories(root);
     // Failed sessions are kept beside the test binary's working folder.
@@ -242,8 +251,9 @@ TEST_P(Soak, SessionsKeepTheInvariants) {
                     std::error_code ec;
                     fs::create_directories(trace, ec);
                     fs::copy(dir / "session.script",
-                             fs::path(trace) / ("s" + std::to_string(shard) + "-" + std::to_string(i) + "-" +
-                                                std::to_string(attempt) + "-line" + std::to_string(o.stuck_line)),
+                             fs::path(trace) /
+                                 ("s" + std::to_string(shard) + "-" + std::to_string(i) + "-" +
+                                  std::to_string(attempt) + "-line" + std::to_string(o.stuck_line)),
                              fs::copy_options::overwrite_existing, ec);
                 }
                 fig.skipped += soak::remove_stuck_lines(s, size_t(o.stuck_line - 1));
@@ -263,15 +273,18 @@ TEST_P(Soak, SessionsKeepTheInvariants) {
             if (o.end == Outcome::RanOut) fig.ran_out++;
             if (o.end == Outcome::Stuck) fig.left_stuck++;
             if (!problem.empty() || std::getenv("GLYPHED_SOAK_KEEP_ALL")) {
-                const fs::path saved = keep / ("shard" + std::to_string(shard) + "-session" + std::to_string(i));
+                const fs::path saved =
+                    keep / ("shard" + std::to_string(shard) + "-session" + std::to_string(i));
                 std::error_code ec;
                 fs::create_directories(saved, ec);
                 // The whole folder as the session left it, to run it again by hand:
                 // cd there && glyphed --headless --script session.script
-                fs::copy(dir, saved, fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
+                fs::copy(dir, saved,
+                         fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
                 std::lock_guard<std::mutex> g(failure_lock);
                 if (!problem.empty())
-                    failures.push_back("session " + std::to_string(i) + " (kept in " + saved.string() + "): " + problem);
+                    failures.push_back("session " + std::to_string(i) + " (kept in " +
+                                       saved.string() + "): " + problem);
             }
         }
     };
@@ -280,11 +293,15 @@ TEST_P(Soak, SessionsKeepTheInvariants) {
     for (auto& t : threads) t.join();
     fs::remove_all(root);
 
-    std::printf("soak shard %d: %ld sessions in %ld runs, %ld events delivered of %ld generated, %ld state dumps "
-                "checked; %ld lines the editor did not take skipped; %ld sessions ended by q or Alt+F4, %ld ran "
-                "to the end of the script, %ld left stuck\n",
-                shard, fig.sessions.load(), fig.runs.load(), fig.delivered.load(), fig.events.load(), fig.dumps.load(),
-                fig.skipped.load(), fig.clean_exits.load(), fig.ran_out.load(), fig.left_stuck.load());
+    std::printf(
+        "soak shard %d: %ld sessions in %ld runs, %ld events delivered of %ld generated, %ld state "
+        "dumps "
+        "checked; %ld lines the editor did not take skipped; %ld sessions ended by q or Alt+F4, "
+        "%ld ran "
+        "to the end of the script, %ld left stuck\n",
+        shard, fig.sessions.load(), fig.runs.load(), fig.delivered.load(), fig.events.load(),
+        fig.dumps.load(), fig.skipped.load(), fig.clean_exits.load(), fig.ran_out.load(),
+        fig.left_stuck.load());
     EXPECT_GE(fig.delivered.load(), shard_events) << "the sessions delivered too few events";
     for (const std::string& f : failures) ADD_FAILURE() << f;
 }

@@ -46,21 +46,22 @@ Dump parse_dump(const std::string& text) {
 
 std::string check_dump(const Dump& d) {
     long work_len, cur_point, undo_len, lib_count;
-    if (!number(d, "work_len", work_len) || !number(d, "cur_point", cur_point) || !number(d, "undo_len", undo_len) ||
-        !number(d, "lib_count", lib_count))
+    if (!number(d, "work_len", work_len) || !number(d, "cur_point", cur_point) ||
+        !number(d, "undo_len", undo_len) || !number(d, "lib_count", lib_count))
         return "incomplete dump";
     // Drawing copies two points behind the last one, so a contour may use
     // the room only up to that copy.
     auto length_fault = [](const char* name, long len) -> std::string {
         if (len < 0 || len % 3 != 0 || len + CONTOUR_LEAD_IN > CONTOUR_ROOM)
-            return std::string(name) + " " + std::to_string(len) + " is no contour length within the buffer room";
+            return std::string(name) + " " + std::to_string(len) +
+                   " is no contour length within the buffer room";
         return "";
     };
     if (auto f = length_fault("work_len", work_len); !f.empty()) return f;
     if (auto f = length_fault("undo_len", undo_len); !f.empty()) return f;
     if (work_len > 0 && (cur_point < 0 || cur_point >= work_len || cur_point % 3 != 0))
-        return "cur_point " + std::to_string(cur_point) + " outside the contour of " + std::to_string(work_len) +
-               " bytes";
+        return "cur_point " + std::to_string(cur_point) + " outside the contour of " +
+               std::to_string(work_len) + " bytes";
     if (lib_count < 0 || lib_count > LIBRARY_SLOTS) return "lib_count " + std::to_string(lib_count);
 
     size_t count = 0;
@@ -76,7 +77,8 @@ std::string check_dump(const Dump& d) {
         });
         if (it == d.end()) return "slot " + std::to_string(n) + " missing";
         const long points = std::strtol(it->first.c_str() + 5 + (n >= 10 ? 2 : 1), nullptr, 10);
-        if (points < 0 || points > SLOT_POINTS) return it->first + ": more points than a slot holds";
+        if (points < 0 || points > SLOT_POINTS)
+            return it->first + ": more points than a slot holds";
     }
     return "";
 }

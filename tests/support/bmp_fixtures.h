@@ -36,8 +36,8 @@ inline std::vector<uint8_t> make_bmp(int width, int height, const Ink& ink) {
     put32(b, 14, 40);
     put32(b, WIDTH_FIELD, uint32_t(width));
     put32(b, HEIGHT_FIELD, uint32_t(height));
-    b[26] = 1;   // planes
-    b[28] = 1;   // bits per pixel
+    b[26] = 1;  // planes
+    b[28] = 1;  // bits per pixel
     put32(b, 34, uint32_t(stride * size_t(height)));
     put32(b, 38, 2835);
     put32(b, 42, 2835);
@@ -108,7 +108,8 @@ struct Bar {
 };
 // The box of 口 and the vertical stroke through it.
 constexpr Bar SCAN_BARS[] = {
-    {96, 128, 416, 168}, {96, 312, 416, 352}, {96, 128, 136, 352}, {376, 128, 416, 352}, {236, 40, 276, 480},
+    {96, 128, 416, 168},  {96, 312, 416, 352}, {96, 128, 136, 352},
+    {376, 128, 416, 352}, {236, 40, 276, 480},
 };
 
 inline bool scan_glyph_unit(int gx, int gy) {

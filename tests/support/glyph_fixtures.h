@@ -69,8 +69,8 @@ inline void draw_stroke(uint8_t* bm, int x0, int y0, int x1, int y1, int half_wi
 
 // A thick quadratic curve from (x0, y0) bent towards (cx, cy) to (x1, y1),
 // drawn as `pieces` strokes between integer points of the curve.
-inline void draw_curve(uint8_t* bm, int x0, int y0, int cx, int cy, int x1, int y1,
-                       int half_width, int pieces = 16, uint8_t value = 1) {
+inline void draw_curve(uint8_t* bm, int x0, int y0, int cx, int cy, int x1, int y1, int half_width,
+                       int pieces = 16, uint8_t value = 1) {
     const int k2 = pieces * pieces;
     int px = x0, py = y0;
     for (int k = 1; k <= pieces; ++k) {
@@ -87,10 +87,10 @@ inline void draw_curve(uint8_t* bm, int x0, int y0, int cx, int cy, int x1, int 
 // strokes, dots and bars. Its boundaries, in scan order, give 14 outlines.
 inline void draw_busy_glyph(uint8_t* bm) {
     clear(bm);
-    draw_ring(bm, 60, 58, 42, 28);                        // ring: outer and hole
-    fill_block(bm, 130, 20, 100, 14);                     // top bar
-    draw_curve(bm, 178, 40, 170, 90, 120, 120, 5);        // left-falling stroke
-    draw_curve(bm, 194, 56, 204, 96, 244, 118, 5);        // right-falling stroke
+    draw_ring(bm, 60, 58, 42, 28);                  // ring: outer and hole
+    fill_block(bm, 130, 20, 100, 14);               // top bar
+    draw_curve(bm, 178, 40, 170, 90, 120, 120, 5);  // left-falling stroke
+    draw_curve(bm, 194, 56, 204, 96, 244, 118, 5);  // right-falling stroke
     // A box: outer boundary and its hole.
     fill_block(bm, 20, 130, 90, 10);
     fill_block(bm, 20, 130, 10, 100);
@@ -106,7 +106,7 @@ inline void draw_busy_glyph(uint8_t* bm) {
     draw_stroke(bm, 40, 108, 48, 118, 4);
     draw_stroke(bm, 80, 106, 72, 118, 4);
     draw_curve(bm, 122, 150, 134, 190, 118, 232, 3);
-    draw_ring(bm, 60, 180, 16, 0);                        // a round dot inside the box
+    draw_ring(bm, 60, 180, 16, 0);  // a round dot inside the box
 }
 
 // Seeded noise: each cell of the top-left size by size square is ink with the

@@ -41,7 +41,8 @@ inline std::string make_temp_dir() {
 inline void remove_tree(const std::string& dir) {
     if (dir.empty()) return;
     nftw(
-        dir.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
+        dir.c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
         FTW_DEPTH | FTW_PHYS);
 }
 
@@ -82,8 +83,10 @@ inline RunResult run_program(const std::string& program, const std::vector<std::
             size_t eq = entry.find('=');
             if (eq == std::string::npos) continue;
             std::string name = entry.substr(0, eq), value = entry.substr(eq + 1);
-            if (value.empty()) unsetenv(name.c_str());
-            else setenv(name.c_str(), value.c_str(), 1);
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
         }
         dup2(o, 1);
         dup2(e, 2);
@@ -100,7 +103,8 @@ inline RunResult run_program(const std::string& program, const std::vector<std::
     bool timed_out = false, signalled = false;
     while (waitpid(pid, &wstatus, WNOHANG) == 0) {
         if (signal.number && !signalled &&
-            std::chrono::steady_clock::now() > started + std::chrono::milliseconds(signal.after_ms)) {
+            std::chrono::steady_clock::now() >
+                started + std::chrono::milliseconds(signal.after_ms)) {
             kill(pid, signal.number);
             signalled = true;
         }
@@ -112,8 +116,10 @@ inline RunResult run_program(const std::string& program, const std::vector<std::
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-    else if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
+    if (WIFEXITED(wstatus))
+        r.status = WEXITSTATUS(wstatus);
+    else if (WIFSIGNALED(wstatus))
+        r.status = 128 + WTERMSIG(wstatus);
     r.out = read_file(out_path);
     r.err = read_file(err_path);
     if (timed_out) r.err += "\n(killed after " + std::to_string(timeout_s) + " s)";
@@ -126,7 +132,8 @@ inline RunResult run_program(const std::string& program, const std::vector<std::
 // Runs the editor headless on the script text with extra launcher
 // arguments, in workdir (empty: the current folder). Relative shot and dump
 // names in the script are relative to workdir.
-inline RunResult run_script(const std::string& script, const std::vector<std::string>& extra_args = {},
+inline RunResult run_script(const std::string& script,
+                            const std::vector<std::string>& extra_args = {},
                             const std::string& workdir = "", int timeout_s = 120) {
     std::string dir = make_temp_dir();
     std::string path = dir + "/test.script";
@@ -154,7 +161,8 @@ inline std::map<std::string, std::string> parse_dump(const std::string& path) {
 }
 
 // The "slot N COUNT" entry of a dump: COUNT (or -1) and the points text.
-inline int dump_slot(const std::map<std::string, std::string>& d, int n, std::string* points = nullptr) {
+inline int dump_slot(const std::map<std::string, std::string>& d, int n,
+                     std::string* points = nullptr) {
     std::string prefix = "slot " + std::to_string(n) + " ";
     for (const auto& [name, value] : d) {
         if (name.rfind(prefix, 0) != 0) continue;

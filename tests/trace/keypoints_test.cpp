@@ -49,10 +49,12 @@ struct ChainCase {
 TEST(FindKeyPoints, MarksTheExpectedEntries) {
     const ChainCase cases[] = {
         {"4x4 block corners", {5, 5, 5, 7, 7, 7, 1, 1, 1, 3, 3, 3}, {3, 6, 9, 12}},
-        {"square of nine", join({repeat({5}, 9), repeat({7}, 9), repeat({1}, 9), repeat({3}, 9)}),
+        {"square of nine",
+         join({repeat({5}, 9), repeat({7}, 9), repeat({1}, 9), repeat({3}, 9)}),
          {9, 18, 27, 36}},
         {"alternating 6,7 is one segment",
-         join({repeat({6, 7}, 8), repeat({1}, 8), repeat({3}, 8), repeat({4}, 8)}), {16, 24, 32, 40}},
+         join({repeat({6, 7}, 8), repeat({1}, 8), repeat({3}, 8), repeat({4}, 8)}),
+         {16, 24, 32, 40}},
         {"2:1 slope then corners",
          join({repeat({7, 7, 6}, 6), repeat({5}, 6), repeat({3}, 12), repeat({1}, 10)}),
          {18, 24, 36, 46}},
@@ -95,7 +97,6 @@ TEST(SplitSpan, StopsOnAnEntryOfAThirdCode) {
     for (int i = 10; i < n; ++i) EXPECT_FALSE(a[i] & KEY_MARK) << i;
 }
 
-
 // Products of run lengths wrap at 16 bits, and so does the absolute value of
 // their difference (|-32768| stays negative): a span of runs c f, d h, c j,
 // d t whose cross products only differ beyond 16 bits gets no mark.
@@ -110,7 +111,8 @@ TEST(SplitSpan, ComparesRunProductsIn16Bits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.f << "," << c.h << "," << c.j << "," << c.t);
-        Codes codes = join({repeat({7}, c.f), repeat({6}, c.h), repeat({7}, c.j), repeat({6}, c.t)});
+        Codes codes =
+            join({repeat({7}, c.f), repeat({6}, c.h), repeat({7}, c.j), repeat({6}, c.t)});
         std::vector<uint8_t> a = key_array(codes);
         const int16_t n = static_cast<int16_t>(codes.size() + 1);
         find_key_points(a.data(), n);  // hands the array to the helpers

@@ -16,7 +16,7 @@ namespace {
 using namespace glyph_fixtures;
 
 class MatrixReader : public ::testing::Test {
-protected:
+  protected:
     // Reads bytes as a file into bitmap, which starts out all 7 so that every
     // cell the reader writes shows.
     MatrixRead read(const std::vector<uint8_t>& bytes) {
@@ -41,7 +41,8 @@ TEST_F(MatrixReader, BitsMapToCellsMostSignificantFirst) {
         size_t offset;
         uint8_t byte;
         int x, y;
-    } cases[] = {{4, 0x80, 0, 0}, {4 + 32 * 10 + 3, 0x01, 31, 10}, {4 + 32 * 255 + 31, 0x01, 255, 255}};
+    } cases[] = {
+        {4, 0x80, 0, 0}, {4 + 32 * 10 + 3, 0x01, 31, 10}, {4 + 32 * 255 + 31, 0x01, 255, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
         std::vector<uint8_t> bytes = blank_file();

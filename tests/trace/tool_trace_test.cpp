@@ -30,10 +30,11 @@ struct ToolRun {
 };
 
 class ToolTrace : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("tool_trace_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tool_trace_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -43,9 +44,10 @@ protected:
     ToolRun run(const std::string& file) {
         const fs::path out = dir / "stdout", err = dir / "stderr";
         std::string cmd;
-        for (const std::string& part : {std::string("'"), std::string(GLYPHED_TOOL_BIN), std::string("' trace '"), file,
-                                        std::string("' >'"), out.string(), std::string("' 2>'"), err.string(),
-                                        std::string("'")})
+        for (const std::string& part :
+             {std::string("'"), std::string(GLYPHED_TOOL_BIN), std::string("' trace '"), file,
+              std::string("' >'"), out.string(), std::string("' 2>'"), err.string(),
+              std::string("'")})
             cmd += part;
         int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
@@ -104,7 +106,8 @@ TEST_F(ToolTrace, OverflowDiagnosticStaysOffStandardOutput) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("out of aword range\n"), std::string::npos);
     EXPECT_EQ(r.out.find("aword"), std::string::npos);
-    EXPECT_TRUE(std::regex_match(r.out, std::regex("outline 0 [0-9]+:( [0-9]+,[0-9]+,[0-9]+)+\noutlines: 1\n")))
+    EXPECT_TRUE(std::regex_match(
+        r.out, std::regex("outline 0 [0-9]+:( [0-9]+,[0-9]+,[0-9]+)+\noutlines: 1\n")))
         << r.out;
 }
 
@@ -124,7 +127,8 @@ TEST_F(ToolTrace, BusyExampleMatchesTheFixture) {
     std::regex line("outline ([0-9]+) ([0-9]+):( [0-9]+,[0-9]+,[0-9]+)+");
     int n = 0;
     size_t pos = 0;
-    for (size_t nl; (nl = r.out.find('\n', pos)) != std::string::npos && r.out.compare(pos, 8, "outlines") != 0;
+    for (size_t nl; (nl = r.out.find('\n', pos)) != std::string::npos &&
+                    r.out.compare(pos, 8, "outlines") != 0;
          pos = nl + 1, ++n) {
         std::smatch m;
         std::string text = r.out.substr(pos, nl - pos);

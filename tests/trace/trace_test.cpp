@@ -21,10 +21,12 @@ struct Pt {
     bool operator==(const Pt&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Pt& p) { return os << "(" << p.x << "," << p.y << ")"; }
+std::ostream& operator<<(std::ostream& os, const Pt& p) {
+    return os << "(" << p.x << "," << p.y << ")";
+}
 
 class Trace : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         reset_model();
         bm = glyph.glyph_bitmap;
@@ -67,7 +69,14 @@ TEST_F(Trace, SmallBlocksAreNoOutlineButAreMarked) {
     struct Case {
         int size;
         const char* rows;  // cell values row by row
-    } cases[] = {{1, "5"}, {2, "55" "55"}, {3, "555" "515" "555"}};
+    } cases[] = {{1, "5"},
+                 {2,
+                  "55"
+                  "55"},
+                 {3,
+                  "555"
+                  "515"
+                  "555"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         clear(bm);
@@ -128,8 +137,8 @@ TEST_F(Trace, OutlinesComeInScanOrderAndSkipShortBoundaries) {
 // Earlier marks do not survive a call: every cell is reduced to its ink bit.
 TEST_F(Trace, ClearsMarksOfEarlierCalls) {
     fill_block(bm, 10, 20, 10, 10);
-    put(bm, 15, 25, 5);   // interior cell with a stale mark
-    put(bm, 200, 200, 4); // a stale mark without ink
+    put(bm, 15, 25, 5);    // interior cell with a stale mark
+    put(bm, 200, 200, 4);  // a stale mark without ink
     EXPECT_EQ(trace_outline(0), 12);
     EXPECT_EQ(at(bm, 15, 25), 1);
     EXPECT_EQ(at(bm, 200, 200), 0);
@@ -198,7 +207,8 @@ TEST_F(Trace, ChainOverflowPrintsTheDiagnosticAndStaysInTheStore) {
     ASSERT_FALSE(text.empty());
     ASSERT_EQ(text.size() % diag.size(), 0u);
     const long times = long(text.size() / diag.size());
-    for (size_t i = 0; i < text.size(); i += diag.size()) ASSERT_EQ(text.compare(i, diag.size(), diag), 0);
+    for (size_t i = 0; i < text.size(); i += diag.size())
+        ASSERT_EQ(text.compare(i, diag.size(), diag), 0);
     EXPECT_EQ(console_bell_count() - bells, times);
 
     FILE* sink = std::tmpfile();

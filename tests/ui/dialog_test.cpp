@@ -12,7 +12,7 @@ using namespace ui_test;
 // Dialogs over a busy screen, so that the restore afterwards is checked to the
 // pixel. The box is physical (150, 202)-(350, 340).
 class DialogTest : public UiTest {
-protected:
+  protected:
     std::vector<uint8_t> before;
     void SetUp() override {
         UiTest::SetUp();
@@ -20,7 +20,9 @@ protected:
         use_work_origin();
         before = snapshot();
     }
-    void expect_restored() { EXPECT_EQ(snapshot(), before) << "the screen under the box was not put back"; }
+    void expect_restored() {
+        EXPECT_EQ(snapshot(), before) << "the screen under the box was not put back";
+    }
     // The empty box with its title is up.
     static void expect_box() {
         EXPECT_EQ(gfx::physical_pixel(150, 202), 1);
@@ -76,10 +78,8 @@ TEST_F(DialogTest, YesNoAnswers) {
         std::vector<uint16_t> keys;
         uint8_t answer;
     } cases[] = {
-        {{ENTER}, 'y'},
-        {{key_of('n')}, 'n'},
-        {{key_of('Y')}, 'Y'},
-        {{key_of('x'), key_of('1'), BACKSPACE, key_of('N')}, 'N'},
+        {{ENTER}, 'y'},       {{key_of('n')}, 'n'},
+        {{key_of('Y')}, 'Y'}, {{key_of('x'), key_of('1'), BACKSPACE, key_of('N')}, 'N'},
         {{ESC}, 27},
     };
     for (const Case& c : cases) {
@@ -114,14 +114,31 @@ TEST_F(DialogTest, NumberKeys) {
         {"default kept", 2, 2, {ENTER}, 1, 2, 0},
         {"one digit", 2, 2, {key_of('1'), ENTER}, 1, 1, 0},
         {"second digit rings", 2, 2, {key_of('1'), key_of('2'), ENTER}, 1, 1, 1},
-        {"enter without digits rings", 2, 2, {key_of('1'), BACKSPACE, ENTER, key_of('3'), ENTER}, 1, 3, 1},
+        {"enter without digits rings",
+         2,
+         2,
+         {key_of('1'), BACKSPACE, ENTER, key_of('3'), ENTER},
+         1,
+         3,
+         1},
         {"esc first", 2, 2, {ESC}, 0, 2, 0},
         {"esc after typing", 2, 2, {key_of('3'), ESC}, 0, 3, 0},
         {"esc after a refused key", 7, 2, {key_of('x'), ESC}, 0, 0, 1},
         {"backspace at the start rings", 2, 2, {BACKSPACE, key_of('4'), ENTER}, 1, 4, 1},
-        {"four digits of width 5", 9, 5,
-         {key_of('1'), key_of('2'), key_of('3'), key_of('4'), key_of('5'), ENTER}, 1, 1234, 1},
-        {"backspace divides", 9, 5, {key_of('5'), key_of('6'), key_of('7'), BACKSPACE, ENTER}, 1, 56, 0},
+        {"four digits of width 5",
+         9,
+         5,
+         {key_of('1'), key_of('2'), key_of('3'), key_of('4'), key_of('5'), ENTER},
+         1,
+         1234,
+         1},
+        {"backspace divides",
+         9,
+         5,
+         {key_of('5'), key_of('6'), key_of('7'), BACKSPACE, ENTER},
+         1,
+         56,
+         0},
         {"refused keys ring", 9, 5, {key_of('a'), key_of('-'), key_of('8'), ENTER}, 1, 8, 2},
     };
     for (const Case& c : cases) {
@@ -138,18 +155,10 @@ TEST_F(DialogTest, NumberKeys) {
 }
 
 TEST_F(DialogTest, NumberFieldShowsDefaultThenTypedDigits) {
-    host.key(key_of('7'), [] {
-        EXPECT_TRUE(shows_text(19, 27, "1234_ ", 7, 1));
-    });
-    host.key(key_of('8'), [] {
-        EXPECT_TRUE(shows_text(19, 27, "7_    ", 7, 1));
-    });
-    host.key(BACKSPACE, [] {
-        EXPECT_TRUE(shows_text(19, 27, "78_   ", 7, 1));
-    });
-    host.key(ENTER, [] {
-        EXPECT_TRUE(shows_text(19, 27, "7_    ", 7, 1));
-    });
+    host.key(key_of('7'), [] { EXPECT_TRUE(shows_text(19, 27, "1234_ ", 7, 1)); });
+    host.key(key_of('8'), [] { EXPECT_TRUE(shows_text(19, 27, "7_    ", 7, 1)); });
+    host.key(BACKSPACE, [] { EXPECT_TRUE(shows_text(19, 27, "78_   ", 7, 1)); });
+    host.key(ENTER, [] { EXPECT_TRUE(shows_text(19, 27, "7_    ", 7, 1)); });
     int16_t value = 1234;
     EXPECT_EQ(ask_number("代码:", 23, 17, value, 5), 1);
     EXPECT_EQ(value, 7);

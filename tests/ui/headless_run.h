@@ -25,7 +25,7 @@ struct Shot {
 using Dump = std::map<std::string, std::string>;
 
 class EditorRun {
-public:
+  public:
     EditorRun() : dir_(headless::make_temp_dir()) {}
     ~EditorRun() {
         if (!::testing::Test::HasFailure()) fs::remove_all(dir_);
@@ -48,7 +48,7 @@ public:
     }
     Dump dump(const std::string& file) const { return headless::parse_dump(path(file)); }
 
-private:
+  private:
     std::string dir_;
     headless::RunResult result_;
 };

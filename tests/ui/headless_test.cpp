@@ -44,7 +44,8 @@ TEST(HeadlessMenus, EachMenuOpensAndClosesWithTheScreenRestored) {
         const MenuEntry& e = menu_table[m];
         EXPECT_TRUE(shot_shows(open, 1, e.title_col, e.title_text, 15, 1));
         for (int16_t i = 0; i < e.item_count; ++i)
-            EXPECT_TRUE(shot_shows(open, 2 + i, e.drop_col, e.item_texts[i], 15, i == 0 ? 1 : 3)) << i;
+            EXPECT_TRUE(shot_shows(open, 2 + i, e.drop_col, e.item_texts[i], 15, i == 0 ? 1 : 3))
+                << i;
         expect_highlight(open, m, 0);
         const MenuRect box = menu_drop_box(m);
         EXPECT_EQ(open.at(box.x1, box.y2), 3);
@@ -159,7 +160,8 @@ TEST(HeadlessMenus, ShortcutInsideAnotherMenu) {
 
 TEST(HeadlessDialogs, InformationAndErrorBoxes) {
     EditorRun r;
-    std::string script = "shot start.png\nkey s\nshot info.png\ndump info.txt\nkey Enter\nshot after.png\n";
+    std::string script =
+        "shot start.png\nkey s\nshot info.png\ndump info.txt\nkey Enter\nshot after.png\n";
     for (int i = 0; i < 7; ++i) script += "key a\n";
     script += "dump full.txt\nkey a\nshot error.png\ndump error.txt\nkey Enter\nkey q\nkey n\n";
     ASSERT_EQ(r.run(script), 0) << r.result().err;
@@ -201,7 +203,9 @@ TEST(HeadlessDialogs, FileNameField) {
                     "dump esc.txt\n"
                     "key Alt+F\n"  // opens on the item chosen last time
                     "key Enter\n"
-                    "type " + std::string(70, 'x') + "\n"
+                    "type " +
+                    std::string(70, 'x') +
+                    "\n"
                     "dump seventy.txt\n"
                     "type y\n"
                     "dump full.txt\n"
@@ -234,21 +238,23 @@ TEST(HeadlessDialogs, NumberField) {
     std::filesystem::create_directories(r.path("fonts"));
     const std::string save = "key Alt+F\nkey Down\nkey Down\nkey Enter\n";
     const std::string save_again = "key Alt+F\nkey Enter\n";  // the file menu remembers the item
-    ASSERT_EQ(r.run(save + "shot default.png\n"
-                           "type 3\n"
-                           "type 4\n"
-                           "shot typed.png\n"
-                           "dump second_digit.txt\n"
-                           "key Backspace\n"
-                           "key Enter\n"
-                           "dump empty_enter.txt\n"
-                           "type 2\n"
-                           "key Enter\n"
-                           "shot code.png\n"
-                           "key Esc\n"
-                           "dump chosen.txt\n" +
-                    save_again + "shot default2.png\nkey Enter\nkey Esc\ndump kept.txt\n" + save_again +
-                    "type 4\nkey Esc\ndump esc_typed.txt\n" + save_again + "key Esc\ndump esc_first.txt\nkey q\n"),
+    ASSERT_EQ(r.run(save +
+                    "shot default.png\n"
+                    "type 3\n"
+                    "type 4\n"
+                    "shot typed.png\n"
+                    "dump second_digit.txt\n"
+                    "key Backspace\n"
+                    "key Enter\n"
+                    "dump empty_enter.txt\n"
+                    "type 2\n"
+                    "key Enter\n"
+                    "shot code.png\n"
+                    "key Esc\n"
+                    "dump chosen.txt\n" +
+                    save_again + "shot default2.png\nkey Enter\nkey Esc\ndump kept.txt\n" +
+                    save_again + "type 4\nkey Esc\ndump esc_typed.txt\n" + save_again +
+                    "key Esc\ndump esc_first.txt\nkey q\n"),
               0)
         << r.result().err;
 
@@ -318,7 +324,8 @@ using namespace headless_run;
 // outline; the point count follows the work contour.
 TEST(HeadlessPanel, ContourNumberColourFollowsTheSource) {
     EditorRun r;
-    std::filesystem::copy_file(std::string(GLYPHED_SOURCE_DIR) + "/examples/busy.dm", r.path("busy.dm"));
+    std::filesystem::copy_file(std::string(GLYPHED_SOURCE_DIR) + "/examples/busy.dm",
+                               r.path("busy.dm"));
     ASSERT_EQ(r.run("key Alt+F\n"
                     "key Down\n"
                     "key Enter\n"

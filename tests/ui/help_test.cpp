@@ -8,7 +8,7 @@ using namespace ui_test;
 
 // The pages over a busy screen: the work area is physical (0, 40)-(511, 479).
 class HelpTest : public UiTest {
-protected:
+  protected:
     std::vector<uint8_t> before;
     void SetUp() override {
         UiTest::SetUp();

@@ -11,7 +11,7 @@ using namespace ui_test;
 // The menu loop in-process, as the main loop calls it: the menu bar drawn,
 // the work origin in force, active_menu and FOCUS_MENU set.
 class MenuLoopTest : public UiTest {
-protected:
+  protected:
     std::vector<uint8_t> before;
     void SetUp() override {
         UiTest::SetUp();
@@ -88,7 +88,8 @@ TEST_F(MenuLoopTest, SwitchKeysHandTheKeyBackAndStoreTheHighlight) {
 }
 
 TEST_F(MenuLoopTest, OtherKeysDoNothing) {
-    const uint16_t keys[] = {key_of('d'), key_of('s'), key_of('a'), key_of('m'), KEY_ALT_F4, KEY_ALT_R, 0x4900};
+    const uint16_t keys[] = {key_of('d'), key_of('s'), key_of('a'), key_of('m'),
+                             KEY_ALT_F4,  KEY_ALT_R,   0x4900};
     for (uint16_t k : keys) host.key(k, highlighted(MENU_FILE, 0));
     host.key(ESC, highlighted(MENU_FILE, 0));
     run(MENU_FILE);
@@ -109,7 +110,8 @@ TEST_F(MenuLoopTest, EnterCarriesOutTheHighlightedItem) {
     const MenuRect title = menu_title_box(MENU_EDIT);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 640; ++x)
-            if (x < title.x1 || x > title.x2) ASSERT_EQ(after[y * 640 + x], before[y * 640 + x]) << x << "," << y;
+            if (x < title.x1 || x > title.x2)
+                ASSERT_EQ(after[y * 640 + x], before[y * 640 + x]) << x << "," << y;
 }
 
 // A shortcut carries out the item of the menu that lists it.

@@ -10,7 +10,7 @@ namespace {
 using namespace ui_test;
 
 class MenuTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         gfx::set_viewport(0, 0, 639, 639);
@@ -27,7 +27,8 @@ TEST(MenuTable, TextsHaveTheirByteWidths) {
     for (int m = 0; m < MENU_COUNT; ++m) {
         EXPECT_EQ(std::strlen(menu_table[m].title_text), size_t(title_bytes[m])) << m;
         for (int i = 0; i < menu_table[m].item_count; ++i)
-            EXPECT_EQ(std::strlen(menu_table[m].item_texts[i]), size_t(item_bytes[m])) << m << "/" << i;
+            EXPECT_EQ(std::strlen(menu_table[m].item_texts[i]), size_t(item_bytes[m]))
+                << m << "/" << i;
     }
     EXPECT_EQ(std::strlen(edit_title_variants[0]), 21u);
     for (int k = 1; k < 7; ++k) EXPECT_EQ(std::strlen(edit_title_variants[k]), 20u) << k;
@@ -80,9 +81,11 @@ TEST_F(MenuTest, OpenFileMenuDrawsBoxFrameAndItems) {
         {60, 83, 4}, {60, 84, 3},  {140, 17, 3}, {149, 50, 0},  // bottom line; below and outside
         {4, 0, 1},   {132, 15, 1}, {133, 15, 3},                // open title box
     };
-    for (const Probe& p : probes) EXPECT_EQ(gfx::physical_pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    for (const Probe& p : probes)
+        EXPECT_EQ(gfx::physical_pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     EXPECT_TRUE(shows_text(1, 2, menu_table[0].title_text, 15, 1));
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(shows_text(2 + i, 2, menu_table[0].item_texts[i], 15, 3)) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(shows_text(2 + i, 2, menu_table[0].item_texts[i], 15, 3)) << i;
     EXPECT_TRUE(menu_is_open());
     close_menu();
     EXPECT_FALSE(menu_is_open());

@@ -18,7 +18,8 @@ TEST_F(PanelTest, PanelBoxesAndLabels) {
         {524, 240, 0},  {630, 376, 15}, {527, 300, 7},  // hint box
         {524, 392, 0},  {630, 470, 15}, {527, 460, 7},  // numbers box
     };
-    for (const Probe& p : probes) EXPECT_EQ(gfx::physical_pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    for (const Probe& p : probes)
+        EXPECT_EQ(gfx::physical_pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     EXPECT_TRUE(shows_text(13, 70, "恢复", 4, 8));
     EXPECT_TRUE(shows_text(17, 67, "左钮执行功能", 1, 7));
     EXPECT_TRUE(shows_text(18, 67, "右钮拖动点  ", 1, 7));
@@ -61,10 +62,10 @@ TEST_F(PanelTest, StatusTextFollowsTheEditFunction) {
         const char* first;
         const char* second;
     } cases[] = {
-        {1, "在当前位置增", "   一个点   "}, {2, "在当前位置删", "   一个点   "},
-        {3, "直线到下一点", "            "}, {4, "平滑到下一点", "            "},
-        {5, "从下一点平滑", "            "}, {6, "双向平滑    ", "            "},
-        {0, "            ", "            "}, {7, "            ", "            "},
+        {1, "在当前位置增", "   一个点   "},  {2, "在当前位置删", "   一个点   "},
+        {3, "直线到下一点", "            "},  {4, "平滑到下一点", "            "},
+        {5, "从下一点平滑", "            "},  {6, "双向平滑    ", "            "},
+        {0, "            ", "            "},  {7, "            ", "            "},
         {-1, "            ", "            "},
     };
     for (const Case& c : cases) {

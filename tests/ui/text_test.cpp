@@ -7,7 +7,7 @@ namespace {
 using namespace ui_test;
 
 class TextTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         gfx::set_viewport(0, 0, 639, 479);
@@ -22,16 +22,14 @@ protected:
 
 struct LinesCase {
     const char* text;
-    int returned;                 // rows after the start row
+    int returned;                   // rows after the start row
     std::vector<const char*> rows;  // what each row from the start shows ("" = nothing)
 };
 
 TEST_F(TextTest, PutLinesSplitsAtEachSlash) {
     const LinesCase cases[] = {
-        {"a//b", 3, {"a", "", "b"}},
-        {"ab/", 1, {"ab", ""}},
-        {"/ab", 2, {"", "ab"}},
-        {"", 0, {""}},
+        {"a//b", 3, {"a", "", "b"}},    {"ab/", 1, {"ab", ""}},
+        {"/ab", 2, {"", "ab"}},         {"", 0, {""}},
         {"消息/框", 2, {"消息", "框"}},
     };
     for (const LinesCase& c : cases) {
@@ -83,7 +81,8 @@ TEST_F(TextTest, FrameBoxBevelsLightTopLeftAndDarkBottomRight) {
         {10, 30, 8},  {40, 10, 8},  {12, 28, 8},  {38, 12, 8},   // the corners of each ring
         {9, 10, 0},   {41, 30, 0},  {25, 31, 0},
     };
-    for (const Probe& p : probes) EXPECT_EQ(gfx::physical_pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    for (const Probe& p : probes)
+        EXPECT_EQ(gfx::physical_pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     EXPECT_EQ(gfx::colour(), 8);
     EXPECT_EQ(render_state.pen_colour, -1);
 }

@@ -39,7 +39,8 @@ inline uint16_t key_of(char c) {
     char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     for (int r = 0; r < 4; ++r) {
         const char* p = std::strchr(rows[r], lower);
-        if (p != nullptr && lower != 0) return uint16_t(((first_scan[r] + (p - rows[r])) << 8) | uint8_t(c));
+        if (p != nullptr && lower != 0)
+            return uint16_t(((first_scan[r] + (p - rows[r])) << 8) | uint8_t(c));
     }
     if (c == ' ') return 0x3920;
     if (c == ':') return 0x273A;
@@ -52,7 +53,7 @@ inline uint16_t key_of(char c) {
 // the step's check runs first (seeing the screen as the user would), then its
 // key is pushed. Pointer polls take the next button state of `buttons`.
 class ScriptHost : public Host {
-public:
+  public:
     struct Step {
         uint16_t key;
         std::function<void()> check;
@@ -61,7 +62,9 @@ public:
     std::deque<int> buttons;
     long idle_polls = 0;
 
-    void key(uint16_t word, std::function<void()> check = {}) { steps.push_back({word, std::move(check)}); }
+    void key(uint16_t word, std::function<void()> check = {}) {
+        steps.push_back({word, std::move(check)});
+    }
     void type(const char* text) {
         for (const char* p = text; *p; ++p) key(key_of(*p));
     }
@@ -109,7 +112,8 @@ inline void use_work_origin() { gfx::set_viewport(0, 40, 639, 479); }
 
 // The cell (row, column) shows the 8-pixel-wide bits of `bits` (row by row,
 // high bit left) in foreground on background.
-inline bool cell_bits_match(int row, int column, const uint8_t* bits, int foreground, int background) {
+inline bool cell_bits_match(int row, int column, const uint8_t* bits, int foreground,
+                            int background) {
     const int x0 = (column - 1) * 8, y0 = (row - 1) * 16;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -136,7 +140,8 @@ inline bool shows_text(int row, int column, const char* text, int foreground, in
             if (!cell_bits_match(row, column + i + 1, right, foreground, background)) return false;
             i += 2;
         } else {
-            if (!cell_bits_match(row, column + i, gfx::narrow_glyph(t[i]), foreground, background)) return false;
+            if (!cell_bits_match(row, column + i, gfx::narrow_glyph(t[i]), foreground, background))
+                return false;
             i += 1;
         }
     }
@@ -147,13 +152,14 @@ inline bool shows_text(int row, int column, const char* text, int foreground, in
 inline bool cell_plain(int row, int column, int colour) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x)
-            if (gfx::physical_pixel((column - 1) * 8 + x, (row - 1) * 16 + y) != colour) return false;
+            if (gfx::physical_pixel((column - 1) * 8 + x, (row - 1) * 16 + y) != colour)
+                return false;
     return true;
 }
 
 // Equal pixels outside the physical rectangle (x1, y1)-(x2, y2).
-inline bool same_outside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x1, int y1, int x2,
-                         int y2) {
+inline bool same_outside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x1,
+                         int y1, int x2, int y2) {
     for (int y = 0; y < gfx::HEIGHT; ++y)
         for (int x = 0; x < gfx::WIDTH; ++x) {
             if (x >= x1 && x <= x2 && y >= y1 && y <= y2) continue;
@@ -196,7 +202,7 @@ ChildResult run_in_child(F fn) {
 // A fresh model and screen: mode 18, the work origin, no pointer device, and
 // the script host installed.
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     ScriptHost host;
     long bells_before = 0;
 

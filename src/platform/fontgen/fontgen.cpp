@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
         for (int trail = TRAIL_FIRST; trail <= TRAIL_LAST; ++trail) {
             int index = (lead - LEAD_FIRST) * TRAILS + (trail - TRAIL_FIRST);
             uint16_t rows[16] = {};
-            uint32_t cp = gb2312_to_unicode(cd, static_cast<uint8_t>(lead), static_cast<uint8_t>(trail));
+            uint32_t cp =
+                gb2312_to_unicode(cd, static_cast<uint8_t>(lead), static_cast<uint8_t>(trail));
             auto it = cp ? glyphs.find(cp) : glyphs.end();
             if (it != glyphs.end() && wide_rows(it->second, rows)) {
                 valid[index] = 1;
