@@ -91,9 +91,9 @@ TEST_P(Stepping, StepsThroughTheTracedSetLeaveWhatTraceOutlineLeaves) {
 
     std::vector<int> steps;  // 1-based, as load_contour takes them
     for (int k = 1; k <= total; ++k) steps.push_back(k);
-    for (int k = 1; k <= 3 && k <= total; ++k) steps.push_back(k);  // round the wrap
+    for (int k = 1; k <= 3 && k <= total; ++k) steps.push_back(k);     // round the wrap
     for (int k = std::min(2, total); k >= 1; --k) steps.push_back(k);  // back
-    steps.push_back(total);                                         // back round the wrap
+    steps.push_back(total);                                            // back round the wrap
     for (int k = 1; k <= 4 && k <= total; ++k) steps.push_back(k);
 
     library.contour_source = SRC_TRACED;
