@@ -171,17 +171,18 @@ int main(int argc, char** argv) {
         }
         const double o = median(ours), t = median(theirs);
         ratios.push_back(o / t);
-        std::printf("%-24s %8d %8d %8.1f us %9.1f us %7.2f\n", g.name.c_str(), outlines, paths, o, t,
-                    o / t);
+        std::printf("%-24s %8d %8d %8.1f us %9.1f us %7.2f\n", g.name.c_str(), outlines, paths, o,
+                    t, o / t);
         std::fflush(stdout);
     }
     potrace_param_free(param);
     if (!ratios.empty()) {
         const auto worst = std::max_element(ratios.begin(), ratios.end());
-        std::printf("median ratio %.2f over %zu glyphs; highest %.2f (%s); %zu above 1.00\n",
-                    median(ratios), ratios.size(), *worst,
-                    glyphs[size_t(worst - ratios.begin())].name.c_str(),
-                    size_t(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1.0; })));
+        std::printf(
+            "median ratio %.2f over %zu glyphs; highest %.2f (%s); %zu above 1.00\n",
+            median(ratios), ratios.size(), *worst,
+            glyphs[size_t(worst - ratios.begin())].name.c_str(),
+            size_t(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1.0; })));
     }
     return 0;
 }
