@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/model.h"
 #include "fit/fit.h"
 #include "image/matrix.h"
+#include "tool/batch.h"
 #include "tool/tool.h"
 #include "trace/trace.h"
 
@@ -85,16 +88,11 @@ void write_chain_overflows(long count) {
         std::fwrite(CHAIN_OVERFLOW_TEXT, 1, sizeof CHAIN_OVERFLOW_TEXT - 1, stderr);
 }
 
-int run_trace(int argc, char** argv) {
+// One input, as a run of its own prints it.
+int trace_file(const char* path, bool fit) {
     static char err_buffer[4096];
     std::setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
     set_chain_overflow_report(write_chain_overflows);
-    const bool fit = argc >= 2 && !std::strcmp(argv[1], "--fit");
-    if (argc != 2 + int(fit)) {
-        std::fprintf(stderr, "usage: glyphed-tool trace [--fit] FILE\n");
-        return 2;
-    }
-    const char* path = argv[argc - 1];
     std::string reason;
     if (!load_matrix(path, reason)) {
         std::fprintf(stderr, "glyphed-tool trace: %s: %s\n", path, reason.c_str());
@@ -113,6 +111,33 @@ int run_trace(int argc, char** argv) {
     return 0;
 }
 
+int run_trace(int argc, char** argv) {
+    bool fit = false;
+    int jobs = 0;
+    std::vector<const char*> files;
+    bool bad = false;
+    for (int i = 1; i < argc && !bad; ++i) {
+        if (!std::strcmp(argv[i], "--fit")) {
+            fit = true;
+        } else if (!std::strcmp(argv[i], "-j")) {
+            char* end = nullptr;
+            const long v = i + 1 < argc ? std::strtol(argv[++i], &end, 10) : 0;
+            bad = !end || *end != 0 || v < 1 || v > 4096;
+            jobs = int(v);
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.empty() || bad) {
+        std::fprintf(stderr, "usage: glyphed-tool trace [--fit] [-j N] FILE...\n");
+        return 2;
+    }
+    if (files.size() == 1 && jobs == 0) return trace_file(files[0], fit);
+    // Each input in a worker forked from this state, outputs in input order.
+    return run_batch_in_order(int(files.size()), jobs ? jobs : batch_default_jobs(),
+                              [&](int i) { return trace_file(files[size_t(i)], fit); });
+}
+
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(trace, "trace", "trace [--fit] FILE", run_trace);
+GLYPHED_TOOL_COMMAND(trace, "trace", "trace [--fit] [-j N] FILE...", run_trace);
