@@ -70,8 +70,8 @@ TEST_F(Batch, PrintsTheOneByOneRunsInInputOrder) {
         ASSERT_EQ(want.status, 1);
         ASSERT_NE(want.err.find("out of aword range\n\a"), std::string::npos);
         for (const char* jobs : {"", "1", "3", "64"}) {
-            SCOPED_TRACE(testing::Message() << (fit.empty() ? "trace" : "trace --fit") << " -j "
-                                            << jobs);
+            SCOPED_TRACE(testing::Message()
+                         << (fit.empty() ? "trace" : "trace --fit") << " -j " << jobs);
             std::vector<std::string> options = fit;
             if (*jobs) options.insert(options.end(), {"-j", jobs});
             const headless::RunResult r = trace(options, inputs);
