@@ -8,7 +8,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 
 // 196,608 bytes of FE FF: a directory with no contours anywhere.
 std::vector<uint8_t> fresh_font_file();

@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "core/model.h"
+#include "fontfile/save_command.h"
 #include "fontfile/definition.h"
 #include "fontfile/font_store.h"
 #include "fontfile/fontfile.h"
 #include "fontfile/layout.h"
+#include "model/model.h"
 #include "platform/files.h"
 #include "ui/dialog.h"
 

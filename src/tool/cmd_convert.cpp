@@ -8,14 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "core/model.h"
 #include "core/open_commands.h"
 #include "fontfile/definition.h"
 #include "fontfile/font_store.h"
 #include "fontfile/layout.h"
-#include "image/matrix.h"
+#include "image/matrix_reader.h"
 #include "image/resample.h"
 #include "image/scan_file.h"
+#include "model/model.h"
 #include "platform/files.h"
 #include "tool/cmd_drive_option.h"
 #include "tool/corners_option.h"

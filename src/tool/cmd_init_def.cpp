@@ -5,8 +5,8 @@
 
 #include "fontfile/definition.h"
 #include "platform/files.h"
-#include "tool/tool.h"
 #include "tool/cmd_drive_option.h"
+#include "tool/tool.h"
 
 namespace {
 int run_init_def(int argc, char** argv) {

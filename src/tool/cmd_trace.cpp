@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/model.h"
 #include "fit/fit.h"
-#include "image/matrix.h"
+#include "image/matrix_reader.h"
+#include "model/model.h"
 #include "tool/tool.h"
 #include "trace/trace.h"
 
