@@ -38,11 +38,9 @@ int run_init_def(int argc, char** argv) {
         std::fprintf(stderr, "init-def: %s cannot be mapped to a host file\n", DEFINITION_FILE);
         return 1;
     }
-    FILE* def = std::fopen(host.c_str(), "wb");
-    bool ok = def && write_definition_file(def, font_dir);
-    if (def && std::fclose(def) != 0) ok = false;
-    if (!ok) {
-        std::fprintf(stderr, "init-def: cannot write %s\n", host.c_str());
+    std::string reason;
+    if (!store_definition_file(host, font_dir, reason)) {
+        std::fprintf(stderr, "init-def: cannot write %s: %s\n", host.c_str(), reason.c_str());
         return 1;
     }
     std::printf("%s\n", host.c_str());
