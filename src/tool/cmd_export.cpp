@@ -12,6 +12,7 @@
 #include "fontfile/export.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
+#include "platform/atomic_file.h"
 #include "tool/options.h"
 #include "tool/tool.h"
 
@@ -48,12 +49,12 @@ glyph_contours contours_of(const font_character& ch) {
     return out;
 }
 
+// Every document is written all-or-nothing: a full disk leaves the old one.
 bool write_text(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) tool_fail("cannot write %s: %s", path.c_str(), std::strerror(errno));
-    return ok;
+    std::string reason;
+    if (write_own_file(path, text, reason)) return true;
+    tool_fail("cannot write %s: %s", path.c_str(), reason.c_str());
+    return false;
 }
 
 int run_export(const ExportOptions& o) {
