@@ -16,6 +16,10 @@ GLYPHED_PACKAGES=(
   fonts-arphic-uming
   fonts-wqy-zenhei
   python3-pil
+  # the benchmarks against potrace
+  libpotrace-dev
+  potrace
+  time
 )
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206

@@ -79,12 +79,22 @@ void print_work_contour(int16_t n) {
     std::fwrite(line, 1, size_t(out - line), stdout);
 }
 
+// The tool writes each diagnostic as it stands, bell byte included; standard
+// error is buffered while tracing, so they leave in writes of a few KB.
+void write_chain_overflows(long count) {
+    for (long i = 0; i < count; ++i)
+        std::fwrite(CHAIN_OVERFLOW_TEXT, 1, sizeof CHAIN_OVERFLOW_TEXT - 1, stderr);
+}
+
 struct TraceOptions {
     bool fit = false;
     std::string file;
 };
 
 int run_trace(const TraceOptions& o) {
+    static char err_buffer[4096];
+    std::setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
+    set_chain_overflow_report(write_chain_overflows);
     std::string reason;
     if (!load_matrix(o.file.c_str(), reason))
         return tool_fail("%s: %s", o.file.c_str(), reason.c_str());
