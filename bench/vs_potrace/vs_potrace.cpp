@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "fit/fit.h"
-#include "image/matrix.h"
+#include "image/matrix_reader.h"
 #include "perf/perf_fixtures.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"

@@ -4,11 +4,12 @@
 
 #include <cstring>
 
-#include "core/model.h"
 #include "core/point_edits.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 #include "trace/trace.h"
 #include "ui/dialog.h"

@@ -1,19 +1,22 @@
-// glyphed-tool trace [--fit] FILE: the outlines the editor traces from a
-// dot-matrix file, one line per outline, in the order trace_outline numbers
-// them; with --fit each outline is curve-fitted right after it is traced, as
-// the open command does when curves are chosen.
+// glyphed-tool trace [--fit] [-j N] FILE...: the outlines the editor traces
+// from a dot-matrix file, one line per outline, in the order trace_outline
+// numbers them; with --fit each outline is curve-fitted right after it is
+// traced, as the open command does when curves are chosen. Several files are
+// traced by worker processes and printed as one run per file would print
+// them, one after the other.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/model.h"
 #include "fit/fit.h"
-#include "image/matrix.h"
+#include "image/matrix_reader.h"
+#include "model/model.h"
 #include "tool/batch.h"
+#include "tool/options.h"
 #include "tool/tool.h"
 #include "trace/trace.h"
 
@@ -88,16 +91,20 @@ void write_chain_overflows(long count) {
         std::fwrite(CHAIN_OVERFLOW_TEXT, 1, sizeof CHAIN_OVERFLOW_TEXT - 1, stderr);
 }
 
-// One input, as a run of its own prints it.
-int trace_file(const char* path, bool fit) {
+struct TraceOptions {
+    bool fit = false;
+    long jobs = 0;  // 0: one worker per core
+    std::vector<std::string> files;
+};
+
+// One file, as a run of its own prints it.
+int trace_file(const std::string& file, bool fit) {
     static char err_buffer[4096];
     std::setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
     set_chain_overflow_report(write_chain_overflows);
     std::string reason;
-    if (!load_matrix(path, reason)) {
-        std::fprintf(stderr, "glyphed-tool trace: %s: %s\n", path, reason.c_str());
-        return 1;
-    }
+    if (!load_matrix(file.c_str(), reason))
+        return tool_fail("%s: %s", file.c_str(), reason.c_str());
     // One scan for all outlines: each is fitted against the marks the scan
     // has made so far, which are those trace_outline(n) would leave.
     OutlineScan scan;
@@ -111,33 +118,27 @@ int trace_file(const char* path, bool fit) {
     return 0;
 }
 
-int run_trace(int argc, char** argv) {
-    bool fit = false;
-    int jobs = 0;
-    std::vector<const char*> files;
-    bool bad = false;
-    for (int i = 1; i < argc && !bad; ++i) {
-        if (!std::strcmp(argv[i], "--fit")) {
-            fit = true;
-        } else if (!std::strcmp(argv[i], "-j")) {
-            char* end = nullptr;
-            const long v = i + 1 < argc ? std::strtol(argv[++i], &end, 10) : 0;
-            bad = !end || *end != 0 || v < 1 || v > 4096;
-            jobs = int(v);
-        } else {
-            files.push_back(argv[i]);
-        }
-    }
-    if (files.empty() || bad) {
-        std::fprintf(stderr, "usage: glyphed-tool trace [--fit] [-j N] FILE...\n");
-        return 2;
-    }
-    if (files.size() == 1 && jobs == 0) return trace_file(files[0], fit);
-    // Each input in a worker forked from this state, outputs in input order.
-    return run_batch_in_order(int(files.size()), jobs ? jobs : batch_default_jobs(),
-                              [&](int i) { return trace_file(files[size_t(i)], fit); });
+int run_trace(const TraceOptions& o) {
+    if (o.files.size() == 1 && o.jobs == 0) return trace_file(o.files[0], o.fit);
+    // Each file in a worker forked from this state (the model is global),
+    // the outputs in input order.
+    return run_batch_in_order(int(o.files.size()), o.jobs ? int(o.jobs) : batch_default_jobs(),
+                              [&o](int i) { return trace_file(o.files[size_t(i)], o.fit); });
 }
 
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(trace, "trace", "trace [--fit] [-j N] FILE...", run_trace);
+GLYPHED_TOOL_COMMAND(trace, "trace", "Print the outlines traced from dot-matrix files",
+                     "trace [--fit] [-j N] FILE...", [](CLI::App& cmd) -> ToolRun {
+                         auto o = std::make_shared<TraceOptions>();
+                         cmd.add_flag("--fit", o->fit, "Curve-fit each outline as it is traced");
+                         add_whole_option(
+                             cmd, "-j,--jobs", o->jobs, 1, 4096, 10, "a number of workers 1..4096",
+                             "Worker processes for several files (default: one per core)")
+                             ->type_name("N");
+                         cmd.add_option("FILE", o->files,
+                                        "The dot-matrix files, printed in this order")
+                             ->required()
+                             ->type_name("");
+                         return [o] { return run_trace(*o); };
+                     });

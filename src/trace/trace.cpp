@@ -10,7 +10,8 @@
 #include <bit>
 #include <cstring>
 
-#include "core/model.h"
+#include "input/key_codes.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "render/distance_map.h"
 #include "trace/keypoints.h"

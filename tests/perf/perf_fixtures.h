@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
 #include "fit/fit.h"
+#include "model/model.h"
 #include "render/measure_cache.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/library_ops.h"
-#include "core/model.h"
+#include "model/model.h"
 #include "fit/fit.h"
 #include "perf/perf_fixtures.h"
 #include "platform/console.h"
