@@ -58,8 +58,8 @@ TEST_F(ConvertBatch, WritesWhatOneConvertPerLineWrites) {
         headless::RunResult want;
         want.status = 0;
         for (const Line& l : lines) {
-            std::vector<std::string> args = {"convert", "--face", "2", "--font-dir", dir + "/one",
-                                             "--code", l.code};
+            std::vector<std::string> args = {"convert",    "--face", "2",   "--font-dir",
+                                             dir + "/one", "--code", l.code};
             if (*fit) args.push_back(fit);
             if (l.corners.empty()) {
                 args.insert(args.end(), {"--matrix", l.input});
@@ -76,8 +76,8 @@ TEST_F(ConvertBatch, WritesWhatOneConvertPerLineWrites) {
         std::string list = "# code, input, corners of a scan\n\n";
         for (const Line& l : lines) list += l.code + " " + l.input + "  " + l.corners + "\n";
         headless::write_file(dir + "/list.txt", list);
-        std::vector<std::string> args = {"convert", "--face",  "2", "--font-dir",
-                                         dir + "/batch", "--batch", dir + "/list.txt"};
+        std::vector<std::string> args = {
+            "convert", "--face", "2", "--font-dir", dir + "/batch", "--batch", dir + "/list.txt"};
         if (*fit) args.push_back(fit);
         const headless::RunResult r = tool(args);
         EXPECT_EQ(r.status, 1);
@@ -107,15 +107,16 @@ TEST_F(ConvertBatch, ABadListConvertsNothing) {
     for (const auto& [list, message] : lists) {
         SCOPED_TRACE(list);
         headless::write_file(dir + "/list.txt", list);
-        const headless::RunResult r = tool({"convert", "--face", "1", "--font-dir", dir + "/batch",
-                                            "--batch", dir + "/list.txt"});
+        const headless::RunResult r = tool(
+            {"convert", "--face", "1", "--font-dir", dir + "/batch", "--batch", dir + "/list.txt"});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(fs::exists(dir + "/batch/foutline.e00"));
     }
     // --batch with a glyph of its own is a usage error.
-    const headless::RunResult r = tool({"convert", "--face", "1", "--batch", "-", "--code", "8801"});
+    const headless::RunResult r =
+        tool({"convert", "--face", "1", "--batch", "-", "--code", "8801"});
     EXPECT_EQ(r.status, 2);
 }
 
