@@ -5,6 +5,7 @@
 #include "core/library_ops.h"
 #include "core/point_edits.h"
 #include "input/key_codes.h"
+#include "input/mouse.h"
 #include "model/library_store.h"
 #include "model/model.h"
 #include "platform/keyboard.h"

@@ -29,20 +29,10 @@ bool is_point_walk_key(int16_t key) {
 
 }  // namespace
 
-void take_undo_copy() {
-    std::memcpy(contours.undo_contour, contours.work_contour, contours.work_len);
-    contours.undo_len = contours.work_len;
-}
-
 void erase_marks_at(int16_t p) {
     const uint8_t* pt = point_at(p);
     draw_cursor_mark(pt[1], pt[2], 0);
     draw_point_mark(pt[1], pt[2], 0);
-}
-
-void put_pointer_on_active_point() {
-    grid_to_screen(contours.mouse_x, contours.mouse_y, contours.cur_x, contours.cur_y);
-    mouse_move_to(contours.mouse_x, contours.mouse_y);
 }
 
 bool work_contour_has_room() { return contours.work_len + 3 <= MAX_CONTOUR_BYTES; }

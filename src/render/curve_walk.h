@@ -184,7 +184,8 @@ inline int wrap_offset(int i, int len) {
 // Guide point of a quadratic that is smooth at the point at offset sm: the
 // point at offset a, or, where a cubic meets the quadratic at sm, the point
 // sm moved by a quarter of the way from b to a (the cubic's tangent there).
-inline Point16 guide_point(const uint8_t* c, int sm, int a, int b, bool cubic_at_smooth_end, int m) {
+inline Point16 guide_point(const uint8_t* c, int sm, int a, int b, bool cubic_at_smooth_end,
+                           int m) {
     Point16 g;
     if (cubic_at_smooth_end)
         g = Point16{int16_t(c[sm + 1] + quarter(c[a + 1] - c[b + 1])),

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/open_commands.h"
+#include "fit/library_rebuild.h"
 #include "fontfile/definition.h"
 #include "fontfile/font_store.h"
 #include "fontfile/layout.h"

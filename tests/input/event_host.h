@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/editor.h"
+#include "input/events.h"
 #include "input/mouse.h"
 #include "model/model.h"
 #include "platform/console.h"
@@ -187,6 +189,7 @@ class EditorTest : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(gfx::load_font(&error)) << error;
         reset_model();
+        set_event_hooks(editor_event_hooks());
         keyboard_reset();
         mouse_driver_reset_state();
         gfx::set_video_mode(18);
