@@ -13,8 +13,6 @@ using namespace curve_walk;
 
 namespace {
 
-int sign(int32_t v) { return (v > 0) - (v < 0); }
-
 // Running position of a curve walk: a whole point and a 16-bit fraction per
 // axis in 1/256 units.
 struct Walker {
@@ -28,7 +26,7 @@ struct Walker {
         fy = int16_t(fy + dy);
         const int16_t wx = int16_t(fx >> 8);
         const int16_t wy = int16_t(fy >> 8);
-        draw_or_measure_line(x, y, int16_t(x + wx), int16_t(y + wy), mode);
+        draw_line_segment(x, y, int16_t(x + wx), int16_t(y + wy), mode);
         x = int16_t(x + wx);
         fx = int16_t(fx - 256 * wx);
         y = int16_t(y + wy);
@@ -66,8 +64,6 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
 
 }  // namespace
 
-int32_t round_div(int32_t a, int32_t m) { return divide_truncating(a + sign(a) * (m >> 1), m); }
-
 void draw_quadratic_segment(Point16 g, Point16 s, Point16 e, int kind, int16_t mode) {
     const bool backward = kind == SEG_SMOOTH_BACKWARD;
     QuadraticWalk qw;
@@ -80,12 +76,11 @@ void draw_quadratic_segment(Point16 g, Point16 s, Point16 e, int kind, int16_t m
     }
     Walker w{qw.start.x, qw.start.y};
     for (int32_t i = 0; i < qw.st.n; ++i) {
-        if (measure_reached_limit(mode)) return;
         int32_t stepx, stepy;
         qw.next(stepx, stepy);
         w.step(stepx, stepy, mode);
     }
-    draw_or_measure_line(w.x, w.y, qw.end.x, qw.end.y, mode);
+    draw_line_segment(w.x, w.y, qw.end.x, qw.end.y, mode);
 }
 
 void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mode) {
@@ -96,12 +91,11 @@ void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mo
     }
     Walker w{p0.x, p0.y};
     for (int32_t i = 0; i < cw.st.n; ++i) {
-        if (measure_reached_limit(mode)) return;
         int32_t stepx, stepy;
         cw.next(stepx, stepy);
         w.step(stepx, stepy, mode);
     }
-    draw_or_measure_line(w.x, w.y, p1.x, p1.y, mode);
+    draw_line_segment(w.x, w.y, p1.x, p1.y, mode);
 }
 
 void draw_contour(int16_t mode, int16_t from, int16_t to) {

@@ -17,26 +17,12 @@ using namespace curve_walk;
 
 namespace {
 
-// A curve walk that sums the distance map over its pieces instead of
-// drawing them, in locals: no global is read or written per piece. It walks
-// the same whole positions as Walker.
+// The running position of a measuring curve walk, as Walker's in the
+// drawing, and the cost summed so far.
 struct MapWalker {
     int16_t x, y;
     int16_t fx = 128, fy = 128;
     int32_t sum = 0;
-
-    void step(int32_t dx, int32_t dy) {
-        fx = int16_t(fx + dx);
-        fy = int16_t(fy + dy);
-        const int16_t wx = int16_t(fx >> 8);
-        const int16_t wy = int16_t(fy >> 8);
-        const int16_t nx = int16_t(x + wx), ny = int16_t(y + wy);
-        sum += measure_line(x, y, nx, ny);
-        x = nx;
-        fx = int16_t(fx - 256 * wx);
-        y = ny;
-        fy = int16_t(fy - 256 * wy);
-    }
 };
 
 // The cost of a curve walk (Walk is CubicWalk or QuadraticWalk), exact when

@@ -186,8 +186,6 @@ class EditorTest : public ::testing::Test {
     bool check_pointer_balance = true;
 
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(gfx::load_font(&error)) << error;
         reset_model();
         set_event_hooks(editor_event_hooks());
         keyboard_reset();
