@@ -88,7 +88,7 @@ void store_contour_command() {
             library.lib_index = library.lib_count;
         } else {
             library.contour_source = SRC_LIBRARY;
-            if (contours.work_len > 3) draw_contour(2, 0, contours.work_len);
+            if (contours.work_len > 3) draw_contour(COLOUR_TRACED, 0, contours.work_len);
             draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
         }
     }

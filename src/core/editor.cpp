@@ -61,7 +61,7 @@ void toggle_background() {
     mouse_hide();
     interaction.show_background ^= 1;
     draw_background(1, 256, 256);
-    if (contours.work_len > 0) draw_contour(2, 0, contours.work_len);
+    if (contours.work_len > 0) draw_contour(COLOUR_TRACED, 0, contours.work_len);
     mouse_show();
 }
 

@@ -65,7 +65,7 @@ void enter_contour() {
     contours.cur_y = contours.work_contour[2];
     // A one-point contour has no segment to draw and shows no mark here.
     if (contours.work_len > 3) {
-        draw_contour(2, 0, contours.work_len);
+        draw_contour(COLOUR_TRACED, 0, contours.work_len);
         draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
     }
     put_pointer_on_active_point();

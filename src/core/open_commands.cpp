@@ -41,7 +41,7 @@ SaveAnswer offer_save() {
 void redisplay_old_contour() {
     if (contours.work_len == 0) return;
     draw_library_thumbnails(1);
-    if (contours.work_len > 3) draw_contour(2, 0, contours.work_len);
+    if (contours.work_len > 3) draw_contour(COLOUR_TRACED, 0, contours.work_len);
     draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
     put_pointer_on_active_point();
 }

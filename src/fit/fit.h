@@ -1,4 +1,6 @@
-// Automatic curve fitting of the work contour against the traced boundary.
+// Curve fitting of the work contour: kind changes, removals and nudges of
+// single points, each judged by the cost of the window around the point
+// against the traced boundary cells, and the fit of the whole contour.
 #pragma once
 
 #include <cstdint>

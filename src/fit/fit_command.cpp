@@ -19,7 +19,7 @@ void fit_contour_command() {
     draw_cursor_mark(contours.cur_x, contours.cur_y, 0);
     draw_contour(MODE_ERASE, 0, contours.work_len);
     fit_with_wait_box();
-    draw_contour(2, 0, contours.work_len);
+    draw_contour(COLOUR_TRACED, 0, contours.work_len);
 
     const uint8_t* first = contours.work_contour;
     contours.cur_point = 0;

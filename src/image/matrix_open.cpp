@@ -20,7 +20,7 @@ int16_t open_matrix_file() {
     // read_matrix fills the bitmap only when all 256 records were read.
     if (read_matrix(file, glyph.glyph_bitmap) != MatrixRead::Ok) {
         std::fclose(file);
-        message_box("文件模式错! ", 27, 17, 7, 1, 0);
+        info_box("文件模式错! ");
         return 0;
     }
     draw_background(1, 256, 256);

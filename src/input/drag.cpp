@@ -38,7 +38,7 @@ void delete_band_contents(int16_t x0, int16_t y0) {
     draw_cursor_mark(contours.cur_x, contours.cur_y, 0);
     draw_point_mark(contours.cur_x, contours.cur_y, 0);
     delete_in_box(x0, y0, contours.mouse_x, contours.mouse_y);
-    draw_contour(2, 0, contours.work_len);
+    draw_contour(COLOUR_TRACED, 0, contours.work_len);
     contours.cur_point = 0;
     if (contours.work_len > 0) {
         contours.cur_x = contours.work_contour[1];

@@ -44,16 +44,12 @@ void draw_segment(const uint8_t* c, int d, int16_t mode) {
             break;
         }
         case SEG_SMOOTH_FORWARD:
-            // Leave P along Pp->P, or along Pp->N where a cubic arrives at P.
-            draw_quadratic_segment(
-                guide_point(c, d, pp, n, (c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, m),
-                scaled_point(c, d, m), scaled_point(c, n, m), SEG_SMOOTH_FORWARD, mode);
+            draw_quadratic_segment(segment_guide(c, d, m), scaled_point(c, d, m),
+                                   scaled_point(c, n, m), SEG_SMOOTH_FORWARD, mode);
             break;
         case SEG_SMOOTH_BACKWARD:
-            // Arrive at N heading for NN, or along P->NN where a cubic leaves N.
-            draw_quadratic_segment(
-                guide_point(c, n, nn, d, (c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, m),
-                scaled_point(c, n, m), scaled_point(c, d, m), SEG_SMOOTH_BACKWARD, mode);
+            draw_quadratic_segment(segment_guide(c, d, m), scaled_point(c, n, m),
+                                   scaled_point(c, d, m), SEG_SMOOTH_BACKWARD, mode);
             break;
         default:
             draw_cubic_segment(scaled_point(c, pp, m), scaled_point(c, d, m), scaled_point(c, n, m),
@@ -99,7 +95,8 @@ void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mo
 }
 
 void draw_contour(int16_t mode, int16_t from, int16_t to) {
-    if (mode == 2 && library.contour_source == SRC_LIBRARY) mode = COLOUR_LIBRARY;
+    // The work contour's colour tells where it came from.
+    if (mode == COLOUR_TRACED && library.contour_source == SRC_LIBRARY) mode = COLOUR_LIBRARY;
     const int16_t len = contours.work_len;
     // An empty contour has nothing to draw; a longer one than the buffer can
     // hold would have its cyclic copy written past the buffer.

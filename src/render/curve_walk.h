@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/guide_point.h"
 #include "model/model.h"
 #include "render/small_division.h"
 
@@ -25,9 +26,6 @@ inline int16_t chebyshev(int vx, int vy) {
     const int16_t ay = abs16(vy);
     return ax > ay ? ax : ay;
 }
-
-// A quarter of a coordinate difference, rounded to nearest, halves upward.
-inline int16_t quarter(int v) { return int16_t((v + 2) >> 2); }
 
 // Step count of a curve: the smallest power of two, at least 2, not below
 // chord / 4, and division by it rounded to nearest.
@@ -181,17 +179,17 @@ inline int wrap_offset(int i, int len) {
     return ((i + len) % len + len) % len;
 }
 
-// Guide point of a quadratic that is smooth at the point at offset sm: the
-// point at offset a, or, where a cubic meets the quadratic at sm, the point
-// sm moved by a quarter of the way from b to a (the cubic's tangent there).
-inline Point16 guide_point(const uint8_t* c, int sm, int a, int b, bool cubic_at_smooth_end,
-                           int m) {
-    Point16 g;
-    if (cubic_at_smooth_end)
-        g = Point16{int16_t(c[sm + 1] + quarter(c[a + 1] - c[b + 1])),
-                    int16_t(c[sm + 2] + quarter(c[a + 2] - c[b + 2]))};
-    else
-        g = Point16{c[a + 1], c[a + 2]};
+// The guide point of the one-sided segment at byte offset d of a contour
+// (cyclic copies in place), its coordinates times m.
+inline Point16 segment_guide(const uint8_t* c, int d, int m) {
+    auto point = [c](int o) { return GridPoint{c[o + 1], c[o + 2]}; };
+    const SegmentSurroundings around{point(d - 3),
+                                     point(d),
+                                     point(d + 3),
+                                     point(d + 6),
+                                     uint8_t(c[d - 3] & SEG_KIND_MASK),
+                                     uint8_t(c[d + 3] & SEG_KIND_MASK)};
+    const GridPoint g = guide_point(uint8_t(c[d] & SEG_KIND_MASK), around);
     return Point16{int16_t(g.x * m), int16_t(g.y * m)};
 }
 

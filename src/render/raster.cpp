@@ -1,5 +1,5 @@
-// Mappings between the glyph grid and the screen, the integer line
-// rasteriser, the three pixel sinks and the boundary distance.
+// Mappings between the glyph grid and the screen, line drawing through the
+// three pixel sinks and the boundary distance.
 #include "render/raster.h"
 
 #include <array>

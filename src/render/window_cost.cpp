@@ -80,16 +80,14 @@ int32_t measure_segment(const uint8_t* c, int d, int32_t room) {
             return measure_line(p0.x, p0.y, p1.x, p1.y);
         }
         case SEG_SMOOTH_FORWARD: {
-            const Point16 g =
-                guide_point(c, d, pp, n, (c[pp] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, 1);
+            const Point16 g = segment_guide(c, d, 1);
             const Point16 s = scaled_point(c, d, 1), e = scaled_point(c, n, 1);
             QuadraticWalk qw;
             if (!start_quadratic(g, s, e, false, qw)) return measure_line(s.x, s.y, e.x, e.y);
             return measure_walk(qw, qw.start, qw.end, room);
         }
         case SEG_SMOOTH_BACKWARD: {
-            const Point16 g =
-                guide_point(c, n, nn, d, (c[n] & SEG_KIND_MASK) == SEG_SMOOTH_BOTH, 1);
+            const Point16 g = segment_guide(c, d, 1);
             const Point16 s = scaled_point(c, n, 1), e = scaled_point(c, d, 1);
             QuadraticWalk qw;
             if (!start_quadratic(g, s, e, true, qw)) return measure_line(e.x, e.y, s.x, s.y);

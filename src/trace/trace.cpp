@@ -42,6 +42,7 @@ void append_code(uint8_t code) {
     if (chain_len == CHAIN_CAPACITY) {
         // The boundary is longer than the store: keep following, but only
         // the last two places change from here on.
+        // The message is kept byte for byte as the editor has always printed it.
         console_write("out of aword range\n\a");
         chain_len -= 2;
     }

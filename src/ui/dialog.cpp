@@ -218,6 +218,7 @@ void exit_program(const char* message) {
 }
 
 void stop_out_of_memory() {
+    // The message is kept byte for byte as the editor has always printed it.
     console_write("No memoey!");
     gfx::set_video_mode(3);
     std::exit(1);
