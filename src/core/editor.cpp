@@ -21,6 +21,7 @@
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
+#include "texts/texts.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "ui/menu_loop.h"
@@ -217,7 +218,7 @@ int16_t main_loop() {
 
         uint8_t answer = 0;
         mouse_hide();
-        ask_yes_no("编辑内容已改!/是否存储(yY;nN):", answer, 23, 17);
+        ask_yes_no(texts::ASK_SAVE_CHANGES, answer, 23, 17);
         mouse_show();
         if (answer == 'y' || answer == 'Y') {
             // The save draws its questions and messages like any command:

@@ -11,13 +11,14 @@
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
+#include "texts/texts.h"
 #include "trace/trace.h"
 #include "ui/dialog.h"
 #include "ui/panel.h"
 
 int16_t load_contour(int16_t n) {
     if (n < 1) {
-        error_box("无笔划! ");
+        error_box(texts::NO_CONTOUR);
         library.contour_source = SRC_LIBRARY;
         return 0;
     }

@@ -20,6 +20,7 @@
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
+#include "texts/texts.h"
 #include "ui/dialog.h"
 #include "ui/text.h"
 
@@ -31,7 +32,7 @@ enum class SaveAnswer { Saved, Declined, Cancelled };
 SaveAnswer offer_save() {
     if (!(library.lib_modified == 1 && library.lib_count >= 1)) return SaveAnswer::Declined;
     uint8_t answer = 0;
-    ask_yes_no("编辑内容已改!/是否存储(yY;nN):", answer, 23, 17);
+    ask_yes_no(texts::ASK_SAVE_CHANGES, answer, 23, 17);
     if (answer == 'y' || answer == 'Y')
         return save_to_font_file() ? SaveAnswer::Saved : SaveAnswer::Cancelled;
     if (answer == KEY_ESC) return SaveAnswer::Cancelled;
@@ -49,7 +50,7 @@ void redisplay_old_contour() {
 // 1 curve fitting, 2 none; only those two answers end the question, and Esc
 // at its first asking means 2.
 void ask_curve_question() {
-    static const char* const question = "请选择类型: /1. 曲线 2. 直线?";
+    const char* const question = texts::ASK_FIT_KIND;
     interaction.fit_choice = 2;
     if (!ask_number(question, 23, 17, interaction.fit_choice, 2)) interaction.fit_choice = 2;
     while (interaction.fit_choice != 1 && interaction.fit_choice != 2)
@@ -79,7 +80,7 @@ void open_image_command() {
     }
     ask_curve_question();
     const bool fit = interaction.fit_choice == 1;
-    if (fit) open_prompt_box("正在进行自动曲线化!/    请等候! ", 23, 17, 7, 1);
+    if (fit) open_prompt_box(texts::FITTING_WAIT, 23, 17, 7, 1);
     rebuild_library(fit, draw_thumbnail);
     if (fit) close_prompt_box();
     finish_rebuild();

@@ -1,4 +1,5 @@
 #include "input/key_codes.h"
+#include "texts/texts.h"
 #include "ui/menu_loop.h"
 
 #include <optional>
@@ -115,7 +116,7 @@ TEST_F(MenuLoopTest, EnterCarriesOutTheHighlightedItem) {
     EXPECT_EQ(menu_state.remembered_item[MENU_EDIT], 6);
     EXPECT_EQ(interaction.input_focus, FOCUS_WORK);
     // The title shows the chosen function; the rest of the bar is as before.
-    EXPECT_TRUE(shows_text(1, 22, edit_title_variants[6], 15, 3));
+    EXPECT_TRUE(shows_text(1, 22, texts::EDIT_MENU_TITLE_VARIANTS[6], 15, 3));
     const auto after = snapshot();
     const MenuRect title = menu_title_box(MENU_EDIT);
     for (int y = 0; y < 16; ++y)
