@@ -1,4 +1,5 @@
 // glyphed-tool: the editor's algorithms on the command line.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -78,7 +79,15 @@ int tool_fail(const char* format, ...) {
     va_start(args, format);
     vreport(format, args);
     va_end(args);
-    return 1;
+    return TOOL_FAILURE;
+}
+
+int tool_empty_result(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vreport(format, args);
+    va_end(args);
+    return TOOL_EMPTY_RESULT;
 }
 
 int tool_usage_error(const char* format, ...) {
@@ -87,7 +96,7 @@ int tool_usage_error(const char* format, ...) {
     vreport(format, args);
     va_end(args);
     std::fputs(current ? usage_lines(current->synopsis).c_str() : overview().c_str(), stderr);
-    return 2;
+    return TOOL_USAGE_ERROR;
 }
 
 int main(int argc, char** argv) {
@@ -130,8 +139,9 @@ int main(int argc, char** argv) {
     CLI::App* chosen = app.get_subcommands().front();
     current = owners[chosen];
     const int status = runs[chosen]();
-    // Output that cannot be written (a full disk, a closed pipe) is a failure.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return tool_fail("cannot write the standard output");
+    // Output that cannot be written (a full disk, a closed stream) is a
+    // failure, unless the command has said so already.
+    if (status != TOOL_FAILURE && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        return tool_fail("cannot write standard output: %s", std::strerror(errno));
     return status;
 }
