@@ -35,9 +35,7 @@ bool read_stdin(size_t limit, std::vector<char>& bytes, std::string& reason) {
     return true;
 }
 
-std::string too_long(size_t limit) {
-    return "more than " + std::to_string(limit) + " bytes";
-}
+std::string too_long(size_t limit) { return "more than " + std::to_string(limit) + " bytes"; }
 
 }  // namespace
 
@@ -71,8 +69,8 @@ bool ToolInput::open(const std::string& name, size_t limit, bool refuse_longer,
     file_ = std::tmpfile();
     if (!file_ || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||
         std::fflush(file_) != 0) {
-        reason = std::string("cannot keep standard input in a temporary file: ") +
-                 std::strerror(errno);
+        reason =
+            std::string("cannot keep standard input in a temporary file: ") + std::strerror(errno);
         return false;
     }
     std::rewind(file_);
@@ -124,8 +122,7 @@ bool ToolOutput::close() {
     if (!ok) {
         const int error = errno;
         if (f != stdout) std::remove(name_.c_str());
-        tool_fail("cannot write %s: %s", stream_label(name_, true).c_str(),
-                  std::strerror(error));
+        tool_fail("cannot write %s: %s", stream_label(name_, true).c_str(), std::strerror(error));
     }
     return ok;
 }

@@ -25,7 +25,7 @@ std::string stream_label(const std::string& name, bool output);
 // standard input is an error, otherwise the rest stays unread, as the rest
 // of a long file does.
 class ToolInput {
-public:
+  public:
     ToolInput() = default;
     ToolInput(const ToolInput&) = delete;
     ToolInput& operator=(const ToolInput&) = delete;
@@ -35,7 +35,7 @@ public:
     bool open(const std::string& name, size_t limit, bool refuse_longer, std::string& reason);
     FILE* file() const { return file_; }
 
-private:
+  private:
     FILE* file_ = nullptr;
 };
 
@@ -48,7 +48,7 @@ bool read_tool_input(const std::string& name, size_t limit, std::vector<uint8_t>
 // a failed write with tool_fail ("glyphed-tool: COMMAND: NAME: reason") and
 // removes a partly written file. A file is created only by open().
 class ToolOutput {
-public:
+  public:
     ToolOutput() = default;
     ToolOutput(const ToolOutput&) = delete;
     ToolOutput& operator=(const ToolOutput&) = delete;
@@ -60,7 +60,7 @@ public:
     // False after the message.
     bool close();
 
-private:
+  private:
     std::string name_;
     FILE* file_ = nullptr;
 };

@@ -31,7 +31,7 @@ std::string quote(const std::string& s) {
 }
 
 class ToolStreams : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { dir = headless::make_temp_dir(); }
     void TearDown() override { headless::remove_tree(dir); }
     std::string path(const std::string& name) const { return dir + "/" + name; }
@@ -39,7 +39,7 @@ protected:
     // The tool with stdin from `in` and stdout to `out` (a file, captured
     // when empty, closed when "closed").
     ToolRun tool(const std::vector<std::string>& args, const std::string& in = "/dev/null",
-             const std::string& out = "") {
+                 const std::string& out = "") {
         std::string cmd = quote(GLYPHED_TOOL_BIN);
         for (const std::string& a : args) cmd.append(" ").append(quote(a));
         const std::string out_file = out.empty() ? path("stdout") : out;
@@ -75,8 +75,8 @@ protected:
     // A font file holding the glyph file's outlines under code 8801.
     std::string font_file() {
         const std::string dm = glyph_file();
-        const ToolRun r = tool({"convert", "--matrix", dm, "--face", "1", "--code", "8801",
-                            "--font-dir", dir});
+        const ToolRun r =
+            tool({"convert", "--matrix", dm, "--face", "1", "--code", "8801", "--font-dir", dir});
         EXPECT_EQ(r.status, 0) << r.err;
         return path("foutline.e00");
     }
@@ -98,18 +98,24 @@ TEST_F(ToolStreams, StandardStreamsCarryWhatFilesCarry) {
     } cases[] = {
         {"trace -o", {"trace", "--fit", "-o", out, dm}, {"trace", "--fit", "-"}, dm},
         {"trace to standard output", {"trace", dm}, {"trace", "-o", "-", "-"}, dm},
-        {"resample", {"resample", bmp, "--corners", corners, "-o", out},
-         {"resample", "-", "--corners", corners, "-o", "-"}, bmp},
-        {"export --svg", {"export", font, "8801", "--svg", out, "--points"},
-         {"export", "-", "8801", "--points", "--svg", "-"}, font},
-        {"export --glif", {"export", font, "8801", "--glif", out},
-         {"export", "-", "8801", "--glif", "-"}, font},
+        {"resample",
+         {"resample", bmp, "--corners", corners, "-o", out},
+         {"resample", "-", "--corners", corners, "-o", "-"},
+         bmp},
+        {"export --svg",
+         {"export", font, "8801", "--svg", out, "--points"},
+         {"export", "-", "8801", "--points", "--svg", "-"},
+         font},
+        {"export --glif",
+         {"export", font, "8801", "--glif", out},
+         {"export", "-", "8801", "--glif", "-"},
+         font},
         {"dump", {"dump", font, "8801"}, {"dump", "-", "8801"}, font},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool to_file = std::find(c.file_form.begin(), c.file_form.end(), out) !=
-                             c.file_form.end();
+        const bool to_file =
+            std::find(c.file_form.begin(), c.file_form.end(), out) != c.file_form.end();
         const ToolRun by_file = tool(c.file_form);
         ASSERT_EQ(by_file.status, 0) << by_file.err;
         const std::string expected = to_file ? headless::read_file(out) : by_file.out;
@@ -126,9 +132,9 @@ TEST_F(ToolStreams, StandardStreamsCarryWhatFilesCarry) {
 
     // convert reads its glyph from standard input into the same font file.
     fs::create_directory(path("other"));
-    const ToolRun r = tool({"convert", "--matrix", "-", "--face", "1", "--code", "8801", "--font-dir",
-                        path("other")},
-                       dm);
+    const ToolRun r = tool(
+        {"convert", "--matrix", "-", "--face", "1", "--code", "8801", "--font-dir", path("other")},
+        dm);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(headless::read_file(path("other/foutline.e00")) == headless::read_file(font));
 }
@@ -217,11 +223,14 @@ TEST_F(ToolStreams, UnwritableOutputFailsInOneLine) {
     } cases[] = {
         {{"trace", dm}, "closed", "glyphed-tool: trace: cannot write standard output: "},
         {{"trace", "-o", path("no/such/dir"), dm}, "", "glyphed-tool: trace: cannot write "},
-        {{"resample", path("s.bmp"), "--corners", corners, "-o", "-"}, "closed",
+        {{"resample", path("s.bmp"), "--corners", corners, "-o", "-"},
+         "closed",
          "glyphed-tool: resample: cannot write standard output: "},
-        {{"resample", path("s.bmp"), "--corners", corners, "-o", path("no/x.dm")}, "",
+        {{"resample", path("s.bmp"), "--corners", corners, "-o", path("no/x.dm")},
+         "",
          "glyphed-tool: resample: cannot write " + path("no/x.dm") + ": No such file"},
-        {{"export", font, "8801", "--glif", "-"}, "closed",
+        {{"export", font, "8801", "--glif", "-"},
+         "closed",
          "glyphed-tool: export: cannot write standard output: "},
         {{"dump", font}, "closed", "glyphed-tool: dump: cannot write standard output: "},
         {{"export", font, "8801", "--svg", dir}, "", "glyphed-tool: export: cannot write " + dir},
