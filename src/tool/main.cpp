@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
         bool known = false;
         for (const ToolCommand& c : commands()) known = known || !std::strcmp(argv[1], c.name);
         if (!known) return tool_usage_error("unknown command '%s'", argv[1]);
+    } else if (!app.get_option_no_throw(argv[1])) {
+        return tool_usage_error("unknown option '%s' (the command comes first)", argv[1]);
     }
     try {
         app.parse(argc, argv);

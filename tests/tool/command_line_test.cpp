@@ -87,6 +87,7 @@ TEST(ToolCommandLine, UsageErrorsHaveOneFormAndStatusTwo) {
         {{"export", "f.e00", "8801", "--glif", "a", "--unicode", "12G"}, "export: --unicode: "},
         {{"export", "f.e00", "8801", "--glif", "a", "--baseline", "08x"}, "export: --baseline: "},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"--fit", "trace", "a.dm"}, "unknown option '--fit'"},
         {{}, "a command is needed"},
     };
     const std::string dir = headless::make_temp_dir();
