@@ -15,16 +15,18 @@
 #include <map>
 #include <vector>
 
+#include "tool/tool.h"
+
 namespace {
 
 struct Slot {
     int out = -1, err = -1;  // the worker's standard output and error
     bool done = false;
-    bool failed = false;
+    int status = 0;  // the worker's exit status; 1 when it died
 };
 
-// Copies the whole of memory file fd to descriptor to.
-void copy_out(int fd, int to) {
+// Copies the whole of memory file fd to to.
+void copy_out(int fd, FILE* to) {
     char buf[65536];
     off_t at = 0;
     for (;;) {
@@ -32,12 +34,7 @@ void copy_out(int fd, int to) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         at += n;
-        for (ssize_t put = 0; put < n;) {
-            const ssize_t w = write(to, buf + put, size_t(n - put));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return;
-            put += w;
-        }
+        std::fwrite(buf, 1, size_t(n), to);
     }
 }
 
@@ -53,19 +50,18 @@ int batch_default_jobs() {
     return n > 0 ? int(n) : 1;
 }
 
-int run_batch_in_order(int count, int jobs, const std::function<int(int)>& job) {
+int run_batch_in_order(int count, int jobs, FILE* out, const std::function<int(int)>& job) {
     if (jobs < 1) jobs = 1;
     std::vector<Slot> slots(static_cast<size_t>(count));
     std::map<pid_t, int> running;
-    int next_start = 0, next_print = 0, status = 0;
-    std::fflush(stdout);
-    std::fflush(stderr);
+    int next_start = 0, next_print = 0;
+    bool failed = false, empty = false;
 
     auto fail_here = [&](int i, const char* what) {
         std::fprintf(stderr, "glyphed-tool: cannot start a worker (%s: %s)\n", what,
                      std::strerror(errno));
         slots[size_t(i)].done = true;
-        slots[size_t(i)].failed = true;
+        slots[size_t(i)].status = 1;
     };
     while (next_print < count) {
         while (next_start < count && int(running.size()) < jobs) {
@@ -77,6 +73,10 @@ int run_batch_in_order(int count, int jobs, const std::function<int(int)>& job) 
                 fail_here(i, "memfd_create");
                 continue;
             }
+            // Nothing buffered may reach the worker, which flushes at its end.
+            std::fflush(out);
+            std::fflush(stdout);
+            std::fflush(stderr);
             const pid_t pid = fork();
             if (pid < 0) {
                 fail_here(i, "fork");
@@ -88,18 +88,19 @@ int run_batch_in_order(int count, int jobs, const std::function<int(int)>& job) 
                 const int r = job(i);
                 std::fflush(stdout);
                 std::fflush(stderr);
-                _exit(r == 0 ? 0 : 1);
+                _exit(r == 0 || r == TOOL_EMPTY_RESULT ? r : 1);
             }
             running[pid] = i;
         }
         // Print what is ready, in order.
         while (next_print < count && slots[size_t(next_print)].done) {
             Slot& s = slots[size_t(next_print)];
-            if (s.out >= 0) copy_out(s.out, STDOUT_FILENO);
-            if (s.err >= 0) copy_out(s.err, STDERR_FILENO);
+            if (s.out >= 0) copy_out(s.out, out);
+            if (s.err >= 0) copy_out(s.err, stderr);
             if (s.out >= 0) close(s.out);
             if (s.err >= 0) close(s.err);
-            if (s.failed) status = 1;
+            failed = failed || (s.status != 0 && s.status != TOOL_EMPTY_RESULT);
+            empty = empty || s.status == TOOL_EMPTY_RESULT;
             ++next_print;
         }
         if (next_print >= count || running.empty()) continue;
@@ -113,8 +114,8 @@ int run_batch_in_order(int count, int jobs, const std::function<int(int)>& job) 
         if (it == running.end()) continue;
         Slot& s = slots[size_t(it->second)];
         s.done = true;
-        s.failed = !WIFEXITED(ws) || WEXITSTATUS(ws) != 0;
+        s.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 1;
         running.erase(it);
     }
-    return status;
+    return failed || next_print < count ? 1 : empty ? TOOL_EMPTY_RESULT : 0;
 }

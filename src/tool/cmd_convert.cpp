@@ -13,16 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "core/open_commands.h"
+#include "fit/library_rebuild.h"
 #include "fontfile/definition.h"
 #include "fontfile/font_store.h"
 #include "fontfile/layout.h"
-#include "image/matrix_reader.h"
 #include "image/resample.h"
-#include "image/scan_file.h"
-#include "model/model.h"
 #include "platform/files.h"
+#include "tool/glyph_input.h"
 #include "tool/options.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
@@ -40,35 +39,11 @@ struct ConvertOptions {
 
 // The glyph into glyph_bitmap; false after a message.
 bool read_glyph(const ConvertOptions& o) {
-    const char* path = !o.matrix.empty() ? o.matrix.c_str() : o.bmp.c_str();
-    FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        tool_fail("%s: %s", path, std::strerror(errno));
-        return false;
-    }
-    bool ok = false;
-    if (!o.matrix.empty()) {
-        MatrixRead r = read_matrix(file, glyph.glyph_bitmap);
-        if (r == MatrixRead::Ok)
-            ok = true;
-        else
-            tool_fail("%s: %s", path,
-                      r == MatrixRead::Short ? "too short for a dot-matrix file"
-                                             : "cannot seek to the first record");
-    } else {
-        ScanFile scan;
-        ScanCheck check = read_scan_header(file, scan);
-        if (check != ScanCheck::Ok) {
-            tool_fail("%s: %s", path, describe_scan_check(check));
-        } else {
-            FrameCheck f = resample_scan(scan, o.frame, glyph.glyph_bitmap);
-            if (f == FrameCheck::Ok)
-                ok = true;
-            else
-                tool_fail("%s: %s", path, describe_frame_check(f));
-        }
-    }
-    std::fclose(file);
+    const std::string& name = !o.matrix.empty() ? o.matrix : o.bmp;
+    std::string reason;
+    const bool ok = !o.matrix.empty() ? read_matrix_input(name, glyph.glyph_bitmap, reason)
+                                      : read_scan_input(name, o.frame, glyph.glyph_bitmap, reason);
+    if (!ok) tool_fail("%s: %s", stream_label(name, false).c_str(), reason.c_str());
     return ok;
 }
 
@@ -171,7 +146,8 @@ bool read_batch_list(const std::string& name, std::vector<BatchEntry>& entries) 
 
 // Each glyph is converted from the state a run of its own starts in; the
 // font file is read and written once, under its lock, with the characters
-// placed in list order as one save per line would place them.
+// placed in list order as one save per line would place them. What each
+// line's own run would print comes after the write, line by line.
 int run_convert_batch(const ConvertOptions& o) {
     std::vector<BatchEntry> entries;
     if (!read_batch_list(o.batch, entries)) return 1;
@@ -179,45 +155,69 @@ int run_convert_batch(const ConvertOptions& o) {
     std::string host_path;
     if (!font_file_path(o, host_path)) return 1;
 
-    int status = 0;
     struct Converted {
-        StrokeLibrary lib;
-        int16_t traced_count;
+        std::string failure;  // why the glyph could not be read
+        StrokeLibrary lib{};
+        int write = -1;  // its entry in writes
     };
-    std::vector<Converted> converted;
+    std::vector<Converted> converted(entries.size());
     std::vector<FontCharacterWrite> writes;
-    converted.reserve(entries.size());
-    for (const BatchEntry& e : entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ConvertOptions& g = entries[i].glyph;
+        const std::string& name = !g.matrix.empty() ? g.matrix : g.bmp;
         reset_model();
-        if (!read_glyph(e.glyph)) {
-            status = 1;
+        std::string reason;
+        const bool read = !g.matrix.empty()
+                              ? read_matrix_input(name, glyph.glyph_bitmap, reason)
+                              : read_scan_input(name, g.frame, glyph.glyph_bitmap, reason);
+        if (!read) {
+            converted[i].failure = stream_label(name, false) + ": " + reason;
             continue;
         }
         rebuild_library(o.fit);
         finish_rebuild();
-        converted.push_back({library, library.traced_count});
+        converted[i].lib = library;
+        converted[i].write = int(writes.size());
         FontCharacterWrite w;
-        w.char_index = char_index_of(e.code);
+        w.char_index = char_index_of(entries[i].code);
         writes.push_back(w);
     }
-    if (writes.empty()) return status;
-    for (size_t i = 0; i < writes.size(); ++i) writes[i].lib = &converted[i].lib;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (converted[i].write >= 0) writes[size_t(converted[i].write)].lib = &converted[i].lib;
 
-    bool created = false;
-    std::string reason;
-    if (!create_font_file_if_missing(host_path, created, reason) ||
-        !write_font_characters(host_path, writes, reason))
-        return tool_fail("can't open font file: %s: %s", host_path.c_str(), reason.c_str());
-    for (size_t i = 0; i < writes.size(); ++i) {
-        if (!writes[i].ok) {
-            status = tool_fail("can't open font file: %s: %s", host_path.c_str(),
-                               writes[i].reason.c_str());
+    std::string file_failure;
+    if (!writes.empty()) {
+        bool created = false;
+        std::string reason;
+        if (!create_font_file_if_missing(host_path, created, reason) ||
+            !write_font_characters(host_path, writes, reason))
+            file_failure = reason;
+    }
+    bool failed = false, empty = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Converted& c = converted[i];
+        if (c.write < 0) {
+            tool_fail("%s", c.failure.c_str());
+            failed = true;
             continue;
         }
-        std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", converted[i].traced_count,
-                    converted[i].lib.lib_count, host_path.c_str());
+        const FontCharacterWrite& w = writes[size_t(c.write)];
+        if (!w.ok) {
+            tool_fail("can't open font file: %s: %s", host_path.c_str(),
+                      (file_failure.empty() ? w.reason : file_failure).c_str());
+            failed = true;
+            continue;
+        }
+        std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", c.lib.traced_count,
+                    c.lib.lib_count, host_path.c_str());
+        if (c.lib.lib_count == 0) {
+            std::fflush(stdout);
+            tool_empty_result("no outline traced: code %d is saved without contours",
+                              entries[i].code);
+            empty = true;
+        }
     }
-    return status;
+    return failed ? 1 : empty ? TOOL_EMPTY_RESULT : 0;
 }
 
 int run_convert(const ConvertOptions& o) {
@@ -244,6 +244,8 @@ int run_convert(const ConvertOptions& o) {
     library.lib_modified = 0;
     std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", library.traced_count,
                 library.lib_count, host_path.c_str());
+    if (library.lib_count == 0)
+        return tool_empty_result("no outline traced: code %d is saved without contours", o.code);
     return 0;
 }
 
@@ -257,11 +259,12 @@ GLYPHED_TOOL_COMMAND(
     "convert --face F [--fit] [--font-dir DIR] [--drive L=DIR ...] --batch LIST",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<ConvertOptions>();
-        CLI::Option* matrix =
-            cmd.add_option("--matrix", o->matrix, "The glyph as a dot-matrix file")
-                ->type_name("FILE");
+        CLI::Option* matrix = cmd.add_option("--matrix", o->matrix,
+                                             "The glyph as a dot-matrix file (-: standard input)")
+                                  ->type_name("FILE");
         CLI::Option* bmp =
-            cmd.add_option("--bmp", o->bmp, "The glyph as a BMP scan (needs --corners)")
+            cmd.add_option("--bmp", o->bmp,
+                           "The glyph as a BMP scan (-: standard input; needs --corners)")
                 ->type_name("FILE");
         CLI::Option* corners = add_corners_option(cmd, o->frame);
         bmp->needs(corners)->option_text("FILE");

@@ -92,7 +92,7 @@ TEST_F(Batch, BadJobCountsAndNoInputAreUsageErrors) {
         const headless::RunResult r = trace(args, {});
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("usage: glyphed-tool trace"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("glyphed-tool trace [--fit] [-j N]"), std::string::npos) << r.err;
     }
 }
 
