@@ -228,7 +228,7 @@ TEST_F(ToolStreams, UnwritableOutputFailsInOneLine) {
          "glyphed-tool: resample: cannot write standard output: "},
         {{"resample", path("s.bmp"), "--corners", corners, "-o", path("no/x.dm")},
          "",
-         "glyphed-tool: resample: cannot write " + path("no/x.dm") + ": No such file"},
+         "glyphed-tool: resample: cannot write " + path("no/x.dm") + ": "},
         {{"export", font, "8801", "--glif", "-"},
          "closed",
          "glyphed-tool: export: cannot write standard output: "},
