@@ -127,7 +127,16 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     std::map<const CLI::App*, ToolRun> runs;
     std::map<const CLI::App*, const ToolCommand*> owners;
+    // A run of one command declares that command only: scripts start the
+    // tool once per glyph, and declaring every command's options costs
+    // about as much as tracing a glyph. Help, --version and mistakes in the
+    // first word see them all.
+    const ToolCommand* named = nullptr;
+    if (argc >= 2)
+        for (const ToolCommand& c : commands())
+            if (!std::strcmp(argv[1], c.name)) named = &c;
     for (const ToolCommand& c : commands()) {
+        if (named && &c != named) continue;
         CLI::App* sub = app.add_subcommand(c.name, c.summary);
         sub->group("Commands");
         runs[sub] = c.setup(*sub);

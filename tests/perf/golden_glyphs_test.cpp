@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> golden_glyphs() {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(fs::path(GLYPHED_SOURCE_DIR) / "tests" / "golden" / "glyphs"))
+    for (const auto& e :
+         fs::directory_iterator(fs::path(GLYPHED_SOURCE_DIR) / "tests" / "golden" / "glyphs"))
         if (e.path().extension() == ".dm") names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
