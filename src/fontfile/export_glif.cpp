@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <iconv.h>
 
+#include "fontfile/export_glif.h"
 #include "fontfile/curves.h"
-#include "fontfile/export.h"
 #include "fontfile/export_number.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cstdio>
 
+#include "fontfile/export_svg.h"
 #include "fontfile/curves.h"
-#include "fontfile/export.h"
 #include "fontfile/export_number.h"
 
 namespace {

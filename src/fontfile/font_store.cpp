@@ -40,11 +40,13 @@ bool write_all(int fd, const uint8_t* bytes, size_t count) {
 // The folder and the last name of a host path.
 void split_path(const std::string& path, std::string& dir, std::string& name) {
     size_t slash = path.rfind('/');
+    // Built as new strings and moved in: assigning a literal to the string
+    // makes GCC 12 with the sanitizers report a false -Wrestrict.
     if (slash == std::string::npos) {
-        dir = ".";
+        dir = std::string(1, '.');
         name = path;
     } else {
-        dir = slash == 0 ? "/" : path.substr(0, slash);
+        dir = path.substr(0, slash == 0 ? 1 : slash);
         name = path.substr(slash + 1);
     }
 }

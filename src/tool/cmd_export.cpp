@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "fontfile/export.h"
+#include "fontfile/curves.h"
+#include "fontfile/export_glif.h"
+#include "fontfile/export_svg.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
 #include "tool/tool.h"

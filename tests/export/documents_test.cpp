@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fontfile/export.h"
+#include "fontfile/curves.h"
+#include "fontfile/export_glif.h"
+#include "fontfile/export_svg.h"
 #include "model/model.h"
 
 namespace {
