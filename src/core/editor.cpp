@@ -8,7 +8,6 @@
 #include "core/command_codes.h"
 #include "core/commands.h"
 #include "core/library_ops.h"
-#include "fontfile/fontfile.h"
 #include "fontfile/save_command.h"
 #include "image/background.h"
 #include "input/events.h"

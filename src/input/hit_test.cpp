@@ -3,7 +3,6 @@
 // position of the latest pointer read.
 #include "input/hit_test.h"
 #include "input/mouse.h"
-#include "model/model.h"
 #include "ui/menu.h"
 
 namespace {
