@@ -55,8 +55,12 @@ int16_t save_to_font_file() {
         if (!ask_number(texts::SAVE_CODE, 23, 17, code, 5)) return 0;
     } while (!valid_char_code(code));
 
-    if (!write_font_character(host_path, char_index_of(code), library, reason))
+    bool bad_file = false;
+    if (!write_font_character(host_path, char_index_of(code), library, reason, &bad_file)) {
+        // A file the reader refuses is left as it is.
+        if (bad_file) return refuse(texts::BAD_FILE, 17, reason.c_str());
         return font_file_failed();
+    }
     message_box(texts::FONT_SAVED, 27, 18, 7, 1, 0);
     library.lib_modified = 0;
     return 1;

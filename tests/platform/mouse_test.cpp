@@ -103,10 +103,10 @@ TEST_F(Mouse, PointerReadPollsTheHostFirst) {
 
 // wait_enter_or_click on a script; returns how many lines it took.
 size_t wait_on(const char* script) {
-    std::vector<ScriptEvent> ev;
+    Script s;
     std::string error;
-    EXPECT_TRUE(parse_script(script, ev, error)) << error;
-    HeadlessHost host(std::move(ev));
+    EXPECT_TRUE(s.open_text(script, error)) << error;
+    HeadlessHost host(std::move(s));
     set_host(&host);
     wait_enter_or_click();
     set_host(nullptr);
