@@ -22,6 +22,7 @@
 #include "render/raster.h"
 #include "texts/texts.h"
 #include "ui/dialog.h"
+#include "ui/hit_test.h"
 #include "ui/menu.h"
 #include "ui/menu_loop.h"
 #include "ui/panel.h"
@@ -177,9 +178,11 @@ void act_on_key(int16_t key) {
 
 const EventHooks& editor_event_hooks() {
     static const EventHooks hooks{
-        draw_restore_button,
-        [] { run_command(CMD_SELECT_POINT); },
-        [] { run_command(CMD_MOVE_POINT); },
+        .draw_restore_button = draw_restore_button,
+        .point_chosen = [] { run_command(CMD_SELECT_POINT); },
+        .point_dragged = [] { run_command(CMD_MOVE_POINT); },
+        .hit_test = hit_test,
+        .menu_title_key = menu_title_key,
     };
     return hooks;
 }

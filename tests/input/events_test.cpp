@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/editor.h"
 #include "input/event_host.h"
 #include "input/events.h"
 #include "input/key_codes.h"
@@ -186,21 +187,24 @@ TEST_F(Events, WithoutAMouseOnlyTheKeyboardIsRead) {
 }
 
 // What the stream reports upward goes through the installed hooks only: each
-// at its moment, with the model already showing the change; without hooks
-// the stream still handles the pointer and reports nothing.
+// at its moment, with the model already showing the change.
 struct HookLog {
     static inline std::vector<std::string> calls;
 };
 
 TEST_F(Events, PointerActionsReportThroughTheHooks) {
-    set_event_hooks(EventHooks{
-        [](int16_t state) { HookLog::calls.push_back("restore " + std::to_string(state)); },
-        [] { HookLog::calls.push_back("chosen " + std::to_string(contours.cur_point)); },
-        [] {
-            HookLog::calls.push_back("dragged " + std::to_string(contours.cur_x) + "," +
-                                     std::to_string(contours.cur_y));
-        },
-    });
+    EventHooks hooks = editor_event_hooks();
+    hooks.draw_restore_button = [](int16_t state) {
+        HookLog::calls.push_back("restore " + std::to_string(state));
+    };
+    hooks.point_chosen = [] {
+        HookLog::calls.push_back("chosen " + std::to_string(contours.cur_point));
+    };
+    hooks.point_dragged = [] {
+        HookLog::calls.push_back("dragged " + std::to_string(contours.cur_x) + "," +
+                                 std::to_string(contours.cur_y));
+    };
+    set_event_hooks(hooks);
     HookLog::calls.clear();
     set_work_contour(core_test::square());
     int16_t sx = 0, sy = 0;
@@ -218,14 +222,16 @@ TEST_F(Events, PointerActionsReportThroughTheHooks) {
     EXPECT_EQ(HookLog::calls, (std::vector<std::string>{"chosen 6", "restore 0", "restore 1",
                                                         "dragged 50,151", "dragged 51,151"}));
 
+    // Without hooks: motion still chooses the point, but nobody is told, and
+    // a click lies nowhere.
     set_event_hooks(EventHooks{});
     HookLog::calls.clear();
     contours.cur_point = 0;
     host.mouse(sx + 1, sy, 0);
     EXPECT_EQ(next_event(), 0);
-    EXPECT_EQ(contours.cur_point, 6);  // chosen, but nobody told
+    EXPECT_EQ(contours.cur_point, 6);
     click(560, 200);
-    EXPECT_EQ(next_event(), KEY_ALT_R);
+    EXPECT_EQ(next_event(), 0);
     EXPECT_TRUE(HookLog::calls.empty());
 }
 

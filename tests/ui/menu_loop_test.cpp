@@ -1,3 +1,4 @@
+#include "input/events.h"
 #include "input/key_codes.h"
 #include "texts/texts.h"
 #include "ui/menu_loop.h"
@@ -14,12 +15,14 @@ namespace {
 using namespace ui_test;
 
 // The menu loop in-process, as the main loop calls it: the menu bar drawn,
-// the work origin in force, active_menu and FOCUS_MENU set.
+// the work origin in force, the event hooks installed, active_menu and
+// FOCUS_MENU set.
 class MenuLoopTest : public UiTest {
   protected:
     std::vector<uint8_t> before;
     void SetUp() override {
         UiTest::SetUp();
+        set_event_hooks(editor_event_hooks());
         fill_pattern();
         draw_menu_bar();
         use_work_origin();
