@@ -45,12 +45,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Host> host;
     if (opt.headless) {
-        std::vector<ScriptEvent> events;
-        if (!load_script(opt.script, events, error)) {
+        Script script;
+        if (!script.open_file(opt.script, error)) {
             std::fprintf(stderr, "glyphed: %s\n", error.c_str());
             return 2;
         }
-        auto headless = std::make_unique<HeadlessHost>(std::move(events), write_state_dump);
+        auto headless = std::make_unique<HeadlessHost>(std::move(script), write_state_dump);
         if (opt.check_invariants)
             headless->set_wait_check([]() { return check_wait_invariants(); });
         host = std::move(headless);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
 #include "core/open_commands.h"
 #include "fontfile/definition.h"
 #include "fontfile/font_store.h"
 #include "fontfile/layout.h"
 #include "image/resample.h"
+#include "model/model.h"
 #include "platform/files.h"
 #include "tool/glyph_input.h"
 #include "tool/options.h"

@@ -25,10 +25,9 @@ int run_init_def(const InitDefOptions& o) {
     std::string host;
     if (!dos_to_host_path(DEFINITION_FILE, host))
         return tool_fail("%s cannot be mapped to a host file", DEFINITION_FILE);
-    FILE* def = std::fopen(host.c_str(), "wb");
-    bool ok = def && write_definition_file(def, o.font_dir.c_str());
-    if (def && std::fclose(def) != 0) ok = false;
-    if (!ok) return tool_fail("cannot write %s", host.c_str());
+    std::string reason;
+    if (!store_definition_file(host, o.font_dir.c_str(), reason))
+        return tool_fail("cannot write %s: %s", host.c_str(), reason.c_str());
     std::printf("%s\n", host.c_str());
     return 0;
 }

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "core/model.h"
 #include "fit/fit.h"
+#include "model/model.h"
 #include "tool/glyph_input.h"
 #include "tool/streams.h"
 #include "tool/tool.h"
@@ -51,6 +51,13 @@ void print_work_contour(FILE* out, int16_t n) {
     std::fwrite(line, 1, size_t(end - line), out);
 }
 
+// The tool writes each diagnostic as it stands, bell byte included; standard
+// error is buffered while tracing, so they leave in writes of a few KB.
+void write_chain_overflows(long count) {
+    for (long i = 0; i < count; ++i)
+        std::fwrite(CHAIN_OVERFLOW_TEXT, 1, sizeof CHAIN_OVERFLOW_TEXT - 1, stderr);
+}
+
 struct TraceOptions {
     bool fit = false;
     std::string input;
@@ -58,6 +65,9 @@ struct TraceOptions {
 };
 
 int run_trace(const TraceOptions& o) {
+    static char err_buffer[4096];
+    std::setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
+    set_chain_overflow_report(write_chain_overflows);
     std::string reason;
     if (!read_matrix_input(o.input, glyph.glyph_bitmap, reason))
         return tool_fail("%s: %s", stream_label(o.input, false).c_str(), reason.c_str());

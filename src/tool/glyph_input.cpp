@@ -1,6 +1,6 @@
 #include "tool/glyph_input.h"
 
-#include "image/matrix.h"
+#include "image/matrix_reader.h"
 #include "image/scan_file.h"
 #include "tool/streams.h"
 
