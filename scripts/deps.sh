@@ -20,7 +20,6 @@ GLYPHED_PACKAGES=(
   libpotrace-dev
   potrace
   time
-  # manual pages, bash completion, and the checks of the desktop entry and metainfo
   help2man
   bash-completion
   desktop-file-utils

@@ -207,8 +207,6 @@ class UiTest : public ::testing::Test {
     long bells_before = 0;
 
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(gfx::load_font(&error)) << error;
         reset_model();
         keyboard_reset();
         mouse_driver_reset_state();
