@@ -13,6 +13,7 @@
 #include "fontfile/font_store.h"
 #include "fontfile/layout.h"
 #include "image/resample.h"
+#include "model/model.h"
 #include "platform/files.h"
 #include "tool/glyph_input.h"
 #include "tool/options.h"

@@ -14,7 +14,6 @@
 #include "fontfile/export_svg.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
-#include "platform/atomic_file.h"
 #include "fontfile/fontfile.h"
 #include "tool/options.h"
 #include "tool/streams.h"

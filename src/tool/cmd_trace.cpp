@@ -8,7 +8,6 @@
 #include <string>
 
 #include "fit/fit.h"
-#include "image/matrix_reader.h"
 #include "model/model.h"
 #include "tool/glyph_input.h"
 #include "tool/streams.h"

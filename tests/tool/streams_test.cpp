@@ -157,7 +157,8 @@ TEST_F(ToolStreams, StandardInputKeepsTheFilesLimits) {
     EXPECT_EQ(r.status, 0) << r.err;
     r = tool({"dump", "-"}, path("over.e00"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "glyphed-tool: dump: standard input: more than 983040 bytes\n");
+    EXPECT_EQ(r.err,
+              "glyphed-tool: dump: standard input: longer than the 983040 bytes a file may have\n");
     EXPECT_EQ(r.out, "");
 
     // A block of ink; the last record may be one byte short of all of it.
