@@ -118,9 +118,9 @@ TEST_P(GoldenOutput, ToolPrintsTheCommittedOutlines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenOutput, ::testing::ValuesIn(goldens()),
-                         [](const ::testing::TestParamInfo<Golden>& info) {
+                         [](const ::testing::TestParamInfo<Golden>& param) {
                              std::string name =
-                                 (info.param.fit ? "fit_" : "trace_") + info.param.input.name;
+                                 (param.param.fit ? "fit_" : "trace_") + param.param.input.name;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

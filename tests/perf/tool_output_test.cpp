@@ -58,8 +58,8 @@ TEST_P(ToolOutput, TraceFitPrintsThePlainlyFittedOutlines) {
 
 INSTANTIATE_TEST_SUITE_P(Bitmaps, ToolOutput,
                          ::testing::Values(cases()[0], cases()[3], cases()[6], cases()[7]),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             return std::string(param.param.name);
                          });
 
 }  // namespace

@@ -67,9 +67,9 @@ class ToolTrace : public ::testing::Test {
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
     }
 
-    std::string matrix_file(const std::string& name, const uint8_t* bm) {
+    std::string matrix_file(const std::string& name, const uint8_t* bitmap) {
         fs::path p = dir / name;
-        EXPECT_TRUE(write_matrix_file(p.string(), bm));
+        EXPECT_TRUE(write_matrix_file(p.string(), bitmap));
         return p.string();
     }
 
