@@ -11,6 +11,7 @@
 
 #include "perf/perf_fixtures.h"
 #include "support/glyph_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -39,9 +40,9 @@ class ToolOutput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ToolOutput, TraceFitPrintsThePlainlyFittedOutlines) {
     reset_model();
-    const fs::path dir =
-        fs::path(::testing::TempDir()) / (std::string("perf_tool_") + GetParam().name);
-    fs::create_directories(dir);
+    const test_support::TempDir temp("glyphed-perf-tool");
+    const fs::path dir = temp.path();
+    ASSERT_FALSE(dir.empty());
     const fs::path file = dir / "glyph.dm", out = dir / "out.txt";
     GetParam().draw(glyph.glyph_bitmap);
     ASSERT_TRUE(glyph_fixtures::write_matrix_file(file.string(), glyph.glyph_bitmap));
@@ -53,7 +54,6 @@ TEST_P(ToolOutput, TraceFitPrintsThePlainlyFittedOutlines) {
     std::ifstream in(out, std::ios::binary);
     const std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(printed, expected_text(plain));
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmaps, ToolOutput,

@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -31,12 +32,10 @@ class Delivery : public ::testing::Test {
         keyboard_reset();
         mouse_driver_reset_state();
         dumps_written = 0;
-        dir_ = headless::make_temp_dir();
+        dir_ = temp_.str();
     }
-    void TearDown() override {
-        set_host(nullptr);
-        headless::remove_tree(dir_);
-    }
+    void TearDown() override { set_host(nullptr); }
+    test_support::TempDir temp_{"glyphed-host"};
 
     HeadlessHost& start(const std::string& script) {
         std::vector<ScriptEvent> ev;

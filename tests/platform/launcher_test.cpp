@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ TEST(Launcher, BadOptionPrintsUsageWithStatusTwo) {
 }
 
 TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
-    std::string dir = headless::make_temp_dir();
+    test_support::TempDir temp("glyphed-launcher");
+    const std::string dir = temp.str();
     auto r = headless::run_script("shot a.png\nkey q\nmouse 1 2 sideways\n", {}, dir);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
@@ -27,7 +29,6 @@ TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
     r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir + "/missing.script"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("missing.script"), std::string::npos) << r.err;
-    headless::remove_tree(dir);
 }
 
 TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {
@@ -37,7 +38,8 @@ TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {
 }
 
 TEST(Launcher, ExampleScriptWritesAShotAndADump) {
-    std::string dir = headless::make_temp_dir();
+    test_support::TempDir temp("glyphed-launcher");
+    const std::string dir = temp.str();
     auto r = headless::run_program(
         GLYPHED_BIN,
         {"--headless", "--script", std::string(GLYPHED_SOURCE_DIR) + "/examples/start.script"},
@@ -54,7 +56,6 @@ TEST(Launcher, ExampleScriptWritesAShotAndADump) {
     EXPECT_EQ(headless::dump_slot(d, 1, &slot), 8);
     EXPECT_EQ(slot, d["work"]);
     EXPECT_EQ(headless::dump_slot(d, 2), 0);
-    headless::remove_tree(dir);
 }
 
 }  // namespace

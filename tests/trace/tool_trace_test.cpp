@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/glyph_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -46,13 +47,10 @@ struct ToolRun {
 class ToolTrace : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("tool_trace_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = temp.path();
+        ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override { fs::remove_all(dir); }
+    test_support::TempDir temp{"glyphed-tool-trace"};
 
     // The tool on one file argument, quoted for the shell.
     ToolRun run(const std::string& file) {
