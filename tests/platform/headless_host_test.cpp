@@ -10,6 +10,7 @@
 #include "platform/mouse_driver.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
+#include "support/editor_test.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ void count_dump(FILE* out) {
 class Delivery : public ::testing::Test {
   protected:
     void SetUp() override {
-        keyboard_reset();
-        mouse_driver_reset_state();
+        ASSERT_TRUE(editor_test::reset_editor_state());
         dumps_written = 0;
         dir_ = temp_.str();
     }
