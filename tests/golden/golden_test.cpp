@@ -1,7 +1,7 @@
 // The outlines glyphed-tool trace and trace --fit print (standard output
 // only) for the fixture bitmaps and the CJK glyphs under tests/golden/glyphs,
 // against the committed files tests/golden/trace/NAME.txt and
-// tests/golden/fit/NAME.txt. GLYPHED_UPDATE_GOLDENS=1 rewrites those files
+// tests/golden/fit/NAME.txt. GLYPHED_UPDATE_GOLDENS=1 build/tests/test_golden rewrites those files
 // from the tool's output instead of comparing.
 #include <gtest/gtest.h>
 
@@ -115,6 +115,22 @@ TEST_P(GoldenOutput, ToolPrintsTheCommittedOutlines) {
     ASSERT_TRUE(fs::exists(golden)) << golden << " is missing; GLYPHED_UPDATE_GOLDENS=1 writes it";
     const std::string want = read_text(golden);
     EXPECT_TRUE(out == want) << golden << ": " << first_difference(want, out);
+}
+
+// Each committed output belongs to an input of the list above and each input
+// has both outputs, so a fixture removed or added shows here.
+TEST(GoldenFiles, MatchTheInputs) {
+    std::vector<std::string> inputs, outputs[2];
+    for (const Golden& g : goldens())
+        if (!g.fit) inputs.push_back(g.input.name + ".txt");
+    std::sort(inputs.begin(), inputs.end());
+    EXPECT_GE(inputs.size(), 20u + 9u) << "the CJK glyphs and the drawn fixtures";
+    for (int fit = 0; fit < 2; ++fit) {
+        for (const auto& e : fs::directory_iterator(GOLDEN_DIR / (fit ? "fit" : "trace")))
+            outputs[fit].push_back(e.path().filename().string());
+        std::sort(outputs[fit].begin(), outputs[fit].end());
+        EXPECT_EQ(outputs[fit], inputs) << (fit ? "fit" : "trace");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenOutput, ::testing::ValuesIn(goldens()),
