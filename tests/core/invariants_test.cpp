@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/invariants.h"
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/farmem.h"
 #include "platform/mouse_driver.h"
 #include "support/editor_test.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
 #include "fontfile/export.h"
+#include "model/model.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "glyphed_version.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
@@ -18,6 +19,19 @@ TEST(Launcher, BadOptionPrintsUsageWithStatusTwo) {
     EXPECT_EQ(r.status, 2);
 }
 
+TEST(Launcher, HelpAndVersionGoToStandardOutput) {
+    auto r = headless::run_program(GLYPHED_BIN, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "glyphed " GLYPHED_VERSION "\n");
+    r = headless::run_program(GLYPHED_BIN, {"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("usage: glyphed [--headless"), std::string::npos) << r.out;
+    for (const char* option :
+         {"--script", "--check-invariants", "--no-mouse", "--drive", "--scale"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
 TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
     test_support::TempDir temp("glyphed-launcher");
     const std::string dir = temp.str();
@@ -29,6 +43,25 @@ TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
     r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir + "/missing.script"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("missing.script"), std::string::npos) << r.err;
+    r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "glyphed: cannot read script " + dir + ": it is a folder\n");
+}
+
+TEST(Launcher, AShotOrDumpThatCannotBeWrittenEndsTheRunSayingWhy) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"dump /nonexistent/d.txt\n",
+         "glyphed: line 2: cannot write dump /nonexistent/d.txt: No such file or directory\n"},
+        {"dump /dev/full\n",
+         "glyphed: line 2: cannot write dump /dev/full: No space left on device\n"},
+        {"shot /nonexistent/s.png\n", "glyphed: line 2: cannot write /nonexistent/s.png"},
+    };
+    for (const auto& [line, message] : cases) {
+        auto r = headless::run_script(std::string("key Down\n") + line + "key q\n");
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {

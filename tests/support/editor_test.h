@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "input/mouse.h"
 #include "platform/files.h"
 #include "platform/font.h"
