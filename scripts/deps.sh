@@ -20,6 +20,10 @@ GLYPHED_PACKAGES=(
   libpotrace-dev
   potrace
   time
+  help2man
+  bash-completion
+  desktop-file-utils
+  appstream
 )
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206

@@ -15,6 +15,7 @@
 #include "input/mouse.h"
 #include "model/model.h"
 #include "platform/surface.h"
+#include "texts/texts.h"
 #include "ui/dialog.h"
 #include "ui/help.h"
 #include "ui/help_command.h"
@@ -122,7 +123,7 @@ void run_command(int16_t code) {
         if (entry->guard == Guard::NonEmptyUndoRoom && !work_contour_has_room()) {
             // The contour buffer is full: refused before anything changes.
             PointerHidden hidden;
-            error_box("该笔划越界! ");
+            error_box(texts::CONTOUR_TOO_LONG);
             return;
         }
         if (entry->guard != Guard::NonEmpty) take_undo_copy();

@@ -1,25 +1,22 @@
 // glyphed-tool convert: opens a glyph as the open commands do (reading,
 // resampling, tracing, optional fitting, library rebuild) and saves the
 // library into a font outline file as the save command would.
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/open_commands.h"
+#include "fit/library_rebuild.h"
 #include "fontfile/definition.h"
 #include "fontfile/font_store.h"
 #include "fontfile/layout.h"
-#include "image/matrix_reader.h"
 #include "image/resample.h"
-#include "image/scan_file.h"
-#include "model/model.h"
 #include "platform/files.h"
+#include "tool/glyph_input.h"
 #include "tool/options.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
@@ -36,35 +33,11 @@ struct ConvertOptions {
 
 // The glyph into glyph_bitmap; false after a message.
 bool read_glyph(const ConvertOptions& o) {
-    const char* path = !o.matrix.empty() ? o.matrix.c_str() : o.bmp.c_str();
-    FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        tool_fail("%s: %s", path, std::strerror(errno));
-        return false;
-    }
-    bool ok = false;
-    if (!o.matrix.empty()) {
-        MatrixRead r = read_matrix(file, glyph.glyph_bitmap);
-        if (r == MatrixRead::Ok)
-            ok = true;
-        else
-            tool_fail("%s: %s", path,
-                      r == MatrixRead::Short ? "too short for a dot-matrix file"
-                                             : "cannot seek to the first record");
-    } else {
-        ScanFile scan;
-        ScanCheck check = read_scan_header(file, scan);
-        if (check != ScanCheck::Ok) {
-            tool_fail("%s: %s", path, describe_scan_check(check));
-        } else {
-            FrameCheck f = resample_scan(scan, o.frame, glyph.glyph_bitmap);
-            if (f == FrameCheck::Ok)
-                ok = true;
-            else
-                tool_fail("%s: %s", path, describe_frame_check(f));
-        }
-    }
-    std::fclose(file);
+    const std::string& name = !o.matrix.empty() ? o.matrix : o.bmp;
+    std::string reason;
+    const bool ok = !o.matrix.empty() ? read_matrix_input(name, glyph.glyph_bitmap, reason)
+                                      : read_scan_input(name, o.frame, glyph.glyph_bitmap, reason);
+    if (!ok) tool_fail("%s: %s", stream_label(name, false).c_str(), reason.c_str());
     return ok;
 }
 
@@ -112,6 +85,8 @@ int run_convert(const ConvertOptions& o) {
     library.lib_modified = 0;
     std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", library.traced_count,
                 library.lib_count, host_path.c_str());
+    if (library.lib_count == 0)
+        return tool_empty_result("no outline traced: code %d is saved without contours", o.code);
     return 0;
 }
 
@@ -124,11 +99,12 @@ GLYPHED_TOOL_COMMAND(
     "--code C [--font-dir DIR] [--drive L=DIR ...]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<ConvertOptions>();
-        CLI::Option* matrix =
-            cmd.add_option("--matrix", o->matrix, "The glyph as a dot-matrix file")
-                ->type_name("FILE");
+        CLI::Option* matrix = cmd.add_option("--matrix", o->matrix,
+                                             "The glyph as a dot-matrix file (-: standard input)")
+                                  ->type_name("FILE");
         CLI::Option* bmp =
-            cmd.add_option("--bmp", o->bmp, "The glyph as a BMP scan (needs --corners)")
+            cmd.add_option("--bmp", o->bmp,
+                           "The glyph as a BMP scan (-: standard input; needs --corners)")
                 ->type_name("FILE");
         CLI::Option* corners = add_corners_option(cmd, o->frame);
         bmp->needs(corners)->option_text("FILE");

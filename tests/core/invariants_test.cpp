@@ -39,7 +39,7 @@ struct FarBlocks {
 class Invariants : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(editor_test::reset_editor_state());
+        editor_test::reset_editor_state();
         interaction.mouse_present = 1;
         saved_before = far_blocks_outstanding();
         // The start-up state holds a contour of 8 points and one library slot.
@@ -95,7 +95,7 @@ TEST_F(Invariants, WaitCheckNamesEachBrokenState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(editor_test::reset_editor_state());
+        editor_test::reset_editor_state();
         c.change();
         const std::string fault = check_wait_invariants(saved_before);
         if (c.named)

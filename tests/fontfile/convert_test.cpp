@@ -2,7 +2,7 @@
 // open would build from the same glyph and the bytes of its save.
 #include <cstdio>
 
-#include "core/open_commands.h"
+#include "fit/library_rebuild.h"
 #include "font_fixture.h"
 #include "image/resample.h"
 #include "image/scan_file.h"

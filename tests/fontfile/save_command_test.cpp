@@ -41,7 +41,7 @@ class SaveCommand : public ScratchDir {
   protected:
     void SetUp() override {
         ScratchDir::SetUp();
-        ASSERT_TRUE(editor_test::reset_editor_state());
+        editor_test::reset_editor_state();
         files_map_drive('c', dir);
         std::filesystem::create_directory(path("fonts"));
         set_host(&host);

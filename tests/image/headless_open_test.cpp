@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/library_ops.h"
-#include "core/open_commands.h"
+#include "fit/library_rebuild.h"
 #include "image/resample.h"
 #include "image/scan_test_util.h"
 #include "model/model.h"

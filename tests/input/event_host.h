@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/editor.h"
+#include "input/events.h"
 #include "input/mouse.h"
 #include "model/model.h"
 #include "platform/console.h"
@@ -88,8 +90,8 @@ class EditorTest : public ::testing::Test {
     bool check_pointer_balance = true;
 
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(editor_test::reset_editor_state(&error)) << error;
+        editor_test::reset_editor_state();
+        set_event_hooks(editor_event_hooks());
         set_host(&host);
         use_mouse(true);
         // Start hidden, so a show without its hide shows in the counter too.

@@ -13,7 +13,7 @@ namespace {
 TEST(Launcher, BadOptionPrintsUsageWithStatusTwo) {
     auto r = headless::run_program(GLYPHED_BIN, {"--frobnicate"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: glyphed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Usage: glyphed"), std::string::npos) << r.err;
     r = headless::run_program(GLYPHED_BIN,
                               {"--headless", "--script", "x", "--drive", "C=/nonexistent/dir"});
     EXPECT_EQ(r.status, 2);
@@ -26,7 +26,7 @@ TEST(Launcher, HelpAndVersionGoToStandardOutput) {
     r = headless::run_program(GLYPHED_BIN, {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("usage: glyphed [--headless"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Usage: glyphed [--headless"), std::string::npos) << r.out;
     for (const char* option :
          {"--script", "--check-invariants", "--no-mouse", "--drive", "--scale"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;

@@ -12,7 +12,7 @@ namespace {
 
 class Mouse : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(editor_test::reset_editor_state()); }
+    void SetUp() override { editor_test::reset_editor_state(); }
     void TearDown() override { set_host(nullptr); }
 };
 

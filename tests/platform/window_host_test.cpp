@@ -17,7 +17,7 @@ namespace {
 class WindowHostTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(editor_test::reset_editor_state());
+        editor_test::reset_editor_state();
         // No audio device: the bell must stay silent, never fail.
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
         std::string error;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "input/events.h"
 #include "input/mouse.h"
 #include "platform/files.h"
 #include "platform/font.h"
@@ -55,24 +56,19 @@ inline uint16_t key_of(char c) {
 
 // Everything the editor keeps between calls back at its start: the model,
 // the keyboard buffer and shift flags, the mouse driver and its device
-// (present, at 0,0, no button), the last mouse words, the drive mappings,
-// and the screen in mode 18 with the work area's origin; no host. The font
-// is loaded on the first call; false with the reason when it cannot be.
-inline bool reset_editor_state(std::string* error = nullptr) {
-    std::string reason;
-    if (!gfx::load_font(&reason)) {
-        if (error) *error = reason;
-        return false;
-    }
+// (present, at 0,0, no button), the last mouse words, no event hooks, the
+// drive mappings, and the screen in mode 18 with the work area's origin; no
+// host.
+inline void reset_editor_state() {
     set_host(nullptr);
     reset_model();
+    set_event_hooks({});
     keyboard_reset();
     mouse_driver_reset_state();
     mouse_regs = {};
     files_reset_drives();
     gfx::set_video_mode(18);
     gfx::set_viewport(0, 40, 639, 479);
-    return true;
 }
 
 // A script of input delivered one poll at a time, in the order the editor

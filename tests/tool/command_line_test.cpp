@@ -48,7 +48,7 @@ TEST(ToolCommandLine, EveryCommandHasHelpWithoutSideEffects) {
         const auto r = tool({name, "--help"}, dir);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_NE(r.out.find("usage: glyphed-tool " + name + " "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Usage: glyphed-tool " + name + " "), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("--help"), std::string::npos) << r.out;
         EXPECT_TRUE(std::filesystem::is_empty(dir)) << "files written by " << name << " --help";
     }
@@ -88,6 +88,7 @@ TEST(ToolCommandLine, UsageErrorsHaveOneFormAndStatusTwo) {
         {{"export", "f.e00", "8801", "--glif", "a", "--unicode", "12G"}, "export: --unicode: "},
         {{"export", "f.e00", "8801", "--glif", "a", "--baseline", "08x"}, "export: --baseline: "},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"--fit", "trace", "a.dm"}, "unknown option '--fit'"},
         {{}, "a command is needed"},
     };
     const test_support::TempDir temp("glyphed-command-line");
@@ -100,7 +101,7 @@ TEST(ToolCommandLine, UsageErrorsHaveOneFormAndStatusTwo) {
         EXPECT_EQ(r.err.rfind(std::string("glyphed-tool: ") + c.message, 0), 0u) << r.err;
         const size_t first_end = r.err.find('\n');
         ASSERT_NE(first_end, std::string::npos) << r.err;
-        EXPECT_EQ(r.err.compare(first_end + 1, 6, "usage:"), 0) << r.err;
+        EXPECT_EQ(r.err.compare(first_end + 1, 6, "Usage:"), 0) << r.err;
         EXPECT_TRUE(std::filesystem::is_empty(dir));
     }
 }

@@ -111,8 +111,7 @@ class UiTest : public ::testing::Test {
     long bells_before = 0;
 
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(editor_test::reset_editor_state(&error)) << error;
+        editor_test::reset_editor_state();
         interaction.mouse_present = 0;
         // Dialogs poll often while they wait; this many empty polls mean
         // the test gave too few keys.
