@@ -119,9 +119,7 @@ bool ToolOutput::close() {
     if (!f) return false;
     if (f == stdout) {
         const bool ok = !std::ferror(f) && std::fflush(f) == 0;
-        if (!ok)
-            tool_fail("cannot write %s: %s", stream_label(name_, true).c_str(),
-                      std::strerror(errno));
+        if (!ok) tool_fail("cannot write %s: %s", stream_label(name_, true).c_str(), std::strerror(errno));
         return ok;
     }
     if (std::ferror(f) || std::fclose(f) != 0) {
