@@ -74,9 +74,8 @@ std::string line_of(const std::string& text, size_t n) {
 
 // Where two texts part, for a failure message shorter than the outputs.
 std::string first_difference(const std::string& want, const std::string& got) {
-    const auto [w, g] = std::mismatch(want.begin(), want.end(), got.begin(), got.end());
+    const auto w = std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first;
     const size_t line = size_t(std::count(want.begin(), w, '\n')) + 1;
-    (void)g;
     return "first difference on line " + std::to_string(line) +
            "\n  golden: " + line_of(want, line) + "\n  output: " + line_of(got, line);
 }
