@@ -112,8 +112,8 @@ TEST_P(Stepping, StepsThroughTheTracedSetLeaveWhatTraceOutlineLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmaps, Stepping, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             return std::string(param.param.name);
                          });
 
 // A new glyph between two steps: the next step starts the scan again on it.

@@ -13,6 +13,7 @@
 #include "support/bmp_fixtures.h"
 #include "support/glyph_fixtures.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ std::string quote(const std::string& s) {
 
 class ToolStreams : public ::testing::Test {
   protected:
-    void SetUp() override { dir = headless::make_temp_dir(); }
-    void TearDown() override { headless::remove_tree(dir); }
+    void SetUp() override { dir = temp.str(); }
+    test_support::TempDir temp{"glyphed-streams"};
     std::string path(const std::string& name) const { return dir + "/" + name; }
 
     // The tool with stdin from `in` and stdout to `out` (a file, captured

@@ -123,9 +123,11 @@ TEST_F(MenuLoopTest, EnterCarriesOutTheHighlightedItem) {
     const auto after = snapshot();
     const MenuRect title = menu_title_box(MENU_EDIT);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (x < title.x1 || x > title.x2)
+        for (int x = 0; x < 640; ++x) {
+            if (x < title.x1 || x > title.x2) {
                 ASSERT_EQ(after[y * 640 + x], before[y * 640 + x]) << x << "," << y;
+            }
+        }
 }
 
 // A shortcut carries out the item of the menu that lists it.
