@@ -31,11 +31,16 @@ constexpr int16_t REMOVAL_MIN_LEN = 15;
 inline uint8_t* point_at(int16_t p) { return contours.work_contour + p; }
 
 // Whether step a then step b reaches a displacement no earlier pair in the
-// trial order reached. A later arrival measures the same window as the first
-// and cannot beat the best cost, which is at most that; the shortcuts skip it.
+// trial order reached, other than none at all. A later arrival measures the
+// same window as the first and cannot beat the best cost, which is at most
+// that; no displacement measures the window of the cost the search starts
+// from, which is exact and cannot be below itself. The shortcuts skip both.
 std::array<std::array<bool, 9>, 8> make_first_arrival() {
     std::array<std::array<bool, 9>, 8> first{};
     bool reached[5][5] = {};
+    // The point's own place costs what the window costs now and can never
+    // beat it.
+    reached[2][2] = true;
     for (int a = 0; a < 8; ++a)
         for (int b = 0; b < 9; ++b) {
             const int dx = NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx,
