@@ -11,6 +11,7 @@
 #include "platform/surface.h"
 #include "render/contour.h"
 #include "render/raster.h"
+#include "ui/panel.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ void delete_band_contents(int16_t x0, int16_t y0) {
         contours.cur_y = contours.work_contour[2];
         draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
     }
+    update_status();  // the point count
     mouse_show();
 }
 
