@@ -37,8 +37,7 @@ TEST(Launcher, AShotOrDumpThatCannotBeWrittenEndsTheRunSayingWhy) {
     const std::pair<const char*, const char*> cases[] = {
         {"dump /nonexistent/d.txt\n",
          "glyphed: line 2: cannot write dump /nonexistent/d.txt: No such file or directory\n"},
-        {"dump /dev/full\n",
-         "glyphed: line 2: cannot write dump /dev/full: No space left on device\n"},
+        {"dump /tmp\n", "glyphed: line 2: cannot write dump /tmp: Is a directory\n"},
         {"shot /nonexistent/s.png\n", "glyphed: line 2: cannot write /nonexistent/s.png"},
     };
     for (const auto& [line, message] : cases) {
@@ -83,18 +82,34 @@ namespace {
 TEST(Launcher, WindowRunEndsWhenTheWindowIsClosed) {
     // SDL turns SIGTERM into a quit event, as closing the window does; the
     // host delivers it as Alt+F4 and the unchanged editor leaves at once.
-    auto r =
-        headless::run_program(GLYPHED_BIN, {"--scale", "1"}, "", 120,
-                              {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, {SIGTERM, 3000});
+    const std::string state = headless::make_temp_dir();
+    auto r = headless::run_program(GLYPHED_BIN, {"--scale", "1"}, "", 120,
+                                   {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                    "GLYPHED_INVISIBLE_WINDOW=1", "XDG_STATE_HOME=" + state},
+                                   {SIGTERM, 3000});
     EXPECT_EQ(r.status, 0) << r.err;
+    headless::remove_tree(state);
 }
 
+// Nowhere to show the window: one line, status 1, and nothing from SDL's
+// probing of other displays.
 TEST(Launcher, NoDisplaySaysSoInOneLineWithStatusOne) {
-    auto r = headless::run_program(GLYPHED_BIN, {}, "", 60,
-                                   {"SDL_VIDEODRIVER=x11", "DISPLAY=", "WAYLAND_DISPLAY="});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    const std::string state = headless::make_temp_dir();
+    const std::vector<std::string> cases[] = {
+        {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="},
+        {"SDL_VIDEODRIVER=", "DISPLAY=:987", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="},
+        {"SDL_VIDEODRIVER=dummy", "GLYPHED_INVISIBLE_WINDOW="},
+        {"SDL_VIDEODRIVER=offscreen", "GLYPHED_INVISIBLE_WINDOW="},
+    };
+    for (std::vector<std::string> env : cases) {
+        env.push_back("XDG_STATE_HOME=" + state);
+        auto r = headless::run_program(GLYPHED_BIN, {}, "", 60, env);
+        EXPECT_EQ(r.status, 1) << env[0] << " " << env[1];
+        EXPECT_EQ(r.err.rfind("glyphed: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    headless::remove_tree(state);
 }
 
 }  // namespace
