@@ -23,7 +23,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (opt.help) {
-        std::printf("%s\n", LAUNCH_USAGE);
+        std::fputs(launch_help().c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("%s\n", launch_version().c_str());
         return 0;
     }
 

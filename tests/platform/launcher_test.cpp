@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "glyphed_version.h"
 #include "support/headless.h"
 
 namespace {
@@ -15,6 +16,19 @@ TEST(Launcher, BadOptionPrintsUsageWithStatusTwo) {
     r = headless::run_program(GLYPHED_BIN,
                               {"--headless", "--script", "x", "--drive", "C=/nonexistent/dir"});
     EXPECT_EQ(r.status, 2);
+}
+
+TEST(Launcher, HelpAndVersionGoToStandardOutput) {
+    auto r = headless::run_program(GLYPHED_BIN, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "glyphed " GLYPHED_VERSION "\n");
+    r = headless::run_program(GLYPHED_BIN, {"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("usage: glyphed [--headless"), std::string::npos) << r.out;
+    for (const char* option :
+         {"--script", "--check-invariants", "--no-mouse", "--drive", "--scale"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
 TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {

@@ -1,8 +1,8 @@
 // The driver's hide counter and limits, and the wrappers the editor calls.
 #include <gtest/gtest.h>
 
-#include "core/model.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/host_headless.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
