@@ -27,7 +27,7 @@ TEST(Launcher, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("usage: glyphed [--headless"), std::string::npos) << r.out;
     for (const char* option :
-         {"--script", "--check-invariants", "--no-mouse", "--drive", "--scale"})
+         {"--script", "--check-invariants", "--no-mouse", "--drive", "--scale", "--aspect"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
