@@ -20,6 +20,9 @@ GLYPHED_PACKAGES=(
   libpotrace-dev
   potrace
   time
+  # the window's tests on an X server without a window manager
+  xvfb
+  xdotool
 )
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206

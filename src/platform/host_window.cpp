@@ -390,6 +390,7 @@ void WindowHost::toggle_fullscreen() {
 bool WindowHost::handle_key(const SDL_Event& e) {
     const SDL_Keysym& k = e.key.keysym;
     const bool alt = k.mod & KMOD_ALT;
+    text_expected_ = false;
     if (alt && (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER)) {
         if (!e.key.repeat) toggle_fullscreen();
         return false;
@@ -404,8 +405,9 @@ bool WindowHost::handle_key(const SDL_Event& e) {
     // A printable key without Alt or Ctrl comes back as a text event with
     // the character the keyboard's layout gives.
     const bool printable = base.size() == 1 || base == "Space";
-    if (printable && !(k.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) && SDL_IsTextInputActive())
-        return false;
+    text_expected_ =
+        printable && !(k.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) && SDL_IsTextInputActive();
+    if (text_expected_) return false;
     KeyStroke stroke;
     if (base.empty() || !key_from_base(base, k.mod & KMOD_SHIFT, alt, stroke)) return false;
     keyboard_push(stroke.word);
@@ -413,8 +415,9 @@ bool WindowHost::handle_key(const SDL_Event& e) {
 }
 
 bool WindowHost::handle_text(const SDL_Event& e) {
-    // With Alt or Ctrl down the key went in as a key already.
-    if (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) return false;
+    // The text of a key that went in as a key already (the keypad's digits,
+    // keys with Alt or Ctrl) is not typed twice.
+    if (!text_expected_) return false;
     bool any = false;
     for (const char* c = e.text.text; *c; ++c) {
         KeyStroke stroke;

@@ -87,7 +87,7 @@ class WindowHost : public Host {
     bool fullscreen_ = false;
     bool covering_ = false;  // fullscreen by a borderless window over the screen
     int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
-    bool text_expected_ = false;  // a key down whose character comes as text
+    bool text_expected_ = false;  // the last key down gives its character as text
     long presents_ = 0;
     uint64_t presented_generation_ = 0;
     bool presented_pointer_ = false;

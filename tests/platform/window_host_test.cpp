@@ -85,10 +85,12 @@ TEST_F(WindowHostTest, KeyEventsBecomeBiosWords) {
     push_text("\xC3\xA9");                  // no key of the editor gives it
     push_key(SDL_SCANCODE_KP_2, KMOD_LSHIFT);
     push_key(SDL_SCANCODE_KP_2, 0);
+    push_text("2");  // the keypad's text with Num Lock on: the key went in already
     push_key(SDL_SCANCODE_F, KMOD_LALT);
     push_key(SDL_SCANCODE_RETURN, KMOD_LALT);  // fullscreen, no key
     push_key(SDL_SCANCODE_F11, 0);             // the square aspect, no key
     push_key(SDL_SCANCODE_PAGEDOWN, 0);
+    push_key(SDL_SCANCODE_SPACE, 0);
     push_text(" ");
     EXPECT_EQ(bios_read_key(), 0x2C7A);
     EXPECT_EQ(bios_read_key(), 0x0D2B);
