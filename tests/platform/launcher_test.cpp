@@ -106,7 +106,9 @@ TEST(Launcher, WindowRunEndsWhenTheWindowIsClosed) {
 }
 
 // Nowhere to show the window: one line, status 1, and nothing from SDL's
-// probing of other displays.
+// probing of other displays. (Sanitizer builds: the system libraries SDL
+// loads and unloads again leave allocations that cannot be told apart from
+// ours, so leak checking is off for window runs.)
 TEST(Launcher, NoDisplaySaysSoInOneLineWithStatusOne) {
     const std::string state = headless::make_temp_dir();
     const std::vector<std::string> cases[] = {
@@ -117,6 +119,7 @@ TEST(Launcher, NoDisplaySaysSoInOneLineWithStatusOne) {
     };
     for (std::vector<std::string> env : cases) {
         env.push_back("XDG_STATE_HOME=" + state);
+        env.push_back("ASAN_OPTIONS=detect_leaks=0");
         auto r = headless::run_program(GLYPHED_BIN, {}, "", 60, env);
         EXPECT_EQ(r.status, 1) << env[0] << " " << env[1];
         EXPECT_EQ(r.err.rfind("glyphed: ", 0), 0u) << r.err;

@@ -54,9 +54,9 @@ class WindowOnXvfb : public ::testing::Test {
         // Xvfb picks a free display and writes its number to our pipe.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        xvfb_ = start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1366x768x24",
-                       "-nolisten", "tcp"},
-                      {}, dir_ + "/xvfb.err", fds[1]);
+        xvfb_ = start(
+            {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1366x768x24", "-nolisten", "tcp"},
+            {}, dir_ + "/xvfb.err", fds[1]);
         close(fds[1]);
         char number[16] = {};
         ssize_t n = read(fds[0], number, sizeof number - 1);
@@ -81,7 +81,10 @@ class WindowOnXvfb : public ::testing::Test {
         argv.insert(argv.end(), args.begin(), args.end());
         editor_ = start(argv,
                         {"DISPLAY=" + display_, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
-                         "SDL_AUDIODRIVER=", "XDG_RUNTIME_DIR=", "XDG_STATE_HOME=" + dir_},
+                         "SDL_AUDIODRIVER=", "XDG_RUNTIME_DIR=", "XDG_STATE_HOME=" + dir_,
+                         // Sanitizer builds: what the libraries SDL loads and
+                         // unloads leave cannot be told from leaks of ours.
+                         "ASAN_OPTIONS=detect_leaks=0"},
                         dir_ + "/editor.err");
         window_ = xdotool({"search", "--sync", "--name", "^glyphed$"});
         window_ = window_.substr(0, window_.find('\n'));
@@ -90,8 +93,7 @@ class WindowOnXvfb : public ::testing::Test {
         xdotool({"windowfocus", "--sync", window_});
     }
     std::string xdotool(const std::vector<std::string>& args) {
-        return headless::run_program("/usr/bin/xdotool", args, "", 30, {"DISPLAY=" + display_})
-            .out;
+        return headless::run_program("/usr/bin/xdotool", args, "", 30, {"DISPLAY=" + display_}).out;
     }
     // "WxH+X+Y" of the window once it has that geometry, or its last one.
     std::string geometry_becomes(const std::string& wanted) {
