@@ -2,7 +2,12 @@
 // script, and the example script.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 
 #include "glyphed_version.h"
 #include "support/headless.h"
@@ -60,6 +65,49 @@ TEST(Launcher, AShotOrDumpThatCannotBeWrittenEndsTheRunSayingWhy) {
         EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+// The most memory a headless run on the script took, in kilobytes (-1 when
+// it did not end with status 0).
+long peak_kb_of_run(const std::string& script) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(GLYPHED_BIN, GLYPHED_BIN, "--headless", "--script", script.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+TEST(Launcher, LongScriptsCostNoMoreMemoryThanAShortOne) {
+    const std::string dir = headless::make_temp_dir();
+    headless::write_file(dir + "/short.script", "type 00\nkey q\n");
+    {
+        // 2.4 million keys, each a no-op at the start screen.
+        std::ofstream out(dir + "/long.script", std::ios::binary);
+        const std::string text(60000, '0');
+        for (int i = 0; i < 40; ++i) out << "type " << text << "\n";
+        out << "key q\n";
+    }
+    const long short_kb = peak_kb_of_run(dir + "/short.script");
+    const long long_kb = peak_kb_of_run(dir + "/long.script");
+    ASSERT_GT(short_kb, 0);
+    ASSERT_GT(long_kb, 0);
+    EXPECT_LT(long_kb - short_kb, 8 * 1024) << short_kb << " KB, then " << long_kb << " KB";
+
+    // A line over 64 KB is refused by its number alone.
+    headless::write_file(dir + "/over.script", "key q\nkey " + std::string(70000, 'x') + "\n");
+    auto r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir + "/over.script"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "glyphed: " + dir + "/over.script: line 2: longer than 65536 bytes\n");
+    headless::remove_tree(dir);
 }
 
 TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {
