@@ -20,6 +20,10 @@ GLYPHED_PACKAGES=(
   libpotrace-dev
   potrace
   time
+  help2man
+  bash-completion
+  desktop-file-utils
+  appstream
   # the window's tests on an X server without a window manager
   xvfb
   xdotool

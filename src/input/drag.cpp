@@ -4,16 +4,12 @@
 
 #include <utility>
 
-#include "core/command_codes.h"
-#include "core/commands.h"
-#include "core/point_edits.h"
 #include "input/mouse.h"
 #include "model/model.h"
 #include "platform/surface.h"
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
-#include "ui/panel.h"
 
 namespace {
 
@@ -36,26 +32,26 @@ void order_corners(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
 }
 
 // Deletes what the band holds and makes the first point active.
-void delete_band_contents(int16_t x0, int16_t y0) {
+void delete_band_contents(int16_t x0, int16_t y0, void (*deleted)()) {
     mouse_hide();
     draw_contour(MODE_ERASE, 0, contours.work_len);
     draw_cursor_mark(contours.cur_x, contours.cur_y, 0);
     draw_point_mark(contours.cur_x, contours.cur_y, 0);
     delete_in_box(x0, y0, contours.mouse_x, contours.mouse_y);
-    draw_contour(2, 0, contours.work_len);
+    draw_contour(COLOUR_TRACED, 0, contours.work_len);
     contours.cur_point = 0;
     if (contours.work_len > 0) {
         contours.cur_x = contours.work_contour[1];
         contours.cur_y = contours.work_contour[2];
         draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
     }
-    update_status();  // the point count
+    if (deleted) deleted();
     mouse_show();
 }
 
 }  // namespace
 
-void drag_point() {
+void drag_point(void (*moved)()) {
     interaction.last_key = 0;
     put_pointer_on_active_point();
     confine_pointer_to_work_area();
@@ -67,12 +63,12 @@ void drag_point() {
         contours.mouse_x = pointer_x();
         contours.mouse_y = pointer_y();
         screen_to_grid(contours.mouse_x, contours.mouse_y, contours.cur_x, contours.cur_y);
-        run_command(CMD_MOVE_POINT);
+        if (moved) moved();
     }
     free_pointer();
 }
 
-void band_delete() {
+void band_delete(void (*deleted)()) {
     confine_pointer_to_work_area();
     interaction.last_key = 0;
     mouse_read();
@@ -104,7 +100,7 @@ void band_delete() {
             mouse_read();
         } while (mouse_regs.bx == buttons);
         xor_frame(x0, y0, contours.mouse_x, contours.mouse_y);
-        if (buttons == 1) delete_band_contents(x0, y0);
+        if (buttons == 1) delete_band_contents(x0, y0, deleted);
         return;
     }
 }

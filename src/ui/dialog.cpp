@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/farmem.h"
 #include "platform/surface.h"
+#include "texts/texts.h"
 #include "ui/text.h"
 
 namespace {
@@ -40,7 +41,7 @@ void open_box() {
     gfx::get_image(PROMPT_X1, PROMPT_Y1, PROMPT_X2, PROMPT_Y2, saved_screen);
     draw_frame_box(PROMPT_X1, PROMPT_Y1, PROMPT_X2, PROMPT_Y2, 7, 1, 1);
     draw_shape(SHAPE_BOX, 1, PROMPT_X1, PROMPT_Y1, PROMPT_X2, 188);
-    put_text("消息框", 28, 14, 1, 7);
+    put_text(texts::MESSAGE_BOX_TITLE, 28, 14, 1, 7);
 }
 
 // Rewrites the field with the last width characters of a text of len bytes.
@@ -52,9 +53,6 @@ void show_text_tail(const char* buffer, int16_t len, int16_t row, int16_t column
 }  // namespace
 
 namespace {
-
-const char* const TEXT_ERROR_TITLE = "错误:";
-const char* const TEXT_RETURN = "按回车键或鼠标左钮返回!";
 
 // A rectangle in view coordinates of the work origin, as the box is.
 struct Area {
@@ -90,9 +88,9 @@ void message_box(const char* text, int16_t column, int16_t row, int16_t backgrou
     // A text wider than the box is drawn past it: the screen under all of it
     // is kept too and put back when the box closes.
     Area area{PROMPT_X1, PROMPT_Y1, PROMPT_X2, PROMPT_Y2};
-    if (is_error == 1) cover_text(area, TEXT_ERROR_TITLE, column, row - 1);
+    if (is_error == 1) cover_text(area, texts::ERROR_LABEL, column, row - 1);
     cover_text(area, text, column, row);
-    cover_text(area, TEXT_RETURN, 21, row + 1);
+    cover_text(area, texts::PRESS_ENTER_TO_RETURN, 21, row + 1);
     uint8_t* under = nullptr;
     if (area.x1 < PROMPT_X1 || area.y1 < PROMPT_Y1 || area.x2 > PROMPT_X2 || area.y2 > PROMPT_Y2) {
         under = far_alloc(gfx::image_size(area.x1, area.y1, area.x2, area.y2));
@@ -101,9 +99,10 @@ void message_box(const char* text, int16_t column, int16_t row, int16_t backgrou
     }
 
     open_box();
-    if (is_error == 1) put_text(TEXT_ERROR_TITLE, column, int16_t(row - 1), background, foreground);
+    if (is_error == 1)
+        put_text(texts::ERROR_LABEL, column, int16_t(row - 1), background, foreground);
     put_lines(text, column, row, background, foreground);
-    put_lines(TEXT_RETURN, 21, int16_t(row + 1), background, foreground);
+    put_lines(texts::PRESS_ENTER_TO_RETURN, 21, int16_t(row + 1), background, foreground);
     const int bells = is_error == 1 ? ERROR_BELLS : 1;
     for (int i = 0; i < bells; ++i) console_bell();
     mouse_show();
@@ -270,6 +269,7 @@ void exit_program(const char* message) {
 }
 
 void stop_out_of_memory() {
+    // The message is kept byte for byte as the editor has always printed it.
     console_write("No memoey!");
     gfx::set_video_mode(3);
     std::exit(1);

@@ -11,13 +11,14 @@
 
 #include "glyphed_version.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 TEST(Launcher, BadOptionPrintsUsageWithStatusTwo) {
     auto r = headless::run_program(GLYPHED_BIN, {"--frobnicate"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: glyphed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Usage: glyphed"), std::string::npos) << r.err;
     r = headless::run_program(GLYPHED_BIN,
                               {"--headless", "--script", "x", "--drive", "C=/nonexistent/dir"});
     EXPECT_EQ(r.status, 2);
@@ -30,14 +31,15 @@ TEST(Launcher, HelpAndVersionGoToStandardOutput) {
     r = headless::run_program(GLYPHED_BIN, {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("usage: glyphed [--headless"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Usage: glyphed [--headless"), std::string::npos) << r.out;
     for (const char* option :
          {"--script", "--check-invariants", "--no-mouse", "--drive", "--scale", "--aspect"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
 TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
-    std::string dir = headless::make_temp_dir();
+    test_support::TempDir temp("glyphed-launcher");
+    const std::string dir = temp.str();
     auto r = headless::run_script("shot a.png\nkey q\nmouse 1 2 sideways\n", {}, dir);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
@@ -49,7 +51,6 @@ TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
     r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "glyphed: cannot read script " + dir + ": it is a folder\n");
-    headless::remove_tree(dir);
 }
 
 TEST(Launcher, AShotOrDumpThatCannotBeWrittenEndsTheRunSayingWhy) {
@@ -87,7 +88,8 @@ long peak_kb_of_run(const std::string& script) {
 }
 
 TEST(Launcher, LongScriptsCostNoMoreMemoryThanAShortOne) {
-    const std::string dir = headless::make_temp_dir();
+    test_support::TempDir temp("glyphed-launcher");
+    const std::string dir = temp.str();
     headless::write_file(dir + "/short.script", "type 00\nkey q\n");
     {
         // 2.4 million keys, each a no-op at the start screen.
@@ -107,7 +109,6 @@ TEST(Launcher, LongScriptsCostNoMoreMemoryThanAShortOne) {
     auto r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir + "/over.script"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "glyphed: " + dir + "/over.script: line 2: longer than 65536 bytes\n");
-    headless::remove_tree(dir);
 }
 
 TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {
@@ -117,7 +118,8 @@ TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {
 }
 
 TEST(Launcher, ExampleScriptWritesAShotAndADump) {
-    std::string dir = headless::make_temp_dir();
+    test_support::TempDir temp("glyphed-launcher");
+    const std::string dir = temp.str();
     auto r = headless::run_program(
         GLYPHED_BIN,
         {"--headless", "--script", std::string(GLYPHED_SOURCE_DIR) + "/examples/start.script"},
@@ -134,7 +136,6 @@ TEST(Launcher, ExampleScriptWritesAShotAndADump) {
     EXPECT_EQ(headless::dump_slot(d, 1, &slot), 8);
     EXPECT_EQ(slot, d["work"]);
     EXPECT_EQ(headless::dump_slot(d, 2), 0);
-    headless::remove_tree(dir);
 }
 
 }  // namespace
@@ -144,13 +145,13 @@ namespace {
 TEST(Launcher, WindowRunEndsWhenTheWindowIsClosed) {
     // SDL turns SIGTERM into a quit event, as closing the window does; the
     // host delivers it as Alt+F4 and the unchanged editor leaves at once.
-    const std::string state = headless::make_temp_dir();
+    test_support::TempDir state_dir("glyphed-state");
+    const std::string state = state_dir.str();
     auto r = headless::run_program(GLYPHED_BIN, {"--scale", "1"}, "", 120,
                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                                     "GLYPHED_INVISIBLE_WINDOW=1", "XDG_STATE_HOME=" + state},
                                    {SIGTERM, 3000});
     EXPECT_EQ(r.status, 0) << r.err;
-    headless::remove_tree(state);
 }
 
 // Nowhere to show the window: one line, status 1, and nothing from SDL's
@@ -158,7 +159,8 @@ TEST(Launcher, WindowRunEndsWhenTheWindowIsClosed) {
 // loads and unloads again leave allocations that cannot be told apart from
 // ours, so leak checking is off for window runs.)
 TEST(Launcher, NoDisplaySaysSoInOneLineWithStatusOne) {
-    const std::string state = headless::make_temp_dir();
+    test_support::TempDir state_dir("glyphed-state");
+    const std::string state = state_dir.str();
     const std::vector<std::string> cases[] = {
         {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="},
         {"SDL_VIDEODRIVER=", "DISPLAY=:987", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="},
@@ -174,7 +176,6 @@ TEST(Launcher, NoDisplaySaysSoInOneLineWithStatusOne) {
         EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
-    headless::remove_tree(state);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
+#include "support/editor_test.h"
 #include "support/headless.h"
 
 namespace {
@@ -19,14 +20,11 @@ namespace {
 class WindowHostTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        keyboard_reset();
-        mouse_driver_reset_state();
-        gfx::set_video_mode(18);
+        editor_test::reset_editor_state();
         // No audio device: the bell must stay silent, never fail.
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
         setenv("GLYPHED_INVISIBLE_WINDOW", "1", 1);
-        state_ = headless::make_temp_dir();
-        setenv("XDG_STATE_HOME", state_.c_str(), 1);
+        setenv("XDG_STATE_HOME", state_.str().c_str(), 1);
         std::string error;
         for (const char* driver : {"dummy", "offscreen"}) {
             setenv("SDL_VIDEODRIVER", driver, 1);
@@ -40,7 +38,6 @@ class WindowHostTest : public ::testing::Test {
     void TearDown() override {
         set_host(nullptr);
         host_.reset();
-        headless::remove_tree(state_);
     }
     static void push_key(SDL_Scancode code, Uint16 mod) {
         SDL_Event e{};
@@ -63,7 +60,7 @@ class WindowHostTest : public ::testing::Test {
         SDL_PushEvent(&e);
     }
     std::unique_ptr<WindowHost> host_;
-    std::string state_;
+    test_support::TempDir state_{"glyphed-window-state"};
 };
 
 TEST_F(WindowHostTest, ClosingTheWindowDeliversAltF4) {

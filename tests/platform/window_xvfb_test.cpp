@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class WindowOnXvfb : public ::testing::Test {
     void SetUp() override {
         if (!executable("/usr/bin/Xvfb") || !executable("/usr/bin/xdotool"))
             GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps.sh installs them)";
-        dir_ = headless::make_temp_dir();
+        dir_ = temp_.str();
         // Xvfb picks a free display and writes its number to our pipe.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -73,7 +74,6 @@ class WindowOnXvfb : public ::testing::Test {
             kill(xvfb_, SIGTERM);
             waitpid(xvfb_, nullptr, 0);
         }
-        headless::remove_tree(dir_);
     }
 
     void start_editor(const std::vector<std::string>& args) {
@@ -122,6 +122,7 @@ class WindowOnXvfb : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    test_support::TempDir temp_{"glyphed-xvfb"};
     std::string dir_, display_, window_;
     pid_t xvfb_ = 0, editor_ = 0;
 };
