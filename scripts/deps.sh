@@ -24,6 +24,9 @@ GLYPHED_PACKAGES=(
   bash-completion
   desktop-file-utils
   appstream
+  # the window's tests on an X server without a window manager
+  xvfb
+  xdotool
 )
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206

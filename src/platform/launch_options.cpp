@@ -8,7 +8,7 @@
 
 const char* const LAUNCH_USAGE =
     "Usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
-    "...] [--scale N]";
+    "...] [--scale N] [--aspect normal|square]";
 
 namespace {
 
@@ -47,8 +47,15 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
                        ? std::string()
                        : "takes LETTER=DIR, not '" + v + "'";
         });
+    app->add_option_function<std::string>(
+           "--aspect", [&out](const std::string& v) { out.square = v == "square"; },
+           "The window's picture as the surface is (normal), or stretched vertically so a grid "
+           "cell is square (square; F11 switches in the window)")
+        ->type_name("normal|square")
+        ->check(CLI::IsMember({"normal", "square"}));
     app->add_option("--scale", out.scale,
-                    "The window's scale, 1 to 16 (default: the largest that fits the display)")
+                    "The window's picture at a whole scale, 1 to 16 (default: it fills the "
+                    "window, which opens at the largest whole scale that fits the display)")
         ->type_name("N")
         ->check([](const std::string& v) {
             std::size_t digits = 0;

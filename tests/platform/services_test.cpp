@@ -68,9 +68,11 @@ TEST(FarMemory, FailSwitchAffectsOnlyTheNextAllocation) {
 TEST(LaunchOptions, GoodAndBadCommandLines) {
     LaunchOptions o;
     std::string error;
-    const char* good[] = {"glyphed", "--headless", "--script", "s.txt",   "--no-mouse", "--drive",
-                          "c=/tmp",  "--drive",    "D=/x y",   "--scale", "3"};
-    ASSERT_TRUE(parse_launch_options(11, good, o, error)) << error;
+    const char* good[] = {"glyphed", "--headless", "--script", "s.txt",  "--no-mouse",
+                          "--drive", "c=/tmp",     "--drive",  "D=/x y", "--scale",
+                          "3",       "--aspect",   "square"};
+    ASSERT_TRUE(parse_launch_options(13, good, o, error)) << error;
+    EXPECT_TRUE(o.square);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_TRUE(o.no_mouse);
@@ -78,6 +80,9 @@ TEST(LaunchOptions, GoodAndBadCommandLines) {
     EXPECT_EQ(o.drives[0].first, 'C');
     EXPECT_EQ(o.drives[1].second, "/x y");
     EXPECT_EQ(o.scale, 3);
+    const char* normal[] = {"glyphed", "--aspect", "normal"};
+    ASSERT_TRUE(parse_launch_options(3, normal, o, error)) << error;
+    EXPECT_FALSE(o.square);
 
     const std::vector<std::vector<const char*>> bad = {
         {"glyphed", "--bogus"},           {"glyphed", "--headless"},
@@ -85,6 +90,7 @@ TEST(LaunchOptions, GoodAndBadCommandLines) {
         {"glyphed", "--scale", "0"},      {"glyphed", "--scale", "2x"},
         {"glyphed", "--drive", "C"},      {"glyphed", "--drive", "CC=/tmp"},
         {"glyphed", "--drive", "1=/tmp"}, {"glyphed", "extra"},
+        {"glyphed", "--aspect", "wide"},  {"glyphed", "--aspect"},
     };
     for (const auto& argv : bad) {
         EXPECT_FALSE(parse_launch_options(static_cast<int>(argv.size()), argv.data(), o, error))
