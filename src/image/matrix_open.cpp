@@ -3,17 +3,21 @@
 
 #include "core/model.h"
 #include "image/matrix.h"
+#include "image/picture.h"
 #include "platform/files.h"
 #include "ui/dialog.h"
 
 int16_t open_matrix_file() {
     static char name[80];
     std::memset(name, 0, sizeof name);
-    if (!ask_text("请输入你的文件名:", name, 23, 17, 18, 70)) return 0;
-    FILE* file;
-    // The name is used exactly as typed.
-    while (!(file = dos_fopen(name, "rb")))
-        if (!ask_text("你的文件不存在!/请重新输入/或按Esc放弃", name, 23, 16, 18, 70)) return 0;
+    // The start-up file, else the name asked for.
+    FILE* file = take_startup_file();
+    if (!file) {
+        if (!ask_text("请输入你的文件名:", name, 23, 17, 18, 70)) return 0;
+        // The name is used exactly as typed.
+        while (!(file = dos_fopen(name, "rb")))
+            if (!ask_text("你的文件不存在!/请重新输入/或按Esc放弃", name, 23, 16, 18, 70)) return 0;
+    }
 
     // read_matrix fills the bitmap only when all 256 records were read.
     if (read_matrix(file, glyph.glyph_bitmap) != MatrixRead::Ok) {

@@ -13,8 +13,8 @@ bool frame_homography(const Frame& f, Homography& out) {
     int sign = 0;
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) % 4, k = (i + 2) % 4;
-        const long cross = long(f.x[j] - f.x[i]) * (f.y[k] - f.y[j]) -
-                           long(f.y[j] - f.y[i]) * (f.x[k] - f.x[j]);
+        const long cross =
+            long(f.x[j] - f.x[i]) * (f.y[k] - f.y[j]) - long(f.y[j] - f.y[i]) * (f.x[k] - f.x[j]);
         const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
         if (s == 0 || (sign != 0 && s != sign)) return false;
         sign = s;

@@ -41,8 +41,8 @@ PictureFormat sniff_picture_format(const uint8_t* p, size_t n) {
     if (n >= 4 && ((p[0] == 'I' && p[1] == 'I' && (p[2] == 42 || p[2] == 43) && p[3] == 0) ||
                    (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && (p[3] == 42 || p[3] == 43))))
         return PictureFormat::Tiff;
-    if (n >= 3 && p[0] == 'P' && (p[2] == ' ' || p[2] == '\t' || p[2] == '\n' || p[2] == '\r' ||
-                                  p[2] == '#')) {
+    if (n >= 3 && p[0] == 'P' &&
+        (p[2] == ' ' || p[2] == '\t' || p[2] == '\n' || p[2] == '\r' || p[2] == '#')) {
         if (p[1] == '5' || p[1] == '6') return PictureFormat::Pnm;
         if (p[1] == '1' || p[1] == '4') return PictureFormat::Pbm;
     }
@@ -205,4 +205,32 @@ bool read_picture_as_bitmap(const char* path, const PictureFrameOptions& o, uint
     source.close();
     std::fclose(file);
     return ok;
+}
+
+namespace {
+std::string startup_path;
+bool startup_pending = false;
+}  // namespace
+
+void set_startup_file(const std::string& host_path) {
+    startup_path = host_path;
+    startup_pending = !host_path.empty();
+}
+
+StartupFile startup_file_kind() {
+    if (!startup_pending) return StartupFile::None;
+    FILE* f = std::fopen(startup_path.c_str(), "rb");
+    if (!f) return StartupFile::Image;  // the open command reports it
+    uint8_t head[32] = {};
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    const bool bmp = got >= 2 && head[0] == 'B' && head[1] == 'M';
+    return bmp || sniff_picture_format(head, got) != PictureFormat::OneBitBmp ? StartupFile::Image
+                                                                              : StartupFile::Matrix;
+}
+
+FILE* take_startup_file() {
+    if (!startup_pending) return nullptr;
+    startup_pending = false;
+    return std::fopen(startup_path.c_str(), "rb");
 }

@@ -77,3 +77,14 @@ struct PictureFrameOptions {
 // one-line reason (bitmap untouched) when the file or the frame is refused.
 bool read_picture_as_bitmap(const char* path, const PictureFrameOptions& options, uint8_t* bitmap,
                             std::string& error);
+
+// The file named on the launcher's command line (a host path), opened at
+// start-up by the open-image or the open-dot-matrix command instead of
+// asking for a name. Which one is told by the content: a picture of a known
+// kind or a BMP goes to the open-image command, anything else is taken for
+// a dot-matrix file.
+enum class StartupFile { None, Image, Matrix };
+void set_startup_file(const std::string& host_path);
+StartupFile startup_file_kind();
+// The pending start-up file opened for reading, once (later calls: nullptr).
+FILE* take_startup_file();

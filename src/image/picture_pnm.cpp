@@ -52,8 +52,7 @@ bool read_header(FILE* f, PnmHeader& h, std::string& error) {
         error = "bad or too large netpbm picture size";
         return false;
     }
-    if (h.kind != '1' && h.kind != '4' &&
-        (!read_number(f, 65535, h.maxval, c) || h.maxval < 1)) {
+    if (h.kind != '1' && h.kind != '4' && (!read_number(f, 65535, h.maxval, c) || h.maxval < 1)) {
         error = "bad netpbm maximum value";
         return false;
     }
@@ -135,7 +134,8 @@ bool read_pbm_picture(FILE* file, GreyReducer& out, std::string& error) {
                 int c = std::getc(file);
                 while (c != EOF && std::isspace(c)) c = std::getc(file);
                 if (c != '0' && c != '1') {
-                    error = c == EOF ? "file is shorter than its pixel rows" : "bad plain PBM pixel";
+                    error =
+                        c == EOF ? "file is shorter than its pixel rows" : "bad plain PBM pixel";
                     return false;
                 }
                 g[x] = c == '1' ? 0 : 255;

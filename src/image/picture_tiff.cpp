@@ -149,8 +149,10 @@ bool read_rgba_bands(TIFF* tif, const Layout& l, GreyReducer& out, std::string& 
     // does not combine with a row offset): a bottom-up picture is read from
     // its last band, each band from its last row, and a right-to-left one
     // mirrored here.
-    const bool bottom_up = l.orientation == ORIENTATION_BOTLEFT || l.orientation == ORIENTATION_BOTRIGHT;
-    const bool mirrored = l.orientation == ORIENTATION_TOPRIGHT || l.orientation == ORIENTATION_BOTRIGHT;
+    const bool bottom_up =
+        l.orientation == ORIENTATION_BOTLEFT || l.orientation == ORIENTATION_BOTRIGHT;
+    const bool mirrored =
+        l.orientation == ORIENTATION_TOPRIGHT || l.orientation == ORIENTATION_BOTRIGHT;
     if (l.orientation > ORIENTATION_BOTLEFT) {
         error = "rotated TIFF pictures are not supported";
         return false;

@@ -37,7 +37,8 @@ Opened open_bytes(const Bytes& bytes, PictureOptions options = {}) {
         std::rewind(source.file);
         uint8_t buf[4096];
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, source.file)) > 0) r.bmp.insert(r.bmp.end(), buf, buf + n);
+        while ((n = std::fread(buf, 1, sizeof buf, source.file)) > 0)
+            r.bmp.insert(r.bmp.end(), buf, buf + n);
     }
     source.close();
     std::fclose(f);
@@ -164,7 +165,8 @@ TEST(PictureRead, JpegComesWithinAFewCells) {
 
 TEST(PictureRead, OneBitBmpGoesAsItIsAndInvertFlipsOnlyPictureBits) {
     // 100 pixels wide: 28 padding bits per row, which must stay clear.
-    const Bytes bmp = bmp_fixtures::make_bmp(100, 40, [](int x, int y) { return (x + y) % 3 == 0; });
+    const Bytes bmp =
+        bmp_fixtures::make_bmp(100, 40, [](int x, int y) { return (x + y) % 3 == 0; });
     const Opened plain = open_bytes(bmp);
     ASSERT_TRUE(plain.ok);
     EXPECT_EQ(plain.format, PictureFormat::OneBitBmp);
@@ -203,8 +205,12 @@ TEST(PictureRead, ThresholdsAndInvert) {
         bool invert;
         const char* ink;
     } cases[] = {
-        {0, false, "#...."},   {59, false, "#...."}, {60, false, "##..."},
-        {240, false, "#####"}, {60, true, "..###"},  {OTSU_THRESHOLD, false, "##..."},
+        {0, false, "#...."},
+        {59, false, "#...."},
+        {60, false, "##..."},
+        {240, false, "#####"},
+        {60, true, "..###"},
+        {OTSU_THRESHOLD, false, "##..."},
         {OTSU_THRESHOLD, true, "..###"},
     };
     for (const auto& c : cases) {
@@ -220,8 +226,8 @@ TEST(PictureReduce, SmallestFactorBringingBothSidesUnder1000) {
     const struct {
         long w, h;
         int k;
-    } cases[] = {{999, 999, 1},   {1000, 10, 2},   {10, 1000, 2},      {1998, 1998, 2},
-                 {1999, 5, 3},    {4000, 3000, 5}, {30000, 30000, 31}, {2997, 2998, 4}};
+    } cases[] = {{999, 999, 1}, {1000, 10, 2},   {10, 1000, 2},      {1998, 1998, 2},
+                 {1999, 5, 3},  {4000, 3000, 5}, {30000, 30000, 31}, {2997, 2998, 4}};
     for (const auto& c : cases) {
         EXPECT_EQ(reduce_factor(c.w, c.h), c.k) << c.w << "x" << c.h;
         const int k = reduce_factor(c.w, c.h);
@@ -263,9 +269,8 @@ TEST(PictureReduce, LargePictureIsReducedAndCornersDividedByTheFactor) {
     const Opened r = open_bytes(write_png(big));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.reduce, 3);
-    const Bytes reduced = bmp_fixtures::make_bmp(800, 600, [](int x, int y) {
-        return glyph_ink(x - 100, y, 600) && x >= 100 && x < 700;
-    });
+    const Bytes reduced = bmp_fixtures::make_bmp(
+        800, 600, [](int x, int y) { return glyph_ink(x - 100, y, 600) && x >= 100 && x < 700; });
     EXPECT_TRUE(r.bmp == reduced);
 
     const int16_t original[8] = {302, 5, 310, 1796, 2099, 1795, 2098, 8};
@@ -299,8 +304,9 @@ TEST(PictureRead, DamagedAndHostileFilesAreRefusedWithOneLine) {
     Bytes wide_png = patched(png, 16, {0, 0, 0x9C, 0x40});
     {
         const uint32_t crc = crc32_of(wide_png.data() + 12, 17);
-        wide_png = patched(wide_png, 29,
-                           {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+        wide_png =
+            patched(wide_png, 29,
+                    {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
     }
     // JPEG SOF0 of a 60000 x 60000 picture.
     Bytes huge_jpeg = jpeg;

@@ -46,7 +46,8 @@ inline Grey glyph_picture(int size) {
 }
 // The matching 1-bit BMP (a set bit is ink).
 inline Bytes glyph_bmp(int size) {
-    return bmp_fixtures::make_bmp(size, size, [size](int x, int y) { return glyph_ink(x, y, size); });
+    return bmp_fixtures::make_bmp(size, size,
+                                  [size](int x, int y) { return glyph_ink(x, y, size); });
 }
 
 // ---- PNG -------------------------------------------------------------------
@@ -177,14 +178,14 @@ inline Bytes write_jpeg(const Grey& g, JpegKind kind = JpegKind::Grey, int quali
 // ---- TIFF ------------------------------------------------------------------
 
 enum class TiffKind {
-    Grey8,          // strips of 16 rows, deflate
-    OneStrip,       // a single uncompressed strip
-    Tiled,          // 64 x 64 tiles
-    Separate,       // RGB in separate planes
-    BottomLeft,     // rows stored bottom-up, orientation tag says so
-    MinIsWhite1,    // bilevel, 0 = white, fax-style
-    Grey16,         // 16-bit samples
-    Palette4,       // 4-bit palette
+    Grey8,        // strips of 16 rows, deflate
+    OneStrip,     // a single uncompressed strip
+    Tiled,        // 64 x 64 tiles
+    Separate,     // RGB in separate planes
+    BottomLeft,   // rows stored bottom-up, orientation tag says so
+    MinIsWhite1,  // bilevel, 0 = white, fax-style
+    Grey16,       // 16-bit samples
+    Palette4,     // 4-bit palette
 };
 
 inline Bytes write_tiff(const Grey& g, TiffKind kind = TiffKind::Grey8) {
@@ -215,7 +216,8 @@ inline Bytes write_tiff(const Grey& g, TiffKind kind = TiffKind::Grey8) {
     std::vector<uint16_t> map(16 * 3);
     if (kind == TiffKind::Palette4) {
         // Index i is grey 17 i.
-        for (int i = 0; i < 16; ++i) map[size_t(i)] = map[size_t(16 + i)] = map[size_t(32 + i)] = uint16_t(i * 17 * 257);
+        for (int i = 0; i < 16; ++i)
+            map[size_t(i)] = map[size_t(16 + i)] = map[size_t(32 + i)] = uint16_t(i * 17 * 257);
         TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + 16, map.data() + 32);
     }
     auto sample_row = [&](uint32_t y, int plane, std::vector<uint8_t>& buf) {
@@ -278,9 +280,9 @@ inline Bytes with_text(const std::string& head, const Bytes& body) {
 }
 
 inline Bytes write_pgm(const Grey& g) {
-    return with_text("P5\n# glyph\n" + std::to_string(g.width) + " " + std::to_string(g.height) +
-                         "\n255\n",
-                     g.px);
+    return with_text(
+        "P5\n# glyph\n" + std::to_string(g.width) + " " + std::to_string(g.height) + "\n255\n",
+        g.px);
 }
 
 inline Bytes write_ppm(const Grey& g) {
@@ -296,7 +298,8 @@ inline Bytes write_pbm(const Grey& g) {
     Bytes body(stride * size_t(g.height), 0);
     for (int y = 0; y < g.height; ++y)
         for (int x = 0; x < g.width; ++x)
-            if (g.at(x, y) < 128) body[size_t(y) * stride + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+            if (g.at(x, y) < 128)
+                body[size_t(y) * stride + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
     return with_text("P4\n" + std::to_string(g.width) + " " + std::to_string(g.height) + "\n",
                      body);
 }
@@ -306,8 +309,8 @@ enum class BmpKind { Palette8, Palette4, Rgb24, Rgb24TopDown, Bitfields32 };
 // A BMP with a 40-byte header (and three masks for bit fields).
 inline Bytes write_bmp(const Grey& g, BmpKind kind) {
     using bmp_fixtures::put32;
-    const int bits = kind == BmpKind::Palette8   ? 8
-                     : kind == BmpKind::Palette4 ? 4
+    const int bits = kind == BmpKind::Palette8      ? 8
+                     : kind == BmpKind::Palette4    ? 4
                      : kind == BmpKind::Bitfields32 ? 32
                                                     : 24;
     const int colours = bits <= 8 ? 1 << bits : 0;
@@ -336,7 +339,8 @@ inline Bytes write_bmp(const Grey& g, BmpKind kind) {
     const int step = colours ? 255 / (colours - 1) : 0;
     for (int i = 0; i < colours; ++i) {
         const uint8_t v = uint8_t(255 - i * step);
-        b[54 + masks + size_t(i) * 4] = b[55 + masks + size_t(i) * 4] = b[56 + masks + size_t(i) * 4] = v;
+        b[54 + masks + size_t(i) * 4] = b[55 + masks + size_t(i) * 4] =
+            b[56 + masks + size_t(i) * 4] = v;
     }
     for (int y = 0; y < g.height; ++y) {
         const int stored = kind == BmpKind::Rgb24TopDown ? y : g.height - 1 - y;
