@@ -17,9 +17,9 @@ struct PnmHeader {
     long width = 0, height = 0, maxval = 1;
 };
 
-// Skips whitespace and comments; c is the first character after them.
-int skip_space(FILE* f) {
-    int c = std::getc(f);
+// Skips whitespace and comments from the character c on; returns the first
+// character after them.
+int skip_space(FILE* f, int c) {
     for (;;) {
         while (c != EOF && std::isspace(c)) c = std::getc(f);
         if (c != '#') return c;
@@ -27,9 +27,10 @@ int skip_space(FILE* f) {
     }
 }
 
-// A decimal number of at most `limit`; c holds the character after it.
+// A decimal number of at most `limit` after whitespace and comments, from
+// the character c on; c is then the character after the number.
 bool read_number(FILE* f, long limit, long& value, int& c) {
-    c = skip_space(f);
+    c = skip_space(f, c);
     if (c == EOF || !std::isdigit(c)) return false;
     value = 0;
     while (c != EOF && std::isdigit(c)) {
@@ -46,7 +47,7 @@ bool read_header(FILE* f, PnmHeader& h, std::string& error) {
     std::rewind(f);
     if (std::getc(f) != 'P') return false;
     h.kind = char(std::getc(f));
-    int c = 0;
+    int c = std::getc(f);
     if (!read_number(f, PICTURE_MAX_SIDE, h.width, c) ||
         !read_number(f, PICTURE_MAX_SIDE, h.height, c)) {
         error = "bad or too large netpbm picture size";

@@ -61,7 +61,8 @@ TEST_F(OpenPicture, PngAndBmpOfAnyDepthResampleAsTheirOneBitBmp) {
 TEST_F(OpenPicture, InvertOptionMakesLightTheInk) {
     // A white-on-black 1-bit BMP of the usual palette reads with --invert
     // like the set-bit-is-ink file of the glyph.
-    const Bytes inverted = bmp_fixtures::make_bmp(600, 600, [](int x, int y) { return !glyph_ink(x, y, 600); });
+    const Bytes inverted =
+        bmp_fixtures::make_bmp(600, 600, [](int x, int y) { return !glyph_ink(x, y, 600); });
     put_file("paper.bmp", inverted);
     set_frame();
     editor_picture_options().invert = true;

@@ -46,10 +46,10 @@ TEST(Perspective, HomographyTakesTheSquareOntoTheCorners) {
         }
     }
     const int refused[][8] = {
-        {0, 0, 100, 100, 0, 100, 100, 0},   // edges cross (a bow tie)
-        {0, 0, 0, 100, 10, 10, 100, 0},     // dented: not convex
-        {0, 0, 0, 100, 0, 200, 100, 0},     // three corners on a line
-        {5, 5, 5, 5, 5, 5, 5, 5},           // a point
+        {0, 0, 100, 100, 0, 100, 100, 0},  // edges cross (a bow tie)
+        {0, 0, 0, 100, 10, 10, 100, 0},    // dented: not convex
+        {0, 0, 0, 100, 0, 200, 100, 0},    // three corners on a line
+        {5, 5, 5, 5, 5, 5, 5, 5},          // a point
     };
     for (const auto& c : refused) {
         Homography m;

@@ -335,6 +335,9 @@ TEST(PictureRead, DamagedAndHostileFilesAreRefusedWithOneLine) {
         {"PGM 20000 x 20000", with_text("P5 20000 20000 255\n", {1, 2, 3}), "over 30000 pixels"},
         {"PGM zero maximum", with_text("P5 2 2 0\n", {0, 0, 0, 0}), "maximum"},
         {"PGM no size", with_text("P5\n#\n", {}), "size"},
+        // A comment right behind a number, then a maximum too large for int.
+        {"PGM comment after height", with_text("P5 10 2#02\n" + std::string(70, '3') + "\n", {}),
+         "maximum"},
         {"PBM truncated", cut(write_pbm(g), 100), "shorter"},
         {"PBM plain bad pixel", with_text("P1 2 1\n1 2\n", {}), "PBM"},
         {"BMP truncated", cut(write_bmp(g, BmpKind::Rgb24), 3000), "shorter"},
