@@ -18,8 +18,7 @@ using namespace picture_fixtures;
 
 const Grey& photo() {
     static const Grey g = grey_of(4000, 3000, [](int x, int y) {
-        const bool ink = x >= 500 && x < 3500 && y >= 0 && y < 3000 &&
-                         glyph_ink(x - 500, y, 3000);
+        const bool ink = x >= 500 && x < 3500 && y >= 0 && y < 3000 && glyph_ink(x - 500, y, 3000);
         return uint8_t(ink ? 40 : 160 + (x * 60 / 4000) + ((x * 7 + y * 13) % 17));
     });
     return g;
@@ -48,7 +47,8 @@ void read_reduce_threshold(benchmark::State& state, const std::string& path) {
         FILE* f = std::fopen(path.c_str(), "rb");
         SourcePicture source;
         std::string error;
-        if (!open_source_picture(f, PictureOptions{}, source, error)) state.SkipWithError(error.c_str());
+        if (!open_source_picture(f, PictureOptions{}, source, error))
+            state.SkipWithError(error.c_str());
         bytes = source.bmp.size();
         k = source.reduce;
         source.close();
@@ -61,7 +61,9 @@ void read_reduce_threshold(benchmark::State& state, const std::string& path) {
 void BM_PictureJpeg4000x3000(benchmark::State& state) { read_reduce_threshold(state, jpeg_path()); }
 BENCHMARK(BM_PictureJpeg4000x3000)->Unit(benchmark::kMillisecond);
 
-void BM_PicturePngGrey4000x3000(benchmark::State& state) { read_reduce_threshold(state, png_path()); }
+void BM_PicturePngGrey4000x3000(benchmark::State& state) {
+    read_reduce_threshold(state, png_path());
+}
 BENCHMARK(BM_PicturePngGrey4000x3000)->Unit(benchmark::kMillisecond);
 
 // Decoding alone, to grey rows that are thrown away.

@@ -120,3 +120,20 @@ TEST_F(OpenPicture, StartupFileOpensWithoutTheNamePromptByContent) {
     EXPECT_EQ(glyph.glyph_bitmap[1], 0);
     EXPECT_TRUE(host.steps.empty());
 }
+
+TEST_F(OpenPicture, NameFieldTakesOrdinaryFileNameCharactersAndSlashes) {
+    ASSERT_EQ(std::system(("mkdir -p '" + dir + "/scans (old)'").c_str()), 0);
+    put_file("scans (old)/IMG_2024-01-01~v2+#1.png", write_png(glyph_picture(600)));
+    set_frame();
+    const std::vector<uint8_t> expected = resampled_bmp(glyph_bmp(600));
+    for (const char* name :
+         {"c:/scans (old)/IMG_2024-01-01~v2+#1.png", "c:\\scans (old)/IMG_2024-01-01~v2+#1.png"}) {
+        SCOPED_TRACE(name);
+        std::memset(glyph.glyph_bitmap, 7, sizeof glyph.glyph_bitmap);
+        type_name(name);
+        host.key(key_of('g'));
+        ASSERT_EQ(open_image_file(), 1);
+        EXPECT_TRUE(host.steps.empty());
+        EXPECT_EQ(std::memcmp(expected.data(), glyph.glyph_bitmap, 65536), 0);
+    }
+}
