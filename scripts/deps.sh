@@ -1,10 +1,38 @@
 # Sourced by ./run and ./test: makes sure the Debian packages the build needs
 # are installed, installing them with apt-get when we may.
-# The picture decoders: libjpeg, libtiff and stb_image; libtiff's compression
-# libraries give the static archives the statically linked tool needs.
-GLYPHED_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev unifont
-  libjpeg-dev libtiff-dev libstb-dev zlib1g-dev libzstd-dev liblzma-dev libjbig-dev libdeflate-dev
-  libwebp-dev liblerc-dev)
+# One package a line, so that branches adding packages merge cleanly.
+GLYPHED_PACKAGES=(
+  g++
+  cmake
+  make
+  pkg-config
+  libsdl2-dev
+  libpng-dev
+  libgtest-dev
+  libbenchmark-dev
+  unifont
+  libcli11-dev
+  # the CJK fonts and Pillow that tests/golden/glyphs/make_glyphs.py renders with
+  fonts-arphic-uming
+  fonts-wqy-zenhei
+  python3-pil
+  # the benchmarks against potrace
+  libpotrace-dev
+  potrace
+  time
+  # the picture decoders: libjpeg, libtiff and stb_image; libtiff's
+  # compression libraries give the archives the statically linked tool needs
+  libjpeg-dev
+  libtiff-dev
+  libstb-dev
+  zlib1g-dev
+  libzstd-dev
+  liblzma-dev
+  libjbig-dev
+  libdeflate-dev
+  libwebp-dev
+  liblerc-dev
+)
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206
   GLYPHED_PACKAGES+=(${GLYPHED_EXTRA_PACKAGES})

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/model.h"
+#include "image/scan_browser.h"
 #include "image/picture.h"
-#include "image/scan.h"
+#include "model/model.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "core/model.h"
-#include "image/matrix.h"
+#include "model/model.h"
+#include "image/matrix_open.h"
 #include "image/picture.h"
-#include "image/scan.h"
+#include "image/scan_browser.h"
 #include "image/scan_test_util.h"
 #include "image/screen_fixture.h"
 #include "support/picture_fixtures.h"
