@@ -15,18 +15,18 @@
 #include "fontfile/font_store.h"
 #include "fontfile/layout.h"
 #include "image/matrix_reader.h"
-#include "image/resample.h"
-#include "image/scan_file.h"
+#include "image/picture.h"
 #include "model/model.h"
 #include "platform/files.h"
 #include "tool/options.h"
+#include "tool/picture_options.h"
 #include "tool/tool.h"
 
 namespace {
 
 struct ConvertOptions {
-    std::string matrix, bmp;
-    Frame frame{};
+    std::string matrix, image;
+    PictureFrameOptions picture;
     std::string font_dir;  // a host folder
     std::vector<std::string> drives;
     bool fit = false;
@@ -36,34 +36,26 @@ struct ConvertOptions {
 
 // The glyph into glyph_bitmap; false after a message.
 bool read_glyph(const ConvertOptions& o) {
-    const char* path = !o.matrix.empty() ? o.matrix.c_str() : o.bmp.c_str();
+    const char* path = !o.matrix.empty() ? o.matrix.c_str() : o.image.c_str();
+    if (o.matrix.empty()) {
+        std::string error;
+        if (read_picture_as_bitmap(path, o.picture, glyph.glyph_bitmap, error)) return true;
+        tool_fail("%s: %s", path, error.c_str());
+        return false;
+    }
     FILE* file = std::fopen(path, "rb");
     if (!file) {
         tool_fail("%s: %s", path, std::strerror(errno));
         return false;
     }
     bool ok = false;
-    if (!o.matrix.empty()) {
-        MatrixRead r = read_matrix(file, glyph.glyph_bitmap);
-        if (r == MatrixRead::Ok)
-            ok = true;
-        else
-            tool_fail("%s: %s", path,
-                      r == MatrixRead::Short ? "too short for a dot-matrix file"
-                                             : "cannot seek to the first record");
-    } else {
-        ScanFile scan;
-        ScanCheck check = read_scan_header(file, scan);
-        if (check != ScanCheck::Ok) {
-            tool_fail("%s: %s", path, describe_scan_check(check));
-        } else {
-            FrameCheck f = resample_scan(scan, o.frame, glyph.glyph_bitmap);
-            if (f == FrameCheck::Ok)
-                ok = true;
-            else
-                tool_fail("%s: %s", path, describe_frame_check(f));
-        }
-    }
+    MatrixRead r = read_matrix(file, glyph.glyph_bitmap);
+    if (r == MatrixRead::Ok)
+        ok = true;
+    else
+        tool_fail("%s: %s", path,
+                  r == MatrixRead::Short ? "too short for a dot-matrix file"
+                                         : "cannot seek to the first record");
     std::fclose(file);
     return ok;
 }
@@ -96,7 +88,7 @@ bool font_file_path(const ConvertOptions& o, std::string& host_path) {
 }
 
 int run_convert(const ConvertOptions& o) {
-    if (o.matrix.empty() == o.bmp.empty()) return tool_usage_error("give --matrix or --bmp");
+    if (o.matrix.empty() == o.image.empty()) return tool_usage_error("give --matrix or --image");
     map_drives(o.drives);
     std::string host_path;
     if (!font_file_path(o, host_path) || !read_glyph(o)) return 1;
@@ -120,20 +112,22 @@ int run_convert(const ConvertOptions& o) {
 GLYPHED_TOOL_COMMAND(
     convert, "convert",
     "Open a glyph as the editor does (trace, optionally fit) and save it into a font file",
-    "convert (--matrix FILE | --bmp FILE --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3) [--fit] --face F "
-    "--code C [--font-dir DIR] [--drive L=DIR ...]",
+    "convert (--matrix FILE | --image FILE [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] [--threshold "
+    "N|otsu] "
+    "[--invert] [--perspective]) [--fit] --face F --code C [--font-dir DIR] [--drive L=DIR ...]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<ConvertOptions>();
         CLI::Option* matrix =
             cmd.add_option("--matrix", o->matrix, "The glyph as a dot-matrix file")
                 ->type_name("FILE");
-        CLI::Option* bmp =
-            cmd.add_option("--bmp", o->bmp, "The glyph as a BMP scan (needs --corners)")
+        // --bmp is the old name, kept.
+        CLI::Option* image =
+            cmd.add_option("--image,--bmp", o->image,
+                           "The glyph as a scan or photo: PNG, JPEG, TIFF, PGM/PPM, PBM or BMP")
                 ->type_name("FILE");
-        CLI::Option* corners = add_corners_option(cmd, o->frame);
-        bmp->needs(corners)->option_text("FILE");
-        corners->needs(bmp)->option_text("X0,Y0,X1,Y1,X2,Y2,X3,Y3");
-        matrix->excludes(bmp)->option_text("FILE");
+        for (CLI::Option* opt : add_picture_options(cmd, o->picture)) opt->needs(image);
+        image->option_text("FILE");
+        matrix->excludes(image)->option_text("FILE");
         cmd.add_flag("--fit", o->fit, "Fit curves to the traced outlines");
         add_whole_option(cmd, "--face", o->face, 1, TYPEFACE_COUNT, 10, "a typeface 1..4",
                          "The typeface, 1..4: the font file foutline.e0(F-1)")

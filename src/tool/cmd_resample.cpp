@@ -1,5 +1,6 @@
-// glyphed-tool resample: the editor's BMP reading and resampling on the
-// command line; the grid is written as a dot-matrix file.
+// glyphed-tool resample: the editor's picture reading and resampling (or
+// the projective mapping) on the command line; the grid is written as a
+// dot-matrix file.
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -7,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "image/resample.h"
-#include "image/scan_file.h"
-#include "tool/options.h"
+#include "image/picture.h"
+#include "tool/picture_options.h"
 #include "tool/tool.h"
 
 namespace {
@@ -27,25 +27,16 @@ std::vector<uint8_t> matrix_bytes(const uint8_t* bitmap) {
 
 struct ResampleOptions {
     std::string input, output;
-    Frame frame{};
+    PictureFrameOptions picture;
 };
 
 int run_resample(const ResampleOptions& o) {
     const char* input = o.input.c_str();
     const char* output = o.output.c_str();
-    FILE* file = std::fopen(input, "rb");
-    if (!file) return tool_fail("%s: %s", input, std::strerror(errno));
-    ScanFile scan;
-    const ScanCheck check = read_scan_header(file, scan);
-    if (check != ScanCheck::Ok) {
-        std::fclose(file);
-        return tool_fail("%s: %s", input, describe_scan_check(check));
-    }
     static uint8_t bitmap[65536];
-    const FrameCheck frame_check = resample_scan(scan, o.frame, bitmap);
-    std::fclose(file);
-    if (frame_check != FrameCheck::Ok)
-        return tool_fail("%s: %s", input, describe_frame_check(frame_check));
+    std::string error;
+    if (!read_picture_as_bitmap(input, o.picture, bitmap, error))
+        return tool_fail("%s: %s", input, error.c_str());
 
     const std::vector<uint8_t> bytes = matrix_bytes(bitmap);
     FILE* out = std::fopen(output, "wb");
@@ -61,11 +52,16 @@ int run_resample(const ResampleOptions& o) {
 }  // namespace
 
 GLYPHED_TOOL_COMMAND(
-    resample, "resample", "Resample the framed part of a BMP scan into a dot-matrix file",
-    "resample FILE.bmp --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3 -o OUT", [](CLI::App& cmd) -> ToolRun {
+    resample, "resample", "Resample the framed part of a scan or photo into a dot-matrix file",
+    "resample FILE [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] [--threshold N|otsu] [--invert] "
+    "[--perspective] -o OUT",
+    [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<ResampleOptions>();
-        cmd.add_option("FILE.bmp", o->input, "The scan (a BMP file)")->required()->type_name("");
-        add_corners_option(cmd, o->frame)->required();
+        cmd.add_option("FILE", o->input,
+                       "The picture: PNG, JPEG, TIFF, PGM/PPM, PBM or BMP (told by its content)")
+            ->required()
+            ->type_name("");
+        add_picture_options(cmd, o->picture);
         cmd.add_option("-o", o->output, "The dot-matrix file to write")
             ->required()
             ->type_name("OUT");
