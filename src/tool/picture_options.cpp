@@ -21,17 +21,16 @@ std::vector<CLI::Option*> add_picture_options(CLI::App& cmd, PictureFrameOptions
     added.push_back(add_corners_option(cmd, o.corners)->each([&o](const std::string&) {
         o.has_corners = true;
     }));
-    added.push_back(
-        cmd.add_option_function<std::string>(
-               "--threshold",
-               [&o](const std::string& s) { parse_threshold(s, o.picture.threshold); },
-               "Grey values 0..N are ink (default: otsu, Otsu's level of the picture)")
-            ->type_name("N|otsu")
-            ->check([](const std::string& s) {
-                int level = 0;
-                return parse_threshold(s, level) ? std::string()
-                                                 : "'" + s + "' is not 0..255 or otsu";
-            }));
+    added.push_back(cmd.add_option_function<std::string>(
+                           "--threshold",
+                           [&o](const std::string& s) { parse_threshold(s, o.picture.threshold); },
+                           "Grey values 0..N are ink (default: otsu, Otsu's level of the picture)")
+                        ->type_name("N|otsu")
+                        ->check([](const std::string& s) {
+                            int level = 0;
+                            return parse_threshold(s, level) ? std::string()
+                                                             : "'" + s + "' is not 0..255 or otsu";
+                        }));
     added.push_back(cmd.add_flag("--invert", o.picture.invert,
                                  "Light is ink (for a 1-bit BMP: clear bits are ink)"));
     added.push_back(cmd.add_flag("--perspective", o.perspective,

@@ -42,8 +42,8 @@ class ToolPicture : public ::testing::Test {
     Bytes resample(const Bytes& file, const std::string& options, const char* name = "in") {
         EXPECT_TRUE(bmp_fixtures::write_file(path(name), file));
         std::filesystem::remove(path("out.dm"));
-        const ToolResult r = tool("resample " + quote(path(name)) + " " + options + " -o " +
-                           quote(path("out.dm")));
+        const ToolResult r =
+            tool("resample " + quote(path(name)) + " " + options + " -o " + quote(path("out.dm")));
         EXPECT_EQ(r.status, 0) << r.err;
         return bmp_fixtures::read_file(path("out.dm"));
     }
@@ -77,7 +77,8 @@ TEST_F(ToolPicture, EveryFormatResamplesToTheBytesOfItsOneBitBmp) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(resample(c.file, FRAME) == expected);
     }
-    const int jpeg = differing_cells(resample(write_jpeg(g, JpegKind::Colour, 75), FRAME), expected);
+    const int jpeg =
+        differing_cells(resample(write_jpeg(g, JpegKind::Colour, 75), FRAME), expected);
     std::printf("resample of the JPEG at quality 75: %d of 65536 cells differ\n", jpeg);
     EXPECT_LE(jpeg, 60);
 }
@@ -85,8 +86,10 @@ TEST_F(ToolPicture, EveryFormatResamplesToTheBytesOfItsOneBitBmp) {
 TEST_F(ToolPicture, CornersDefaultToTheWholePictureAndCountInOriginalPixels) {
     // 1500 x 900 reduces by 2: the whole picture is the frame 0,0 .. 750,450
     // of the reduced one, and corners on the original halve.
-    const Grey big = grey_of(1500, 900, [](int x, int y) { return uint8_t((x / 2 + y / 2) % 7 ? 255 : 0); });
-    const Grey reduced = grey_of(750, 450, [](int x, int y) { return uint8_t((x + y) % 7 ? 255 : 0); });
+    const Grey big =
+        grey_of(1500, 900, [](int x, int y) { return uint8_t((x / 2 + y / 2) % 7 ? 255 : 0); });
+    const Grey reduced =
+        grey_of(750, 450, [](int x, int y) { return uint8_t((x + y) % 7 ? 255 : 0); });
     const Bytes whole = resample(write_png(big), "");
     EXPECT_TRUE(whole == resample(write_pgm(reduced), "--corners 0,0,0,450,750,450,750,0", "ref"));
     EXPECT_TRUE(resample(write_png(big), "--corners 101,41,121,841,1301,861,1281,61") ==
@@ -96,7 +99,8 @@ TEST_F(ToolPicture, CornersDefaultToTheWholePictureAndCountInOriginalPixels) {
 TEST_F(ToolPicture, ThresholdInvertAndPerspectiveChangeTheGrid) {
     // Grey 100 on 200: ink with --threshold 150, none with 50, and the
     // paper with --invert.
-    const Grey g = grey_of(300, 300, [](int x, int y) { return uint8_t(x > 100 && x < 200 && y > 50 ? 100 : 200); });
+    const Grey g = grey_of(
+        300, 300, [](int x, int y) { return uint8_t(x > 100 && x < 200 && y > 50 ? 100 : 200); });
     const Bytes file = write_pgm(g);
     const Bytes ink = resample(file, "--threshold 150");
     const Bytes none = resample(file, "--threshold 50");
@@ -108,10 +112,13 @@ TEST_F(ToolPicture, ThresholdInvertAndPerspectiveChangeTheGrid) {
     // A parallelogram frame: the projective mapping and the editor's
     // resampling both straighten it, but not cell for cell alike.
     const char* frame = "--corners 10,10,40,290,290,290,260,10";
-    const Bytes editor = resample(file, frame), projective = resample(file, std::string(frame) + " --perspective");
+    const Bytes editor = resample(file, frame),
+                projective = resample(file, std::string(frame) + " --perspective");
     EXPECT_EQ(projective.size(), editor.size());
     EXPECT_GT(differing_cells(projective, Bytes(projective.size(), 0)), 10000);
-    const ToolResult bow = tool("resample " + quote(path("in")) + " --corners 0,0,100,100,0,100,100,0 --perspective -o " + quote(path("x.dm")));
+    const ToolResult bow =
+        tool("resample " + quote(path("in")) +
+             " --corners 0,0,100,100,0,100,100,0 --perspective -o " + quote(path("x.dm")));
     EXPECT_EQ(bow.status, 1);
     EXPECT_NE(bow.err.find("convex"), std::string::npos) << bow.err;
 }
@@ -122,11 +129,13 @@ TEST_F(ToolPicture, UnreadablePictureIsOneLineWithStatusOneAndNothingWritten) {
     for (const Bytes& bad : {bmp_fixtures::truncated(png, png.size() / 2),
                              bmp_fixtures::truncated(jpeg, jpeg.size() / 2)}) {
         ASSERT_TRUE(bmp_fixtures::write_file(path("bad"), bad));
-        const ToolResult r = tool("resample " + quote(path("bad")) + " -o " + quote(path("never.dm")));
+        const ToolResult r =
+            tool("resample " + quote(path("bad")) + " -o " + quote(path("never.dm")));
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         EXPECT_FALSE(std::filesystem::exists(path("never.dm")));
-        const ToolResult c = tool("convert --image " + quote(path("bad")) + " --face 1 --code 8801 --font-dir " + quote(dir.str()));
+        const ToolResult c = tool("convert --image " + quote(path("bad")) +
+                                  " --face 1 --code 8801 --font-dir " + quote(dir.str()));
         EXPECT_EQ(c.status, 1);
         EXPECT_EQ(c.err.find('\n'), c.err.size() - 1) << c.err;
         EXPECT_FALSE(std::filesystem::exists(path("foutline.e00")));
@@ -139,8 +148,10 @@ TEST_F(ToolPicture, ConvertImageSavesWhatConvertBmpSavesForTheOneBitBmp) {
     ASSERT_TRUE(bmp_fixtures::write_file(path("glyph.png"), write_png(glyph_picture(600))));
     ASSERT_TRUE(bmp_fixtures::write_file(path("glyph.bmp"), glyph_bmp(600)));
     const std::string tail = std::string(" ") + FRAME + " --face 1 --code 8801 --font-dir ";
-    ASSERT_EQ(tool("convert --image " + quote(path("glyph.png")) + tail + quote(path("a"))).status, 0);
-    ASSERT_EQ(tool("convert --bmp " + quote(path("glyph.bmp")) + tail + quote(path("b"))).status, 0);
+    ASSERT_EQ(tool("convert --image " + quote(path("glyph.png")) + tail + quote(path("a"))).status,
+              0);
+    ASSERT_EQ(tool("convert --bmp " + quote(path("glyph.bmp")) + tail + quote(path("b"))).status,
+              0);
     const Bytes a = bmp_fixtures::read_file(path("a/foutline.e00"));
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == bmp_fixtures::read_file(path("b/foutline.e00")));
