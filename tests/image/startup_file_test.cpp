@@ -51,15 +51,18 @@ TEST_F(StartupFile, PictureOpensAsItsOneBitBmpWould) {
     EXPECT_EQ(opened("scan.png", write_png(sample_picture())), bmp);
     EXPECT_EQ(opened("scan.tif", write_tiff(sample_picture())), bmp);
     // A black-on-white 1-bit BMP with the usual palette: --invert.
-    const Bytes paper = bmp_fixtures::make_bmp(bmp_fixtures::SCAN_WIDTH, bmp_fixtures::SCAN_HEIGHT,
-                                               [](int x, int y) { return !bmp_fixtures::scan_ink(x, y); });
+    const Bytes paper =
+        bmp_fixtures::make_bmp(bmp_fixtures::SCAN_WIDTH, bmp_fixtures::SCAN_HEIGHT,
+                               [](int x, int y) { return !bmp_fixtures::scan_ink(x, y); });
     EXPECT_EQ(opened("paper.bmp", paper, {"--invert"}), bmp);
     EXPECT_NE(opened("paper.bmp", paper), bmp);
     // A threshold below the ink's grey finds no ink.
-    const Grey grey_ink = grey_of(bmp_fixtures::SCAN_WIDTH, bmp_fixtures::SCAN_HEIGHT,
-                                  [](int x, int y) { return bmp_fixtures::scan_ink(x, y) ? 90 : 255; });
+    const Grey grey_ink =
+        grey_of(bmp_fixtures::SCAN_WIDTH, bmp_fixtures::SCAN_HEIGHT,
+                [](int x, int y) { return bmp_fixtures::scan_ink(x, y) ? 90 : 255; });
     EXPECT_EQ(opened("grey.pgm", write_pgm(grey_ink)), bmp);
-    EXPECT_EQ(opened("grey.pgm", write_pgm(grey_ink), {"--threshold", "89"}).at("traced_count"), "0");
+    EXPECT_EQ(opened("grey.pgm", write_pgm(grey_ink), {"--threshold", "89"}).at("traced_count"),
+              "0");
 }
 
 TEST_F(StartupFile, DotMatrixFileOpensAsTheDotMatrixCommandWould) {
@@ -68,7 +71,8 @@ TEST_F(StartupFile, DotMatrixFileOpensAsTheDotMatrixCommandWould) {
     Bytes dm(4 + 256 * 32, 0);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
-            if (glyph_fixtures::at(bm, x, y)) dm[size_t(4 + y * 32 + x / 8)] |= uint8_t(0x80 >> (x % 8));
+            if (glyph_fixtures::at(bm, x, y))
+                dm[size_t(4 + y * 32 + x / 8)] |= uint8_t(0x80 >> (x % 8));
     const std::string path = dir + "/busy.dm";
     ASSERT_TRUE(bmp_fixtures::write_file(path, dm));
     // No browse: the glyph is traced at once; the dump comes first.
@@ -80,9 +84,9 @@ TEST_F(StartupFile, DotMatrixFileOpensAsTheDotMatrixCommandWould) {
 }
 
 TEST_F(StartupFile, MissingFileOrBadOptionStopsTheLauncher) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{dir + "/none.png"}, {"--threshold", "256", dir + "/x"},
-          {"--threshold", "Otsu", dir + "/x"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{dir + "/none.png"},
+                                                 {"--threshold", "256", dir + "/x"},
+                                                 {"--threshold", "Otsu", dir + "/x"}}) {
         const headless::RunResult r = headless::run_script("key q\nkey n\n", args, dir);
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(r.err.rfind("glyphed: ", 0), 0u) << r.err;
