@@ -186,6 +186,46 @@ TEST(PictureRead, OneBitBmpGoesAsItIsAndInvertFlipsOnlyPictureBits) {
     EXPECT_FALSE(open_bytes(bmp_fixtures::truncated(bmp, 300), invert).ok);
 }
 
+TEST(PictureRead, FilesTheScanReaderTakesGiveTodaysGridAndRefusals) {
+    // 1-bit BMPs and files of no known kind: read_picture_as_bitmap gives
+    // exactly what the scan reader and the resampling give on the file.
+    using namespace bmp_fixtures;
+    const Bytes scan = sample_scan();
+    Bytes headerless(5000, 0x5A);  // no signature: widths from bytes 18..25
+    const struct {
+        const char* what;
+        Bytes file;
+        int16_t frame[8];
+    } cases[] = {
+        {"sample scan", scan, {60, 50, 72, 562, 584, 574, 572, 62}},
+        {"no white entry", without_white(scan), {60, 50, 72, 562, 584, 574, 572, 62}},
+        {"truncated", truncated(scan, 30000), {60, 50, 72, 562, 584, 574, 572, 62}},
+        {"zero height", with_fields(scan, 660, 0), {60, 50, 72, 562, 584, 574, 572, 62}},
+        {"frame outside", scan, {600, 50, 612, 562, 700, 574, 690, 62}},
+        {"no signature", headerless, {0, 0, 0, 40, 40, 40, 40, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FILE* f = file_of(c.file);
+        ScanFile sf;
+        const ScanCheck check = read_scan_header(f, sf);
+        std::vector<uint8_t> want(65536, 9);
+        Frame frame{};
+        for (int i = 0; i < 4; ++i) frame.x[i] = c.frame[2 * i], frame.y[i] = c.frame[2 * i + 1];
+        const FrameCheck fc =
+            check == ScanCheck::Ok ? resample_scan(sf, frame, want.data()) : FrameCheck::Ok;
+        std::fclose(f);
+        const Grid got = grid_of(c.file, framed(c.frame));
+        const bool want_ok = check == ScanCheck::Ok && fc == FrameCheck::Ok;
+        EXPECT_EQ(got.ok, want_ok);
+        if (want_ok)
+            EXPECT_TRUE(got.cells == want);
+        else
+            EXPECT_EQ(got.error, check != ScanCheck::Ok ? describe_scan_check(check)
+                                                        : describe_frame_check(fc));
+    }
+}
+
 TEST(PictureRead, ThresholdsAndInvert) {
     // Grey levels 0, 60, 120, 180, 240 in columns: Otsu splits the two dark
     // ones from the rest or the three; a fixed level and invert move it.
@@ -330,6 +370,8 @@ TEST(PictureRead, DamagedAndHostileFilesAreRefusedWithOneLine) {
         {"JPEG 60000 x 60000", huge_jpeg, "over 30000 pixels"},
         {"TIFF truncated", cut(tiff, tiff.size() / 2), "TIFF"},
         {"TIFF header only", cut(tiff, 8), "TIFF"},
+        {"TIFF 30001 wide", write_tiff(grey_of(30001, 1, [](int, int) { return 0; })),
+         "over 30000"},
         {"PGM truncated", cut(write_pgm(g), 2000), "shorter"},
         {"PGM huge", with_text("P5 40000 40000 255\n", {1, 2, 3}), "size"},
         {"PGM 20000 x 20000", with_text("P5 20000 20000 255\n", {1, 2, 3}), "over 30000 pixels"},
