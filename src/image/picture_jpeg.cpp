@@ -7,6 +7,7 @@
 
 // clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include "image/picture.h"
@@ -16,7 +17,7 @@ namespace {
 
 // Memory the decoder may take (the whole-picture coefficients of a
 // progressive file): past it the file is refused.
-constexpr long JPEG_MEMORY_LIMIT = 512L << 20;
+constexpr long JPEG_MEMORY_LIMIT = 256L << 20;
 
 struct JpegError {
     jpeg_error_mgr mgr;
@@ -95,7 +96,11 @@ bool read_jpeg_picture(FILE* file, GreyReducer& out, std::string& error) {
         jpeg_stdio_src(&cinfo, file);
         ok = decode(cinfo, out, st);
     } else if (st.message.empty()) {
-        st.message = err.message;
+        st.message = err.mgr.msg_code == JERR_NO_BACKING_STORE
+                         ? "decoding would take more than " +
+                               std::to_string(JPEG_MEMORY_LIMIT >> 20) +
+                               " MB (a huge progressive file)"
+                         : std::string(err.message);
     }
     jpeg_destroy_decompress(&cinfo);
     if (!ok) error = "JPEG: " + (st.message.empty() ? std::string("cannot read") : st.message);

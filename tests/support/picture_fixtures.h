@@ -4,7 +4,6 @@
 // the benchmarks.
 #pragma once
 
-#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -17,6 +16,12 @@
 #include <vector>
 
 #include "support/bmp_fixtures.h"
+
+// jpeglib.h needs size_t and FILE declared before it.
+// clang-format off
+#include <cstddef>
+#include <jpeglib.h>
+// clang-format on
 
 namespace picture_fixtures {
 
