@@ -43,7 +43,7 @@ PictureFormat sniff_picture_format(const uint8_t* p, size_t n) {
         return PictureFormat::Tiff;
     if (n >= 3 && p[0] == 'P' &&
         (p[2] == ' ' || p[2] == '\t' || p[2] == '\n' || p[2] == '\r' || p[2] == '#')) {
-        if (p[1] == '5' || p[1] == '6') return PictureFormat::Pnm;
+        if (p[1] == '2' || p[1] == '3' || p[1] == '5' || p[1] == '6') return PictureFormat::Pnm;
         if (p[1] == '1' || p[1] == '4') return PictureFormat::Pbm;
     }
     if (n >= 2 && p[0] == 'B' && p[1] == 'M') {

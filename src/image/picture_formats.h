@@ -12,7 +12,7 @@
 bool read_png_picture(FILE* file, GreyReducer& out, std::string& error);
 bool read_jpeg_picture(FILE* file, GreyReducer& out, std::string& error);
 bool read_tiff_picture(FILE* file, GreyReducer& out, std::string& error);
-// Binary PGM and PPM (P5, P6).
+// Binary PGM and PPM (P5, P6); the plain ones (P2, P3) are refused.
 bool read_pnm_picture(FILE* file, GreyReducer& out, std::string& error);
 // PBM, plain or binary (P1, P4): a set pixel is black.
 bool read_pbm_picture(FILE* file, GreyReducer& out, std::string& error);

@@ -72,6 +72,10 @@ bool read_pnm_picture(FILE* file, GreyReducer& out, std::string& error) {
         if (error.empty()) error = "bad netpbm header";
         return false;
     }
+    if (h.kind == '2' || h.kind == '3') {
+        error = "plain (ASCII) PGM and PPM files are not supported";
+        return false;
+    }
     if (!out.start(h.width, h.height, error)) return false;
     const int channels = h.kind == '6' ? 3 : 1;
     const bool wide = h.maxval > 255;

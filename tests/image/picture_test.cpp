@@ -380,6 +380,7 @@ TEST(PictureRead, DamagedAndHostileFilesAreRefusedWithOneLine) {
         // A comment right behind a number, then a maximum too large for int.
         {"PGM comment after height", with_text("P5 10 2#02\n" + std::string(70, '3') + "\n", {}),
          "maximum"},
+        {"PGM plain", with_text("P2 2 1 255\n0 255\n", {}), "plain"},
         {"PBM truncated", cut(write_pbm(g), 100), "shorter"},
         {"PBM plain bad pixel", with_text("P1 2 1\n1 2\n", {}), "PBM"},
         {"BMP truncated", cut(write_bmp(g, BmpKind::Rgb24), 3000), "shorter"},
