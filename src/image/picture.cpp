@@ -164,13 +164,9 @@ bool open_source_picture(FILE* file, const PictureOptions& options, SourcePictur
     return true;
 }
 
-bool read_picture_as_bitmap(const char* path, const PictureFrameOptions& o, uint8_t* bitmap,
-                            std::string& error) {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        error = std::strerror(errno);
-        return false;
-    }
+namespace {
+
+bool frame_picture(FILE* file, const PictureFrameOptions& o, uint8_t* bitmap, std::string& error) {
     SourcePicture source;
     bool ok = open_source_picture(file, o.picture, source, error);
     ScanFile scan;
@@ -194,7 +190,12 @@ bool read_picture_as_bitmap(const char* path, const PictureFrameOptions& o, uint
         }
         if (o.perspective) {
             const char* reason = nullptr;
-            ok = perspective_resample(scan, frame, bitmap, reason);
+            try {
+                ok = perspective_resample(scan, frame, bitmap, reason);
+            } catch (const std::bad_alloc&) {
+                ok = false;
+                reason = "out of memory";
+            }
             if (!ok) error = reason;
         } else {
             const FrameCheck check = resample_scan(scan, frame, bitmap);
@@ -203,6 +204,33 @@ bool read_picture_as_bitmap(const char* path, const PictureFrameOptions& o, uint
         }
     }
     source.close();
+    return ok;
+}
+
+}  // namespace
+
+bool read_picture_as_bitmap(const char* path, const PictureFrameOptions& o, uint8_t* bitmap,
+                            std::string& error) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool ok = frame_picture(file, o, bitmap, error);
+    std::fclose(file);
+    return ok;
+}
+
+bool read_picture_as_bitmap(const uint8_t* data, size_t size, const PictureFrameOptions& o,
+                            uint8_t* bitmap, std::string& error) {
+    // fmemopen wants a buffer it may use as its own, even for reading.
+    std::vector<uint8_t> copy(data, data + size);
+    FILE* file = size ? fmemopen(copy.data(), copy.size(), "rb") : std::tmpfile();
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool ok = frame_picture(file, o, bitmap, error);
     std::fclose(file);
     return ok;
 }

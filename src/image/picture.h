@@ -77,6 +77,10 @@ struct PictureFrameOptions {
 // one-line reason (bitmap untouched) when the file or the frame is refused.
 bool read_picture_as_bitmap(const char* path, const PictureFrameOptions& options, uint8_t* bitmap,
                             std::string& error);
+// The same for a picture already in memory (a file read whole, standard
+// input).
+bool read_picture_as_bitmap(const uint8_t* data, size_t size, const PictureFrameOptions& options,
+                            uint8_t* bitmap, std::string& error);
 
 // The file named on the launcher's command line (a host path), opened at
 // start-up by the open-image or the open-dot-matrix command instead of

@@ -27,15 +27,9 @@ bool GreyReducer::start(long width, long height, std::string& error) {
     k_ = reduce_factor(width, height);
     out_w_ = int((width + k_ - 1) / k_);
     out_h_ = int((height + k_ - 1) / k_);
-    if (k_ == 1) {
-        grey_.assign(size_t(width) * size_t(height), 255);
-        row_.clear();
-        sums_.clear();
-    } else {
-        grey_.assign(size_t(out_w_) * size_t(out_h_), 255);
-        row_.assign(size_t(width), 255);
-        sums_.assign(size_t(out_w_), 0);
-    }
+    grey_.assign(size_t(out_w_) * size_t(out_h_), 255);
+    row_.assign(size_t(width), 255);
+    sums_.assign(k_ == 1 ? 0 : size_t(out_w_), 0);
     return true;
 }
 

@@ -19,8 +19,12 @@ class GreyReducer {
     // Checks the size against the limits and prepares the reduced picture;
     // false with the reason when the picture is refused.
     bool start(long width, long height, std::string& error);
-    // Buffer of `width` grey bytes for the next row, filled by the caller.
-    uint8_t* row() { return k_ == 1 ? grey_.data() + size_t(next_) * size_t(width_) : row_.data(); }
+    // Buffer of `width` grey bytes for the next row, filled by the caller
+    // (past the last row a scratch row that push() ignores).
+    uint8_t* row() {
+        return k_ == 1 && next_ < height_ ? grey_.data() + size_t(next_) * size_t(width_)
+                                          : row_.data();
+    }
     void push();
     bool complete() const { return next_ == height_; }
 

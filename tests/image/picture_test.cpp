@@ -139,6 +139,13 @@ TEST(PictureRead, EveryLosslessFormatGivesTheOneBitPictureAndItsGrid) {
         const Grid grid = grid_of(c.file, framed(GLYPH_FRAME));
         ASSERT_TRUE(grid.ok) << grid.error;
         EXPECT_TRUE(grid.cells == reference.cells);
+        // The same from the bytes in memory.
+        std::vector<uint8_t> cells(65536, 9);
+        std::string error;
+        ASSERT_TRUE(read_picture_as_bitmap(c.file.data(), c.file.size(), framed(GLYPH_FRAME),
+                                           cells.data(), error))
+            << error;
+        EXPECT_TRUE(cells == reference.cells);
     }
 }
 
