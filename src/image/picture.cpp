@@ -120,10 +120,39 @@ bool decode_picture(FILE* file, PictureFormat format, GreyReducer& grey, std::st
     return false;
 }
 
+// The libraries' messages may span lines (libtiff's "Warning ...; Tag ...:\n
+// Value ..."): one line of them, never empty.
+void to_one_line(std::string& text) {
+    std::string line;
+    for (char c : text) {
+        const bool space = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (space && (line.empty() || line.back() == ' ')) continue;
+        line += space ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text = line.empty() ? "cannot read the picture" : line;
+}
+
+bool decode_source_picture(FILE* file, const PictureOptions& options, SourcePicture& out,
+                           std::string& error);
+
 }  // namespace
 
 bool open_source_picture(FILE* file, const PictureOptions& options, SourcePicture& out,
                          std::string& error) {
+    if (decode_source_picture(file, options, out, error)) {
+        // The in-memory BMP's stream is ours to close.
+        out.owns_file_ = out.file != file;
+        return true;
+    }
+    to_one_line(error);
+    return false;
+}
+
+namespace {
+
+bool decode_source_picture(FILE* file, const PictureOptions& options, SourcePicture& out,
+                           std::string& error) {
     out.close();
     out.bmp.clear();
     out.reduce = 1;
@@ -160,9 +189,10 @@ bool open_source_picture(FILE* file, const PictureOptions& options, SourcePictur
         error = std::strerror(errno);
         return false;
     }
-    out.owns_file_ = true;
     return true;
 }
+
+}  // namespace
 
 namespace {
 
