@@ -5,7 +5,11 @@
 #include <new>
 
 #include "image/perspective.h"
-#include "image/picture_formats.h"
+#include "image/picture_bmp.h"
+#include "image/picture_jpeg.h"
+#include "image/picture_png.h"
+#include "image/picture_pnm.h"
+#include "image/picture_tiff.h"
 #include "image/scan_file.h"
 
 PictureOptions& editor_picture_options() {

@@ -35,6 +35,8 @@ enum class PictureFormat { OneBitBmp, Bmp, Png, Jpeg, Tiff, Pnm, Pbm };
 const char* picture_format_name(PictureFormat format);
 // The kind told by the first bytes; anything unknown is OneBitBmp.
 PictureFormat sniff_picture_format(const uint8_t* head, size_t size);
+// Size of the open file (its position kept); -1 when it cannot be told.
+long picture_file_size(FILE* file);
 
 // A picture ready for read_scan_header: `file` is the caller's file itself
 // (a 1-bit BMP as it is) or a stream over `bmp`, the 1-bit BMP made from

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "image/picture.h"
-#include "image/picture_formats.h"
+#include "image/picture_bmp.h"
 
 namespace {
 uint32_t u32(const uint8_t* p) {

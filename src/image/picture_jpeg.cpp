@@ -11,7 +11,7 @@
 // clang-format on
 
 #include "image/picture.h"
-#include "image/picture_formats.h"
+#include "image/picture_jpeg.h"
 
 namespace {
 

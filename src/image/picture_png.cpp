@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "image/picture.h"
-#include "image/picture_formats.h"
+#include "image/picture_png.h"
 
 namespace {
 

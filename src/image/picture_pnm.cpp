@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "image/picture.h"
-#include "image/picture_formats.h"
+#include "image/picture_pnm.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "image/picture.h"
-#include "image/picture_formats.h"
+#include "image/picture_tiff.h"
 
 namespace {
 
