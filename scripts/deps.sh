@@ -20,6 +20,10 @@ GLYPHED_PACKAGES=(
   libpotrace-dev
   potrace
   time
+  help2man
+  bash-completion
+  desktop-file-utils
+  appstream
   # the picture decoders: libjpeg, libtiff and stb_image; libtiff's
   # compression libraries give the archives the statically linked tool needs
   libjpeg-dev

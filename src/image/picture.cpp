@@ -198,9 +198,8 @@ bool decode_source_picture(FILE* file, const PictureOptions& options, SourcePict
 
 }  // namespace
 
-namespace {
-
-bool frame_picture(FILE* file, const PictureFrameOptions& o, uint8_t* bitmap, std::string& error) {
+bool read_picture_as_bitmap(FILE* file, const PictureFrameOptions& o, uint8_t* bitmap,
+                            std::string& error) {
     SourcePicture source;
     bool ok = open_source_picture(file, o.picture, source, error);
     ScanFile scan;
@@ -241,8 +240,6 @@ bool frame_picture(FILE* file, const PictureFrameOptions& o, uint8_t* bitmap, st
     return ok;
 }
 
-}  // namespace
-
 bool read_picture_as_bitmap(const char* path, const PictureFrameOptions& o, uint8_t* bitmap,
                             std::string& error) {
     FILE* file = std::fopen(path, "rb");
@@ -250,7 +247,7 @@ bool read_picture_as_bitmap(const char* path, const PictureFrameOptions& o, uint
         error = std::strerror(errno);
         return false;
     }
-    const bool ok = frame_picture(file, o, bitmap, error);
+    const bool ok = read_picture_as_bitmap(file, o, bitmap, error);
     std::fclose(file);
     return ok;
 }
@@ -264,7 +261,7 @@ bool read_picture_as_bitmap(const uint8_t* data, size_t size, const PictureFrame
         error = std::strerror(errno);
         return false;
     }
-    const bool ok = frame_picture(file, o, bitmap, error);
+    const bool ok = read_picture_as_bitmap(file, o, bitmap, error);
     std::fclose(file);
     return ok;
 }

@@ -79,8 +79,10 @@ struct PictureFrameOptions {
 // one-line reason (bitmap untouched) when the file or the frame is refused.
 bool read_picture_as_bitmap(const char* path, const PictureFrameOptions& options, uint8_t* bitmap,
                             std::string& error);
-// The same for a picture already in memory (a file read whole, standard
-// input).
+// The same for an open file (read from its start; left open) and for a
+// picture already in memory (a file read whole, standard input).
+bool read_picture_as_bitmap(FILE* file, const PictureFrameOptions& options, uint8_t* bitmap,
+                            std::string& error);
 bool read_picture_as_bitmap(const uint8_t* data, size_t size, const PictureFrameOptions& options,
                             uint8_t* bitmap, std::string& error);
 

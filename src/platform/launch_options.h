@@ -21,7 +21,7 @@ struct LaunchOptions {
     bool invert = false;            // pictures: light is ink
 };
 
-// The synopsis line, "usage: glyphed ...".
+// The synopsis line, "Usage: glyphed ...".
 extern const char* const LAUNCH_USAGE;
 
 // The text --help prints: the synopsis and every option.

@@ -1,15 +1,15 @@
 // glyphed-tool resample: the editor's picture reading and resampling (or
 // the projective mapping) on the command line; the grid is written as a
 // dot-matrix file.
-#include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "image/picture.h"
+#include "tool/glyph_input.h"
 #include "tool/picture_options.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
@@ -31,22 +31,12 @@ struct ResampleOptions {
 };
 
 int run_resample(const ResampleOptions& o) {
-    const char* input = o.input.c_str();
-    const char* output = o.output.c_str();
     static uint8_t bitmap[65536];
-    std::string error;
-    if (!read_picture_as_bitmap(input, o.picture, bitmap, error))
-        return tool_fail("%s: %s", input, error.c_str());
-
+    std::string reason;
+    if (!read_scan_input(o.input, o.picture, bitmap, reason))
+        return tool_fail("%s: %s", stream_label(o.input, false).c_str(), reason.c_str());
     const std::vector<uint8_t> bytes = matrix_bytes(bitmap);
-    FILE* out = std::fopen(output, "wb");
-    if (!out) return tool_fail("%s: %s", output, std::strerror(errno));
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) {
-        std::remove(output);
-        return tool_fail("%s: write failed", output);
-    }
-    return 0;
+    return write_tool_output(o.output, bytes.data(), bytes.size()) ? 0 : 1;
 }
 
 }  // namespace
@@ -58,11 +48,12 @@ GLYPHED_TOOL_COMMAND(
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<ResampleOptions>();
         cmd.add_option("FILE", o->input,
-                       "The picture: PNG, JPEG, TIFF, PGM/PPM, PBM or BMP (told by its content)")
+                       "The picture: PNG, JPEG, TIFF, PGM/PPM, PBM or BMP, told by its content "
+                       "(-: standard input)")
             ->required()
             ->type_name("");
         add_picture_options(cmd, o->picture);
-        cmd.add_option("-o", o->output, "The dot-matrix file to write")
+        cmd.add_option("-o", o->output, "The dot-matrix file to write (-: standard output)")
             ->required()
             ->type_name("OUT");
         return [o] { return run_resample(*o); };

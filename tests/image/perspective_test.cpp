@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -82,7 +84,8 @@ TEST(Perspective, PhotoOfTheGlyphUnderPerspectiveComesBackOntoTheGrid) {
         const double paper = 170 + 60.0 * x / 1600 - 30.0 * y / 1200;
         return uint8_t(std::clamp(int((ink ? 45 : paper) + noise(rng)), 0, 255));
     });
-    const std::string path = std::string(::testing::TempDir()) + "/glyphed-photo.png";
+    const std::string path =
+        std::string(::testing::TempDir()) + "/glyphed-photo-" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(bmp_fixtures::write_file(path, write_png(photo)));
 
     auto iou = [&](bool perspective) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -45,8 +47,10 @@ Opened open_bytes(const Bytes& bytes, PictureOptions options = {}) {
     return r;
 }
 
+// Per process: ctest runs the tests of this file side by side.
 std::string temp_path(const char* name) {
-    return std::string(::testing::TempDir()) + "/glyphed-picture-" + name;
+    return std::string(::testing::TempDir()) + "/glyphed-picture-" + std::to_string(getpid()) +
+           "-" + name;
 }
 
 struct Grid {

@@ -9,6 +9,7 @@
 #include "support/glyph_fixtures.h"
 #include "support/headless.h"
 #include "support/picture_fixtures.h"
+#include "support/temp_dir.h"
 
 using namespace picture_fixtures;
 
@@ -16,12 +17,9 @@ namespace {
 
 class StartupFile : public ::testing::Test {
   protected:
-    std::string dir;
-    void SetUp() override {
-        dir = headless::make_temp_dir();
-        ASSERT_FALSE(dir.empty());
-    }
-    void TearDown() override { headless::remove_tree(dir); }
+    test_support::TempDir temp{"glyphed-startup"};
+    std::string dir = temp.str();
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     // The dump after the start-up open: 'g' at the start-up corners, lines
     // (no fitting), then the dump and leaving.
