@@ -27,6 +27,18 @@ GLYPHED_PACKAGES=(
   # the window's tests on an X server without a window manager
   xvfb
   xdotool
+  # the picture decoders: libjpeg, libtiff and stb_image; libtiff's
+  # compression libraries give the archives the statically linked tool needs
+  libjpeg-dev
+  libtiff-dev
+  libstb-dev
+  zlib1g-dev
+  libzstd-dev
+  liblzma-dev
+  libjbig-dev
+  libdeflate-dev
+  libwebp-dev
+  liblerc-dev
 )
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206
