@@ -4,6 +4,7 @@
 #include "fontfile/curves.h"
 #include "fontfile/export.h"
 #include "fontfile/export_number.h"
+#include "fontfile/placed_documents.h"
 
 namespace {
 std::string glif_point(curve_point p, int baseline_row, const char* type, bool smooth) {
@@ -48,8 +49,9 @@ std::optional<uint32_t> decode(const char* charset, const unsigned char bytes[2]
 }
 }  // namespace
 
-std::string glif_document(const glyph_contours& contours, const std::string& name,
-                          std::optional<uint32_t> unicode, int baseline_row) {
+std::string glif_placed_document(const std::vector<placed_contour>& contours,
+                                 const std::string& name, std::optional<uint32_t> unicode,
+                                 int baseline_row) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"" +
                       xml_escape(name) + "\" format=\"2\">\n  <advance width=\"" +
                       std::to_string(GLIF_ADVANCE_WIDTH) + "\"/>\n";
@@ -59,24 +61,31 @@ std::string glif_document(const glyph_contours& contours, const std::string& nam
         out += std::string("  <unicode hex=\"") + hex + "\"/>\n";
     }
     out += "  <outline>\n";
-    for (const std::vector<control_point>& pts : contours) {
-        if (pts.empty()) continue;
-        std::vector<curve_segment> curves = contour_curves(pts);
+    for (const placed_contour& c : contours) {
+        const std::vector<curve_segment>& curves = c.segments;
         const size_t n = curves.size();
+        if (n == 0) continue;
         // Each on-curve point carries the type of the segment arriving at it;
         // the control points of the segment back to the first point close the list.
         out += "    <contour>\n";
         for (size_t i = 0; i < n; ++i) {
             if (i > 0) add_offcurves(out, curves[i - 1], baseline_row);
-            out +=
-                glif_point(curves[i].from, baseline_row, segment_type(curves[(i + n - 1) % n].kind),
-                           smooth_at(pts, curves, i));
+            out += glif_point(curves[i].from, baseline_row,
+                              segment_type(curves[(i + n - 1) % n].kind), c.smooth[i] != 0);
         }
         add_offcurves(out, curves[n - 1], baseline_row);
         out += "    </contour>\n";
     }
     out += "  </outline>\n</glyph>\n";
     return out;
+}
+
+std::string glif_document(const glyph_contours& contours, const std::string& name,
+                          std::optional<uint32_t> unicode, int baseline_row) {
+    std::vector<placed_contour> placed;
+    for (const std::vector<control_point>& pts : contours)
+        placed.push_back(place_contour(pts, outline_place::drawn));
+    return glif_placed_document(placed, name, unicode, baseline_row);
 }
 
 std::optional<uint32_t> unicode_of_code(int code) {
