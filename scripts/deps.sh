@@ -1,6 +1,26 @@
 # Sourced by ./run and ./test: makes sure the Debian packages the build needs
 # are installed, installing them with apt-get when we may.
-GLYPHED_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev unifont)
+# One package a line, so that branches adding packages merge cleanly.
+GLYPHED_PACKAGES=(
+  g++
+  cmake
+  make
+  pkg-config
+  libsdl2-dev
+  libpng-dev
+  libgtest-dev
+  libbenchmark-dev
+  unifont
+  libcli11-dev
+  # the CJK fonts and Pillow that tests/golden/glyphs/make_glyphs.py renders with
+  fonts-arphic-uming
+  fonts-wqy-zenhei
+  python3-pil
+  # the benchmarks against potrace
+  libpotrace-dev
+  potrace
+  time
+)
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206
   GLYPHED_PACKAGES+=(${GLYPHED_EXTRA_PACKAGES})

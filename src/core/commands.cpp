@@ -3,16 +3,21 @@
 // menu actions, which turn a chosen menu item into a command.
 #include "core/commands.h"
 
+#include "core/command_codes.h"
 #include "core/contour_commands.h"
-#include "core/model.h"
 #include "core/open_commands.h"
 #include "core/point_edits.h"
 #include "fit/fit.h"
+#include "fit/fit_command.h"
 #include "fontfile/fontfile.h"
+#include "fontfile/save_command.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "ui/dialog.h"
 #include "ui/help.h"
+#include "ui/help_command.h"
 #include "ui/menu.h"
 #include "ui/panel.h"
 

@@ -3,9 +3,13 @@
 #include <cstring>
 
 #include "core/library_ops.h"
-#include "core/model.h"
 #include "core/point_edits.h"
+#include "input/key_codes.h"
+#include "model/library_store.h"
+#include "model/model.h"
+#include "platform/keyboard.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 #include "ui/dialog.h"
 

@@ -4,15 +4,21 @@
 
 #include <algorithm>
 
+#include "core/command_codes.h"
 #include "core/commands.h"
 #include "core/library_ops.h"
-#include "core/model.h"
 #include "fontfile/fontfile.h"
-#include "image/matrix.h"
+#include "fontfile/save_command.h"
+#include "image/background.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/library_store.h"
+#include "model/model.h"
+#include "platform/keyboard.h"
 #include "platform/surface.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"

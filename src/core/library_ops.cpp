@@ -4,11 +4,12 @@
 
 #include <cstring>
 
-#include "core/model.h"
 #include "core/point_edits.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 #include "trace/trace.h"
 #include "ui/dialog.h"
@@ -25,7 +26,7 @@ int16_t load_contour(int16_t n) {
         contours.work_len = static_cast<int16_t>(3 * slot[0]);
         std::memcpy(contours.work_contour, slot + 1, contours.work_len);
     } else if (library.contour_source == SRC_TRACED) {
-        trace_outline(static_cast<int16_t>(n - 1));
+        trace_outline_stepping(static_cast<int16_t>(n - 1));
     }
     return contours.work_len;
 }

@@ -1,6 +1,8 @@
 // Opening a scan or a dot-matrix file and rebuilding the library.
 #pragma once
 
+#include "core/command_codes.h"
+
 void open_image_command();   // CMD_OPEN_IMAGE
 void open_matrix_command();  // CMD_OPEN_MATRIX
 // Traces every outline of glyph_bitmap into the library slots 1.. (fitting

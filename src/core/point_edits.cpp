@@ -3,9 +3,11 @@
 #include <cstring>
 #include <utility>
 
-#include "core/model.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 #include "ui/panel.h"
 

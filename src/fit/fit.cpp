@@ -6,8 +6,9 @@
 #include <array>
 #include <cstring>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/measure_cache.h"
 #include "render/raster.h"
 

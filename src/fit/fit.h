@@ -14,7 +14,6 @@ struct NudgeStep {
 // One grid step in each of the eight directions, then standing still.
 extern const NudgeStep NUDGE_STEPS[9];
 
-void fit_with_wait_box();
 void fit_contour();
 int32_t measure_window(int16_t from, int16_t to);
 FitTrial try_kind_change(int16_t p, int32_t cost);
@@ -25,4 +24,3 @@ FitTrial try_removal(int16_t p, int32_t cost);
 // Marks the point at p (taken modulo the length) and its two neighbours for
 // another visit.
 void mark_around(int16_t p);
-void fit_contour_command();  // CMD_FIT_CONTOUR inside the command frame

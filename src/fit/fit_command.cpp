@@ -1,8 +1,10 @@
 // The fitting command and its wait box: the screen side of curve fitting.
-#include "core/model.h"
+#include "fit/fit_command.h"
 #include "fit/fit.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 #include "ui/dialog.h"
 #include "ui/panel.h"

@@ -20,6 +20,10 @@ FontDirStatus read_definition_file(char* font_dir);
 // The DOS name "%s\foutline.e0%1d" of typeface 1..4 in font_dir.
 std::string font_file_dos_name(const char* font_dir, int typeface);
 
+// The same written all-or-nothing into host_path (an interrupted run leaves
+// the old file), with the reason of a failure.
+bool store_definition_file(const std::string& host_path, const char* font_dir, std::string& reason);
+
 // A definition file naming font_dir: 22 zero bytes, the name, zero bytes up
 // to byte 62. False when the name is longer than 40 characters or the
 // writing fails.

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 
 using glyph_contours = std::vector<std::vector<control_point>>;
 

@@ -1,14 +1,13 @@
 // Writing font outline files: the fresh file, one character's block and
-// data, and the all-or-nothing replacement of a file through a temporary
-// file in the same folder.
+// data, written all-or-nothing under the file's lock.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
+#include "platform/file_lock.h"
 
 // 196,608 bytes of FE FF: a directory with no contours anywhere.
 std::vector<uint8_t> fresh_font_file();
@@ -19,23 +18,26 @@ std::vector<uint8_t> fresh_font_file();
 // zero, and the content grows only where something is written.
 void place_character(std::vector<uint8_t>& file, int char_index, const StrokeLibrary& lib);
 
-// Replaces host_path by bytes: writes a temporary file beside it, gives it
-// the permission bits mode, syncs it and renames it over host_path. On any
-// failure the temporary file is removed and host_path is untouched.
-bool replace_file(const std::string& host_path, const std::vector<uint8_t>& bytes, mode_t mode,
-                  std::string& reason);
-
-// Creates a fresh font file unless host_path exists (created tells which).
-// A file that exists but cannot be looked at is a failure, never replaced.
+// Creates a fresh font file unless host_path exists (created tells which),
+// under the file's lock. A file that exists but cannot be looked at is a
+// failure, never replaced.
 bool create_font_file_if_missing(const std::string& host_path, bool& created, std::string& reason);
 
 // Writes the library at char_index into the existing font file host_path,
-// all-or-nothing. The file must be open for update (a read-only file is
-// refused); its permission bits are kept. A file shorter than the directory
-// is completed with fresh directory blocks first.
+// all-or-nothing and under the file's lock (platform/atomic_file.h), so
+// saves of other characters at the same time are kept; owner, group and
+// mode stay. The file must be a regular file open for update (a read-only
+// file is refused). A file shorter than the directory is completed with
+// fresh directory blocks first; a file the reader refuses after that is left
+// unchanged, with *bad_file set (when given) and the reader's reason.
 bool write_font_character(const std::string& host_path, int char_index, const StrokeLibrary& lib,
-                          std::string& reason);
+                          std::string& reason, bool* bad_file = nullptr);
 
-// The whole content of a file; false (with the reason) when it cannot be read.
+// The content of a font file (at most FONT_FILE_MAX_SIZE bytes), read
+// through the checked open under the file's lock; false with the reason
+// when it cannot be read or is not a regular file of that size.
 bool read_whole_file(const std::string& host_path, std::vector<uint8_t>& bytes,
                      std::string& reason);
+
+// How a save that finds the file locked tells the user it waits.
+LockWait font_lock_wait(const std::string& host_path);

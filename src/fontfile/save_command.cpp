@@ -3,17 +3,19 @@
 #include <cstdio>
 #include <string>
 
-#include "core/model.h"
+#include "fontfile/save_command.h"
 #include "fontfile/definition.h"
 #include "fontfile/font_store.h"
 #include "fontfile/fontfile.h"
 #include "fontfile/layout.h"
+#include "model/model.h"
 #include "platform/files.h"
 #include "ui/dialog.h"
 
 namespace {
 const char* const TEXT_NO_DEFINITION = "缺少kelm.def文件,无法存!";
 const char* const TEXT_BAD_DEFINITION = "文件模式错! ";
+const char* const TEXT_BAD_FILE = "文件模式错! ";
 const char* const TEXT_WRITE_FAILED = "字库文件写入失败! ";
 const char* const TEXT_SAVED = "文件已保存!";
 const char* const TEXT_TYPEFACE = "1.宋 2.黑 3.楷 4.仿/请选择字体:";
@@ -59,8 +61,12 @@ int16_t save_to_font_file() {
         if (!ask_number(TEXT_CODE, 23, 17, code, 5)) return 0;
     } while (!valid_char_code(code));
 
-    if (!write_font_character(host_path, char_index_of(code), library, reason))
+    bool bad_file = false;
+    if (!write_font_character(host_path, char_index_of(code), library, reason, &bad_file)) {
+        // A file the reader refuses is left as it is.
+        if (bad_file) return refuse(TEXT_BAD_FILE, 17, reason.c_str());
         return font_file_failed();
+    }
     message_box(TEXT_SAVED, 27, 18, 7, 1, 0);
     library.lib_modified = 0;
     return 1;

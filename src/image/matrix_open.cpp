@@ -1,8 +1,10 @@
 // Opening a dot-matrix file from the file menu.
 #include <cstring>
 
-#include "core/model.h"
-#include "image/matrix.h"
+#include "image/matrix_open.h"
+#include "image/background.h"
+#include "image/matrix_reader.h"
+#include "model/model.h"
 #include "platform/files.h"
 #include "ui/dialog.h"
 

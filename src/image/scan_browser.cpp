@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/model.h"
-#include "image/scan.h"
+#include "image/scan_browser.h"
+#include "model/model.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"

@@ -4,12 +4,14 @@
 
 #include <utility>
 
+#include "core/command_codes.h"
 #include "core/commands.h"
-#include "core/model.h"
 #include "core/point_edits.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 
 namespace {

@@ -5,10 +5,13 @@
 
 #include <cstdlib>
 
+#include "core/command_codes.h"
 #include "core/commands.h"
-#include "core/model.h"
 #include "input/drag.h"
+#include "input/hit_test.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/keyboard.h"
 #include "render/raster.h"
 #include "ui/menu.h"

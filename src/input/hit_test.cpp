@@ -1,9 +1,10 @@
 // Where a click landed: fixed rectangles for the restore button and the work
 // area, the menu table's geometry for the titles and the items. All read the
 // position of the latest pointer read.
-#include "core/model.h"
+#include "input/hit_test.h"
 #include "input/events.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "ui/menu.h"
 
 namespace {

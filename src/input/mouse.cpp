@@ -1,6 +1,6 @@
 #include "input/mouse.h"
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 

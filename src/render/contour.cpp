@@ -2,7 +2,8 @@
 // the drawing of stretches of the work contour.
 #include "render/contour.h"
 
-#include "core/model.h"
+#include "model/model.h"
+#include "render/draw_modes.h"
 #include "render/line_walk.h"
 #include "render/measure_cache.h"
 #include "render/raster.h"

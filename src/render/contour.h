@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "render/draw_modes.h"
+
 struct Point16 {
     int16_t x, y;
 };

@@ -6,8 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "render/distance_map.h"
+#include "render/draw_modes.h"
 #include "render/measure_cache.h"
 #include "render/raster.h"
 

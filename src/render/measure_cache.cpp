@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "render/distance_map.h"
 
 bool fast_measure_enabled = true;

@@ -4,9 +4,10 @@
 
 #include <array>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "render/distance_map.h"
+#include "render/draw_modes.h"
 #include "render/line_walk.h"
 #include "render/measure_cache.h"
 

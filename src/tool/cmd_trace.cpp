@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "core/model.h"
 #include "fit/fit.h"
-#include "image/matrix.h"
+#include "image/matrix_reader.h"
+#include "model/model.h"
 #include "tool/tool.h"
 #include "trace/trace.h"
 
@@ -78,25 +79,32 @@ void print_work_contour(int16_t n) {
     std::fwrite(line, 1, size_t(out - line), stdout);
 }
 
-int run_trace(int argc, char** argv) {
-    const bool fit = argc >= 2 && !std::strcmp(argv[1], "--fit");
-    if (argc != 2 + int(fit)) {
-        std::fprintf(stderr, "usage: glyphed-tool trace [--fit] FILE\n");
-        return 2;
-    }
-    const char* path = argv[argc - 1];
+// The tool writes each diagnostic as it stands, bell byte included; standard
+// error is buffered while tracing, so they leave in writes of a few KB.
+void write_chain_overflows(long count) {
+    for (long i = 0; i < count; ++i)
+        std::fwrite(CHAIN_OVERFLOW_TEXT, 1, sizeof CHAIN_OVERFLOW_TEXT - 1, stderr);
+}
+
+struct TraceOptions {
+    bool fit = false;
+    std::string file;
+};
+
+int run_trace(const TraceOptions& o) {
+    static char err_buffer[4096];
+    std::setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
+    set_chain_overflow_report(write_chain_overflows);
     std::string reason;
-    if (!load_matrix(path, reason)) {
-        std::fprintf(stderr, "glyphed-tool trace: %s: %s\n", path, reason.c_str());
-        return 1;
-    }
+    if (!load_matrix(o.file.c_str(), reason))
+        return tool_fail("%s: %s", o.file.c_str(), reason.c_str());
     // One scan for all outlines: each is fitted against the marks the scan
     // has made so far, which are those trace_outline(n) would leave.
     OutlineScan scan;
     scan.begin();
     int16_t n = 0;
     for (; scan.next() != 0; ++n) {
-        if (fit) fit_contour();
+        if (o.fit) fit_contour();
         print_work_contour(n);
     }
     std::printf("outlines: %d\n", n);
@@ -105,4 +113,11 @@ int run_trace(int argc, char** argv) {
 
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(trace, "trace", "trace [--fit] FILE", run_trace);
+GLYPHED_TOOL_COMMAND(
+    trace, "trace", "Print the outlines traced from a dot-matrix file", "trace [--fit] FILE",
+    [](CLI::App& cmd) -> ToolRun {
+        auto o = std::make_shared<TraceOptions>();
+        cmd.add_flag("--fit", o->fit, "Curve-fit each outline as it is traced");
+        cmd.add_option("FILE", o->file, "The dot-matrix file")->required()->type_name("");
+        return [o] { return run_trace(*o); };
+    });

@@ -1,7 +1,8 @@
 // The two help commands: the page, then the work area and the side panel
 // drawn again (the command frame hides and shows the pointer around this).
-#include "core/model.h"
-#include "image/matrix.h"
+#include "ui/help_command.h"
+#include "image/background.h"
+#include "model/model.h"
 #include "render/contour.h"
 #include "ui/help.h"
 #include "ui/panel.h"

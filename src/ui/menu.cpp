@@ -1,7 +1,8 @@
 #include "ui/menu.h"
 
-#include "core/model.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/farmem.h"
 #include "platform/surface.h"
 #include "ui/dialog.h"

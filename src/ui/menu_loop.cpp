@@ -1,9 +1,10 @@
 #include "ui/menu_loop.h"
 
 #include "core/commands.h"
-#include "core/model.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "ui/menu.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/model.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "ui/text.h"
 

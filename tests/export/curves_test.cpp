@@ -6,10 +6,11 @@
 #include <random>
 #include <vector>
 
-#include "core/model.h"
 #include "fontfile/curves.h"
 #include "fontfile/export.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 
 namespace {

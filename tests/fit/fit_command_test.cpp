@@ -4,12 +4,14 @@
 
 #include <vector>
 
-#include "core/model.h"
 #include "fit/fit.h"
+#include "fit/fit_command.h"
 #include "fit/fit_fixtures.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 
 namespace {

@@ -76,7 +76,7 @@ TEST_F(Convert, FontDirectoryComesFromTheDefinitionFileThroughTheDriveMapping) {
     EXPECT_EQ(run_tool(dir, {"convert", "--drive", drive, "--matrix", path("g.dm"), "--face", "3",
                              "--code", "9184"})
                   .err,
-              "no kelm.def\n");
+              "glyphed-tool: convert: no kelm.def\n");
     ASSERT_EQ(run_tool(dir, {"init-def", "--drive", drive, "c:\\FONTS"}).status, 0);
     ToolRun run = run_tool(dir, {"convert", "--drive", drive, "--matrix", path("g.dm"), "--face",
                                  "3", "--code", "9184"});

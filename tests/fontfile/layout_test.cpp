@@ -151,10 +151,12 @@ TEST_F(FontLayout, SavingOneCodeKeepsTheOthersAndThePermissionBits) {
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    // No temporary file is left beside it.
-    int entries = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir)) entries += e.is_regular_file();
-    EXPECT_EQ(entries, 1);
+    // No temporary file is left beside it, only the saves' lock file.
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".foutline.e00.glyphed-lock", "foutline.e00"}));
 }
 
 // A file cut short inside its directory (a creation that never finished)
@@ -163,12 +165,14 @@ TEST_F(FontLayout, FileCutShortInsideTheDirectoryIsCompletedWithEndMarks) {
     std::string file = fresh();
     std::vector<uint8_t> cut = read_bytes(file);
     cut.resize(1001);
-    cut[0] = 0x12;  // the bytes that were there stay
+    // The bytes that were there stay: 8801 holds a contour of no points.
+    const uint8_t empty_contour[12] = {0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0};
+    std::copy(std::begin(empty_contour), std::end(empty_contour), cut.begin());
     write_bytes(file, cut);
     set_library({4});
     std::vector<uint8_t> bytes = save_at(file, 8905);
-    EXPECT_EQ(bytes[0], 0x12);
-    for (size_t i = 2; i < 196608; i += 2) {
+    EXPECT_TRUE(std::equal(std::begin(empty_contour), std::end(empty_contour), bytes.begin()));
+    for (size_t i = 12; i < 196608; i += 2) {
         if (i >= 53248 && i < 53248 + 512) continue;
         ASSERT_EQ(word_at(bytes, i), END_MARK) << i;
     }

@@ -6,14 +6,17 @@
 #include <cstring>
 #include <vector>
 
+#include "core/command_codes.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/library_ops.h"
-#include "core/model.h"
 #include "core/open_commands.h"
 #include "image/screen_fixture.h"
 #include "input/mouse.h"
+#include "model/library_store.h"
+#include "model/model.h"
 #include "platform/mouse_driver.h"
+#include "render/draw_modes.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"
 

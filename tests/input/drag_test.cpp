@@ -2,11 +2,12 @@
 // drawn with both buttons.
 #include <gtest/gtest.h>
 
+#include "core/command_codes.h"
 #include "core/commands.h"
-#include "core/model.h"
 #include "input/drag.h"
 #include "input/event_host.h"
 #include "input/events.h"
+#include "model/model.h"
 #include "render/contour.h"
 #include "render/raster.h"
 

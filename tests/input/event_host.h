@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/host.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "input/events.h"
+#include "input/hit_test.h"
 #include "input/mouse.h"
 
 namespace {

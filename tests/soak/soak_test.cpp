@@ -173,11 +173,15 @@ int delivered_events(const fs::path& dir, const soak::Session& s, const Outcome&
     return delivered;
 }
 
-// Every font outline file of the font folder reads back as one.
+// Every font outline file of the font folder reads back as one; beside them
+// only the saves' lock files may lie (a temporary file or backup left over
+// fails as a font file unless it is a whole one).
 std::string check_font_files(const fs::path& dir) {
     const fs::path fonts = dir / soak::FONT_FOLDER;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(fonts, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 13 && name.compare(name.size() - 13, 13, ".glyphed-lock") == 0) continue;
         std::vector<uint8_t> bytes;
         std::string reason;
         if (!read_whole_file(e.path().string(), bytes, reason))

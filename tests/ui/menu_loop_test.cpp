@@ -1,3 +1,4 @@
+#include "input/key_codes.h"
 #include "ui/menu_loop.h"
 
 #include "core/editor.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "platform/farmem.h"
 #include "platform/font.h"

@@ -1,8 +1,6 @@
-#include "core/model.h"
+#include "model/model.h"
 
 #include <cstring>
-
-#include "platform/keyboard.h"
 
 ContourStore contours;
 StrokeLibrary library;
@@ -51,8 +49,6 @@ void reset_model() {
         scan_corners.corner_y[i] = start_y[i];
     }
 }
-
-bool shift_held() { return (bios_shift_flags() & 3) != 0; }
 
 namespace {
 // The state is valid from the first instruction on, as static data would be.

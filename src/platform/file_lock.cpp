@@ -1,0 +1,110 @@
+#include "platform/file_lock.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/atomic_file.h"
+#include "platform/checked_open.h"
+
+namespace {
+std::string os_reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+std::string lock_file_of(const std::string& target) {
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return dir + "/." + name + ".glyphed-lock";
+}
+}  // namespace
+
+bool FileLock::acquire(const std::string& host_path, std::string& reason, const LockWait& wait) {
+    release();
+    lock_file_missing_ = false;
+    std::string target;
+    if (!resolve_write_target(host_path, target, reason)) return false;
+    // No lock file beside a device or FIFO: such a name is refused anyway.
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        reason = "not a regular file";
+        return false;
+    }
+    std::string lock_path = lock_file_of(target);
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                    0666 & ~mask);
+    // A lock file that exists in a folder we may not write still locks.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        int refused = errno;
+        fd = ::open(lock_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            errno = refused;
+            lock_file_missing_ = true;
+        }
+    }
+    if (fd < 0) {
+        reason = os_reason("cannot make the lock file");
+        return false;
+    }
+    using clock = std::chrono::steady_clock;
+    const clock::time_point give_up = clock::now() + std::chrono::milliseconds(wait.timeout_ms);
+    bool told = false;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+            reason = os_reason("cannot lock");
+            ::close(fd);
+            return false;
+        }
+        if (clock::now() >= give_up) {
+            reason = "locked by another program (waited " + std::to_string(wait.timeout_ms / 1000) +
+                     " s)";
+            ::close(fd);
+            return false;
+        }
+        if (!told && wait.on_wait) wait.on_wait();
+        told = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    fd_ = fd;
+    target_ = target;
+    if (!restore_interrupted_write(target_, reason)) {
+        release();
+        return false;
+    }
+    remove_stale_temporaries(target_);
+    return true;
+}
+
+void FileLock::release() {
+    if (fd_ < 0) return;
+    // Closing the only descriptor of the lock file lets go of the lock.
+    ::close(fd_);
+    fd_ = -1;
+}
+
+bool read_shared_file(const std::string& host_path, size_t max_size, std::vector<uint8_t>& bytes,
+                      std::string& reason, const LockWait& wait) {
+    struct stat st;
+    std::string target;
+    if (::stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !resolve_write_target(host_path, target, reason))
+        return read_file_checked(host_path, max_size, bytes, reason);  // refused with its reason
+    // A file no locking writer has touched is read without leaving a lock
+    // file behind; a writer that turned up meanwhile makes it read again
+    // under the lock.
+    const std::string lock_path = lock_file_of(target);
+    if (::stat(lock_path.c_str(), &st) != 0 && errno == ENOENT) {
+        bool ok = read_file_checked(target, max_size, bytes, reason);
+        if (::stat(lock_path.c_str(), &st) != 0 && errno == ENOENT) return ok;
+    }
+    FileLock lock;
+    if (!lock.acquire(target, reason, wait) && !lock.lock_file_missing()) return false;
+    return read_file_checked(target, max_size, bytes, reason);
+}
