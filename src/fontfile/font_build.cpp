@@ -12,13 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "fontfile/export.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
 #include "fontfile/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
-#include "image/matrix.h"
+#include "image/matrix_reader.h"
 
 namespace {
 
@@ -108,13 +108,13 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                     const code_map_entry* m = o.map ? o.map->find_code(code) : nullptr;
                     ufo_glyph g;
                     g.unicode = m ? std::optional<uint32_t>(m->unicode) : unicode_of_code(code);
-                    g.name = m && !m->glyph_name.empty() ? m->glyph_name
-                                                          : glyph_name_of(*g.unicode);
+                    g.name =
+                        m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
                     g.origin = source + ": code " + std::to_string(code);
                     glyph_contours contours;
                     for (const font_contour& c : ch.contours) contours.push_back(c.points);
-                    g.glif = glif_placed_document(place_glyph(contours, o.place), g.name,
-                                                  g.unicode, o.baseline_row);
+                    g.glif = glif_placed_document(place_glyph(contours, o.place), g.name, g.unicode,
+                                                  o.baseline_row);
                     if (!add(std::move(g))) return false;
                 }
                 break;
@@ -122,7 +122,8 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             case source_kind::dot_matrix: {
                 const code_map_entry* m = o.map ? o.map->find_source(source) : nullptr;
                 ufo_glyph g;
-                g.unicode = m ? std::optional<uint32_t>(m->unicode) : code_point_of_file_name(source);
+                g.unicode =
+                    m ? std::optional<uint32_t>(m->unicode) : code_point_of_file_name(source);
                 if (!g.unicode) {
                     error = source +
                             ": no code point: name the file uXXXX, uniXXXX or U+XXXX with an "
@@ -182,9 +183,9 @@ fontmake_result run_fontmake(const std::string& program, const std::string& ufo,
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target = fs::absolute(out, ec);
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
-                              .string() +
-                          (otf ? ".otf" : ".ttf");
+    std::string pattern =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string() +
+        (otf ? ".otf" : ".ttf");
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int tmp_fd = ::mkstemps(name.data(), 4);
@@ -196,9 +197,9 @@ fontmake_result run_fontmake(const std::string& program, const std::string& ufo,
     const std::string tmp = name.data();
     const std::string ufo_path = fs::absolute(ufo, ec).string();
 
-    std::vector<std::string> args = {program,      "-u",           ufo_path,
-                                     "-o",         otf ? "otf" : "ttf", "--output-path",
-                                     tmp,          "--keep-overlaps"};
+    std::vector<std::string> args = {
+        program,         "-u", ufo_path,         "-o", otf ? "otf" : "ttf",
+        "--output-path", tmp,  "--keep-overlaps"};
     if (otf) args.insert(args.end(), {"--cff-round-tolerance", "0"});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -239,8 +240,7 @@ fontmake_result run_fontmake(const std::string& program, const std::string& ufo,
     }
     ::close(pipe_fd[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     bool exited_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     // The font must at least begin as an OpenType font of the asked flavour.
     std::vector<uint8_t> head;
@@ -248,12 +248,15 @@ fontmake_result run_fontmake(const std::string& program, const std::string& ufo,
     bool font_ok = exited_ok && read_whole_file(tmp, head, reason) && head.size() > 12 &&
                    (otf ? starts(head, "OTTO", 4) : starts(head, "\0\1\0\0", 4));
     if (!font_ok) {
-        if (exited_ok) r.messages += "fontmake wrote no " + std::string(otf ? "CFF" : "TrueType") +
-                                     " OpenType font\n";
+        if (exited_ok)
+            r.messages +=
+                "fontmake wrote no " + std::string(otf ? "CFF" : "TrueType") + " OpenType font\n";
         else if (WIFEXITED(status))
-            r.messages += "fontmake exited with status " + std::to_string(WEXITSTATUS(status)) + "\n";
+            r.messages +=
+                "fontmake exited with status " + std::to_string(WEXITSTATUS(status)) + "\n";
         else
-            r.messages += "fontmake was killed by signal " + std::to_string(WTERMSIG(status)) + "\n";
+            r.messages +=
+                "fontmake was killed by signal " + std::to_string(WTERMSIG(status)) + "\n";
         ::unlink(tmp.c_str());
         return r;
     }

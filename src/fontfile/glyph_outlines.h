@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "fontfile/export.h"
 #include "fontfile/outline_offset.h"
 

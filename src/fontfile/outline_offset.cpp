@@ -10,7 +10,9 @@ struct vec {
 };
 
 vec sub(curve_point a, curve_point b) { return vec{a.x - b.x, a.y - b.y}; }
-curve_point add(curve_point p, vec v, double k) { return curve_point{p.x + k * v.x, p.y + k * v.y}; }
+curve_point add(curve_point p, vec v, double k) {
+    return curve_point{p.x + k * v.x, p.y + k * v.y};
+}
 bool same(curve_point a, curve_point b) { return a.x == b.x && a.y == b.y; }
 
 vec unit(vec v) {
@@ -66,9 +68,9 @@ vec arriving(const curve_segment& s) {
 }
 
 bool empty_segment(const curve_segment& s) {
-    return same(s.from, s.to) && (s.kind == curve_kind::line ||
-                                  (same(s.c1, s.from) && (s.kind == curve_kind::quadratic ||
-                                                          same(s.c2, s.from))));
+    return same(s.from, s.to) &&
+           (s.kind == curve_kind::line ||
+            (same(s.c1, s.from) && (s.kind == curve_kind::quadratic || same(s.c2, s.from))));
 }
 
 curve_segment line(curve_point a, curve_point b) {

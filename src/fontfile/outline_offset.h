@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "fontfile/curves.h"
 
 // A closed outline: segment i starts where segment i - 1 ends (cyclic);

@@ -47,7 +47,7 @@ struct parse_state {
     XML_Parser parser = nullptr;
     std::string error;
     bool seen_root = false, done = false;
-    std::vector<plist_value> stack;  // open arrays and dicts, and the root holder
+    std::vector<plist_value> stack;         // open arrays and dicts, and the root holder
     std::vector<std::string> pending_keys;  // per open dict: the key awaiting a value
     std::vector<bool> has_key;
     std::string text;

@@ -10,8 +10,8 @@
 struct plist_value {
     enum class kind { string, integer, real, boolean, date, data, array, dict };
     kind type = kind::string;
-    std::string text;  // string, date and data as written; integer and real as written
-    bool flag = false;                                         // boolean
+    std::string text;   // string, date and data as written; integer and real as written
+    bool flag = false;  // boolean
     std::vector<plist_value> items;                            // array
     std::vector<std::pair<std::string, plist_value>> entries;  // dict, in file order
 

@@ -275,8 +275,7 @@ bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>&
     };
     const bool renamed = settings.family || settings.style;
     if (settings.family || !info.find("familyName"))
-        info.set("familyName",
-                 plist_value::string_value(settings.family.value_or(DEFAULT_FAMILY)));
+        info.set("familyName", plist_value::string_value(settings.family.value_or(DEFAULT_FAMILY)));
     if (settings.style || !info.find("styleName"))
         info.set("styleName", plist_value::string_value(settings.style.value_or(DEFAULT_STYLE)));
     if (renamed || !info.find("postscriptFontName"))
@@ -381,8 +380,8 @@ bool glif_unicodes(const std::string& glif, std::vector<uint32_t>& out, std::str
         std::string error;
         std::vector<uint32_t>* out;
     } s{XML_ParserCreate("UTF-8"), 0, false, {}, &out};
-    std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> owner(
-        s.parser, XML_ParserFree);
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> owner(s.parser,
+                                                                                   XML_ParserFree);
     if (!s.parser) {
         reason = "out of memory";
         return false;
@@ -403,7 +402,8 @@ bool glif_unicodes(const std::string& glif, std::vector<uint32_t>& out, std::str
                     char* end = nullptr;
                     unsigned long v = std::strtoul(attrs[i + 1], &end, 16);
                     if (!*attrs[i + 1] || *end || v > 0x10FFFF) {
-                        st->error = std::string("unicode hex '") + attrs[i + 1] + "' is no code point";
+                        st->error =
+                            std::string("unicode hex '") + attrs[i + 1] + "' is no code point";
                         XML_StopParser(st->parser, XML_FALSE);
                         return;
                     }
@@ -412,10 +412,9 @@ bool glif_unicodes(const std::string& glif, std::vector<uint32_t>& out, std::str
         },
         [](void* user, const XML_Char*) { --static_cast<state*>(user)->depth; });
     if (XML_Parse(s.parser, glif.data(), int(glif.size()), XML_TRUE) == XML_STATUS_ERROR) {
-        reason = !s.error.empty()
-                     ? s.error
-                     : "line " + std::to_string(XML_GetCurrentLineNumber(s.parser)) + ": " +
-                           XML_ErrorString(XML_GetErrorCode(s.parser));
+        reason = !s.error.empty() ? s.error
+                                  : "line " + std::to_string(XML_GetCurrentLineNumber(s.parser)) +
+                                        ": " + XML_ErrorString(XML_GetErrorCode(s.parser));
         return false;
     }
     if (!s.root_ok) {
@@ -482,11 +481,12 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
         struct stat st;
         if (::stat(path.c_str(), &st) == 0) ::chmod(fresh.c_str(), st.st_mode & 07777);
     } else {
-        ::chmod(fresh.c_str(), 0777 & ~[] {
-            mode_t m = ::umask(0);
-            ::umask(m);
-            return m;
-        }());
+        ::chmod(
+            fresh.c_str(), 0777 & ~[] {
+                mode_t m = ::umask(0);
+                ::umask(m);
+                return m;
+            }());
     }
     if (!fill(fresh, u, glyphs, settings, error) || !sync_folder(fresh, error) ||
         !install(fresh, path, u.present, error))

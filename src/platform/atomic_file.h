@@ -19,8 +19,7 @@
 // The file host_path leads to: symbolic links followed, so a link keeps
 // pointing at the file; a name not there yet lies in its folder's real path.
 // A link that leads nowhere is refused.
-bool resolve_write_target(const std::string& host_path, std::string& resolved,
-                          std::string& reason);
+bool resolve_write_target(const std::string& host_path, std::string& resolved, std::string& reason);
 
 // Replaces the content of host_path by size bytes. The caller holds the
 // FileLock of host_path; write_file_locked below does it all.

@@ -5,14 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fontfile/code_map.h"
+#include "fontfile/export.h"
 #include "fontfile/font_build.h"
 #include "fontfile/font_store.h"
 #include "fontfile/ufo_writer.h"
+#include "tool/options.h"
 #include "tool/tool.h"
 
 namespace {
@@ -22,42 +25,8 @@ struct FontOptions {
     std::string out, map_file;
     std::optional<std::string> family, style;
     bool fit = false, centre_line = false;
-    int baseline = 224;
+    long baseline = DEFAULT_BASELINE_ROW;
 };
-
-constexpr const char* USAGE =
-    "usage: glyphed-tool font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf [--family NAME] [--style NAME] "
-    "[--map FILE] [--fit] [--centre-line] [--baseline ROW]\n";
-
-bool parse_options(int argc, char** argv, FontOptions& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* x = nullptr;
-        if (a == "--fit") {
-            o.fit = true;
-        } else if (a == "--centre-line") {
-            o.centre_line = true;
-        } else if (a == "-o" || a == "--map" || a == "--family" || a == "--style") {
-            if (!(x = value()) || !*x) return false;
-            if (a == "-o") o.out = x;
-            if (a == "--map") o.map_file = x;
-            if (a == "--family") o.family = x;
-            if (a == "--style") o.style = x;
-        } else if (a == "--baseline") {
-            char* end = nullptr;
-            if (!(x = value())) return false;
-            long v = std::strtol(x, &end, 10);
-            if (end == x || *end || v < 0 || v > 255) return false;
-            o.baseline = int(v);
-        } else if (a.size() > 1 && a[0] == '-') {
-            return false;
-        } else {
-            o.sources.push_back(a);
-        }
-    }
-    return !o.sources.empty() && !o.out.empty();
-}
 
 std::string extension_of(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
@@ -65,17 +34,9 @@ std::string extension_of(const std::string& path) {
     return ext;
 }
 
-int fail(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return 1;
-}
+int fail(const std::string& line) { return tool_fail("%s", line.c_str()); }
 
-int run_font(int argc, char** argv) {
-    FontOptions o;
-    if (!parse_options(argc, argv, o)) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
+int run_font(const FontOptions& o) {
     const std::string ext = extension_of(o.out);
     if (ext != ".ufo" && ext != ".otf" && ext != ".ttf")
         return fail(o.out + ": the output must end in .ufo, .otf or .ttf");
@@ -84,7 +45,7 @@ int run_font(int argc, char** argv) {
         const char* path = std::getenv("PATH");
         fontmake = find_on_path("fontmake", path ? path : "");
         if (fontmake.empty())
-            return fail(std::string("font: fontmake is not installed (Debian package ") +
+            return fail(std::string("fontmake is not installed (Debian package ") +
                         FONTMAKE_PACKAGE + ")");
     }
 
@@ -93,8 +54,7 @@ int run_font(int argc, char** argv) {
         std::vector<uint8_t> bytes;
         std::string reason;
         int line = 0;
-        if (!read_whole_file(o.map_file, bytes, reason))
-            return fail(o.map_file + ": " + reason);
+        if (!read_whole_file(o.map_file, bytes, reason)) return fail(o.map_file + ": " + reason);
         if (!parse_code_map(std::string(bytes.begin(), bytes.end()), map, line, reason))
             return fail(o.map_file + ":" + std::to_string(line) + ": " + reason);
     }
@@ -102,7 +62,7 @@ int run_font(int argc, char** argv) {
     build_options b;
     b.fit = o.fit;
     b.place = o.centre_line ? outline_place::centre_line : outline_place::ink_edge;
-    b.baseline_row = o.baseline;
+    b.baseline_row = int(o.baseline);
     b.map = o.map_file.empty() ? nullptr : &map;
     std::vector<ufo_glyph> glyphs;
     std::string error;
@@ -111,7 +71,7 @@ int run_font(int argc, char** argv) {
     ufo_settings settings;
     settings.family = o.family;
     settings.style = o.style;
-    settings.baseline_row = o.baseline;
+    settings.baseline_row = int(o.baseline);
     if (ext == ".ufo") {
         if (!write_ufo(o.out, glyphs, settings, error)) return fail(error);
         std::printf("%zu glyphs into %s\n", glyphs.size(), o.out.c_str());
@@ -124,7 +84,7 @@ int run_font(int argc, char** argv) {
     std::vector<char> dir(pattern.begin(), pattern.end());
     dir.push_back('\0');
     if (!::mkdtemp(dir.data()))
-        return fail(std::string("font: cannot make a scratch folder: ") + std::strerror(errno));
+        return fail(std::string("cannot make a scratch folder: ") + std::strerror(errno));
     const std::string scratch = dir.data();
     const std::string ufo = scratch + "/font.ufo";
     int status = 0;
@@ -146,7 +106,40 @@ int run_font(int argc, char** argv) {
 
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(font, "font",
-                     "font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf [--family NAME] [--style NAME] "
-                     "[--map FILE] [--fit] [--centre-line] [--baseline ROW]",
-                     run_font);
+GLYPHED_TOOL_COMMAND(
+    font, "font",
+    "Build a UFO 3 source or an OpenType font from font outline files and dot-matrix files",
+    "font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf [--family NAME] [--style NAME] [--map FILE] "
+    "[--fit] [--centre-line] [--baseline ROW]",
+    [](CLI::App& cmd) -> ToolRun {
+        auto o = std::make_shared<FontOptions>();
+        auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
+        cmd.add_option("SOURCE", o->sources,
+                       "Font outline files (every saved code) and dot-matrix files (the whole "
+                       "glyph)")
+            ->required()
+            ->type_name("");
+        cmd.add_option("-o,--output", o->out,
+                       "The .ufo to write or update, or the .otf or .ttf to compile")
+            ->required()
+            ->type_name("OUT")
+            ->check(not_empty);
+        cmd.add_option("--family", o->family, "The family name (default: glyphed)")
+            ->type_name("NAME")
+            ->check(not_empty);
+        cmd.add_option("--style", o->style, "The style name (default: Regular)")
+            ->type_name("NAME")
+            ->check(not_empty);
+        cmd.add_option("--map", o->map_file,
+                       "Code points and glyph names: KEY U+XXXX [GLYPHNAME] a line, KEY a code or "
+                       "a SOURCE as given")
+            ->type_name("FILE")
+            ->check(not_empty);
+        cmd.add_flag("--fit", o->fit, "Fit the traced outlines with the editor's fitting");
+        cmd.add_flag("--centre-line", o->centre_line,
+                     "Outlines through the cells' centres, not on the ink's edge");
+        add_whole_option(cmd, "--baseline", o->baseline, -10000, 10000, 10,
+                         "a grid row from -10000 to 10000", "The grid row of the baseline")
+            ->type_name("ROW");
+        return [o] { return run_font(*o); };
+    });

@@ -19,12 +19,12 @@ bool parse_whole(const std::string& text, int base, long lo, long hi, long& valu
     return errno == 0 && value >= lo && value <= hi;
 }
 
-CLI::Option* add_whole_option(CLI::App& cmd, const std::string& name, long& value, long lo,
-                              long hi, int base, const std::string& what,
-                              const std::string& description) {
+CLI::Option* add_whole_option(CLI::App& cmd, const std::string& name, long& value, long lo, long hi,
+                              int base, const std::string& what, const std::string& description) {
     return cmd
         .add_option_function<std::string>(
-            name, [&value, lo, hi, base](const std::string& s) { parse_whole(s, base, lo, hi, value); },
+            name,
+            [&value, lo, hi, base](const std::string& s) { parse_whole(s, base, lo, hi, value); },
             description)
         ->check([lo, hi, base, what](const std::string& s) {
             long v = 0;
@@ -47,17 +47,16 @@ CLI::Option* add_code_option(CLI::App& cmd, const std::string& name, int& code,
             description)
         ->check([valid](const std::string& s) {
             long v = 0;
-            return valid(s, v) ? std::string()
-                               : "'" + s +
-                                     "' is not a character code of rows 88..91, columns 1..94";
+            return valid(s, v)
+                       ? std::string()
+                       : "'" + s + "' is not a character code of rows 88..91, columns 1..94";
         })
         ->type_name(name[0] == '-' ? "CODE" : "");
 }
 
 CLI::Option* add_drive_option(CLI::App& cmd, std::vector<std::string>& drives) {
     return cmd
-        .add_option("--drive", drives,
-                    "Map DOS drive letter L to host folder DIR (repeatable)")
+        .add_option("--drive", drives, "Map DOS drive letter L to host folder DIR (repeatable)")
         ->allow_extra_args(false)
         ->type_name("L=DIR")
         ->check([](const std::string& v) {

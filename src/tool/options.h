@@ -14,9 +14,8 @@ bool parse_whole(const std::string& text, int base, long lo, long hi, long& valu
 
 // An option taking such a number; `what` ends the message of a bad value
 // ("'x' is not WHAT").
-CLI::Option* add_whole_option(CLI::App& cmd, const std::string& name, long& value, long lo,
-                              long hi, int base, const std::string& what,
-                              const std::string& description);
+CLI::Option* add_whole_option(CLI::App& cmd, const std::string& name, long& value, long lo, long hi,
+                              int base, const std::string& what, const std::string& description);
 
 // A character code of rows 88..91, columns 1..94 (an option or a positional).
 CLI::Option* add_code_option(CLI::App& cmd, const std::string& name, int& code,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "fontfile/glyph_outlines.h"
 #include "fontfile/outline_offset.h"
 
@@ -47,8 +47,7 @@ struct shape {
 // average at radius 20), which the looser bound of the small ring allows.
 const shape SHAPES[] = {
     {"block 10x6", [](int x, int y) { return x >= 10 && x < 20 && y >= 30 && y < 36; }, 0.01},
-    {"block 120x90", [](int x, int y) { return x >= 60 && x < 180 && y >= 100 && y < 190; },
-     0.01},
+    {"block 120x90", [](int x, int y) { return x >= 60 && x < 180 && y >= 100 && y < 190; }, 0.01},
     {"ring 15..20",
      [](int x, int y) {
          int r = sq(x - 70) + sq(y - 70);
@@ -134,7 +133,8 @@ TEST(InkEdge, BlockOutlineLiesOnItsCellsOuterEdges) {
 
 TEST(InkEdge, HolesRunTheOtherWay) {
     paint([](int x, int y) {
-        return x >= 20 && x < 100 && y >= 20 && y < 100 && !(x >= 40 && x < 80 && y >= 45 && y < 70);
+        return x >= 20 && x < 100 && y >= 20 && y < 100 &&
+               !(x >= 40 && x < 80 && y >= 45 && y < 70);
     });
     std::vector<placed_contour> placed =
         place_glyph(trace_glyph_outlines(false), outline_place::ink_edge);
@@ -168,9 +168,10 @@ TEST(InkEdge, CurvesAreOffsetAlongTheirNormals) {
     // point of the offset curve lies outside the centre-line curve by half a
     // unit along the nearer axis of its normal, and the smooth flags carry
     // over.
-    std::vector<control_point> pts = {
-        {SEG_SMOOTH_BOTH, 100, 60}, {SEG_SMOOTH_BOTH, 60, 100}, {SEG_SMOOTH_BOTH, 100, 140},
-        {SEG_SMOOTH_BOTH, 140, 100}};
+    std::vector<control_point> pts = {{SEG_SMOOTH_BOTH, 100, 60},
+                                      {SEG_SMOOTH_BOTH, 60, 100},
+                                      {SEG_SMOOTH_BOTH, 100, 140},
+                                      {SEG_SMOOTH_BOTH, 140, 100}};
     placed_contour centre = place_contour(pts, outline_place::centre_line);
     placed_contour edge = place_contour(pts, outline_place::ink_edge);
     ASSERT_EQ(edge.segments.size(), centre.segments.size());

@@ -106,7 +106,8 @@ TEST(ToolCommandLine, UsageErrorsHaveOneFormAndStatusTwo) {
 
 TEST(ToolCommandLine, NegativeBaselineIsAValue) {
     // A value that looks like an option is still taken by --baseline.
-    const auto r = tool({"export", "/nonexistent/f.e00", "8801", "--glif", "a", "--baseline", "-5"});
+    const auto r =
+        tool({"export", "/nonexistent/f.e00", "8801", "--glif", "a", "--baseline", "-5"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err.rfind("glyphed-tool: export: /nonexistent/f.e00: ", 0), 0u) << r.err;
 }
