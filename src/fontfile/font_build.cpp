@@ -114,7 +114,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                     glyph_contours contours;
                     for (const font_contour& c : ch.contours) contours.push_back(c.points);
                     g.glif = glif_placed_document(place_glyph(contours, o.place), g.name, g.unicode,
-                                                  o.baseline_row);
+                                                  o.baseline_row, glif_numbers::binary_256);
                     if (!add(std::move(g))) return false;
                 }
                 break;
@@ -136,8 +136,9 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                     error = source + ": not a readable dot-matrix file";
                     return false;
                 }
-                g.glif = glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place),
-                                              g.name, g.unicode, o.baseline_row);
+                g.glif =
+                    glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
+                                         g.unicode, o.baseline_row, glif_numbers::binary_256);
                 if (!add(std::move(g))) return false;
                 break;
             }
@@ -200,7 +201,11 @@ fontmake_result run_fontmake(const std::string& program, const std::string& ufo,
     std::vector<std::string> args = {
         program,         "-u", ufo_path,         "-o", otf ? "otf" : "ttf",
         "--output-path", tmp,  "--keep-overlaps"};
-    if (otf) args.insert(args.end(), {"--cff-round-tolerance", "0"});
+    // CFF: coordinates unrounded, and charstrings left as written: fontTools'
+    // operator specializer and the subroutinizer re-encode the relative
+    // moves with two decimals, a rounding that adds up along a contour
+    // (28 units on a glyph of 238 points).
+    if (otf) args.insert(args.end(), {"--cff-round-tolerance", "0", "--optimize-cff", "0"});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -16,9 +16,17 @@ std::string svg_path_data(const std::vector<placed_contour>& contours);
 // The SVG document of svg_document without the point overlay.
 std::string svg_placed_document(const std::vector<placed_contour>& contours);
 
+// How coordinates are written: with four decimals as export writes them,
+// or as the nearest multiple of 1/256 in full. A font compiler that stores
+// coordinate differences in 16.16 fixed point (CFF) keeps multiples of
+// 1/256 exactly; four-decimal values are rounded at every difference and
+// drift along a contour.
+enum class glif_numbers { four_decimals, binary_256 };
+
 // The .glif (format 2) of glif_document: y flipped, grid row baseline_row
 // at y = 0; each on-curve point carries the type of the segment arriving at
 // it and its smooth flag.
 std::string glif_placed_document(const std::vector<placed_contour>& contours,
                                  const std::string& name, std::optional<uint32_t> unicode,
-                                 int baseline_row);
+                                 int baseline_row,
+                                 glif_numbers numbers = glif_numbers::four_decimals);

@@ -11,37 +11,16 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "fontfile/export.h"
 #include "fontfile/plist.h"
+#include "platform/file_lock.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// An exclusive lock on a file beside the UFO, held for the whole update, so
-// two updates of one UFO do not interleave.
-class ufo_lock {
-  public:
-    bool acquire(const std::string& path, std::string& error) {
-        const std::string lock_path = path + ".lock";
-        fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) {
-            error = lock_path + ": cannot lock: " + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    ~ufo_lock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 bool read_text(const std::string& path, std::string& out, std::string& reason) {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -428,8 +407,14 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
                const ufo_settings& settings, std::string& error) {
     std::string path = path_in;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    ufo_lock lock;
-    if (!lock.acquire(path, error)) return false;
+    // The lock every writer of a shared file takes (font file saves too),
+    // held from reading the old UFO to putting the new one in place.
+    FileLock lock;
+    std::string reason;
+    if (!lock.acquire(path, reason)) {
+        error = path + ": " + reason;
+        return false;
+    }
 
     existing_ufo u;
     if (!load_existing(path, u, error)) return false;
