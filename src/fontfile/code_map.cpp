@@ -24,11 +24,10 @@ bool parse_hex(const std::string& digits, uint32_t& out) {
 }
 
 bool valid_glyph_name(const std::string& name, std::string& reason) {
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F) {
-            reason = "the glyph name has a control character";
-            return false;
-        }
+    if (!valid_xml_text(name)) {
+        reason = "the glyph name is not UTF-8 text without control characters";
+        return false;
+    }
     if (name[0] == '.' && name != ".notdef") {
         reason = "glyph name '" + name + "' starts with a period";
         return false;
@@ -37,6 +36,31 @@ bool valid_glyph_name(const std::string& name, std::string& reason) {
 }
 
 }  // namespace
+
+bool valid_xml_text(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        int more = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+        if (more < 0) return false;
+        uint32_t u = c & (0x3F >> more);
+        for (int k = 1; k <= more; ++k) {
+            if (i + size_t(k) >= n || (p[i + size_t(k)] & 0xC0) != 0x80) return false;
+            u = u << 6 | (p[i + size_t(k)] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF.
+        if ((more == 2 && u < 0x800) || (more == 3 && u < 0x10000) || !valid_code_point(u))
+            return false;
+        i += size_t(more) + 1;
+    }
+    return true;
+}
 
 const code_map_entry* code_map::find_code(int code) const {
     for (const code_map_entry& e : entries)

@@ -39,6 +39,9 @@ inline bool valid_code_point(uint32_t u) { return u <= 0x10FFFF && (u < 0xD800 |
 // uniXXXX or U+XXXX (4 to 6 hex digits) followed by an extension.
 std::optional<uint32_t> code_point_of_file_name(const std::string& path);
 
+// Well-formed UTF-8 without control characters: text that may go into XML.
+bool valid_xml_text(const std::string& text);
+
 // The conventional glyph name of a code point: uniXXXX, or uXXXXX beyond
 // the Basic Multilingual Plane.
 std::string glyph_name_of(uint32_t unicode);

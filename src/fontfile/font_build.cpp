@@ -19,6 +19,7 @@
 #include "fontfile/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
 #include "image/matrix_reader.h"
+#include "platform/checked_open.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             error = source + ": is a directory";
             return false;
         }
-        if (!read_whole_file(source, bytes, reason)) {
+        if (!read_file_checked(source, MAX_SOURCE_SIZE, bytes, reason)) {
             error = source + ": " + reason;
             return false;
         }
@@ -147,18 +148,8 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
     return true;
 }
 
-bool read_dot_matrix(const std::string& path, std::string& reason) {
-    std::vector<uint8_t> bytes;
-    if (std::filesystem::is_directory(path)) {
-        reason = "is a directory";
-        return false;
-    }
-    if (!read_whole_file(path, bytes, reason)) return false;
-    if (bytes.size() < MIN_DOT_MATRIX_SIZE || !read_matrix_bytes(bytes)) {
-        reason = "too short for a dot-matrix file (4 header bytes and 256 records of 32 bytes)";
-        return false;
-    }
-    return true;
+bool read_dot_matrix_bytes(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= MIN_DOT_MATRIX_SIZE && read_matrix_bytes(bytes);
 }
 
 std::string find_on_path(const std::string& program, const std::string& path_variable) {

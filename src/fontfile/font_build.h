@@ -17,6 +17,8 @@ constexpr size_t MIN_FONT_OUTLINE_SIZE = 196608;
 constexpr size_t MAX_FONT_OUTLINE_SIZE = 983040;
 // Four header bytes, 255 whole records and a byte of the last.
 constexpr size_t MIN_DOT_MATRIX_SIZE = 8165;
+// Larger sources are refused unread.
+constexpr size_t MAX_SOURCE_SIZE = 16 << 20;
 
 // A picture by its first bytes (PNG, JPEG, TIFF, PNM, BMP); a font outline
 // file by its size (the reader's checks come later); a dot-matrix file from
@@ -40,8 +42,8 @@ struct build_options {
 bool collect_glyphs(const std::vector<std::string>& sources, const build_options& options,
                     std::vector<ufo_glyph>& out, std::string& error);
 
-// The whole traced glyph of a dot-matrix file's bitmap.
-bool read_dot_matrix(const std::string& path, std::string& reason);
+// A dot-matrix file's bytes into glyph_bitmap; false when they are too few.
+bool read_dot_matrix_bytes(const std::vector<uint8_t>& bytes);
 
 // A program's path from PATH; empty when it is not there.
 std::string find_on_path(const std::string& program, const std::string& path_variable);

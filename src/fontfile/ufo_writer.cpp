@@ -408,10 +408,12 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
     std::string path = path_in;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     // The lock every writer of a shared file takes (font file saves too),
-    // held from reading the old UFO to putting the new one in place.
+    // held from reading the old UFO to putting the new one in place. It
+    // locks files, not folders, so a UFO is locked by a name beside it that
+    // is never written.
     FileLock lock;
     std::string reason;
-    if (!lock.acquire(path, reason)) {
+    if (!lock.acquire(path + UFO_LOCK_SUFFIX, reason)) {
         error = path + ": " + reason;
         return false;
     }

@@ -23,6 +23,8 @@ struct ufo_settings {
 };
 
 constexpr int UFO_UNITS_PER_EM = 256;
+// The UFO at PATH is updated under the FileLock of PATH + this suffix.
+constexpr const char* UFO_LOCK_SUFFIX = ".update";
 constexpr const char* DEFAULT_FAMILY = "glyphed";
 constexpr const char* DEFAULT_STYLE = "Regular";
 

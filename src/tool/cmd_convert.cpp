@@ -24,6 +24,12 @@
 
 namespace {
 
+// The library keeps at most STORE_SLOT_LIMIT outlines of SLOT_POINTS points.
+constexpr const char* CUT_GLYPH_WARNING =
+    "stored %d of %d outlines (a rebuild keeps at most 7 outlines of at most 80 points each)\n";
+static_assert(STORE_SLOT_LIMIT == 7 && SLOT_POINTS == 80);
+constexpr int CUT_GLYPH_STATUS = 3;
+
 struct ConvertOptions {
     std::string matrix, bmp;
     Frame frame{};
@@ -112,6 +118,13 @@ int run_convert(const ConvertOptions& o) {
     library.lib_modified = 0;
     std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", library.traced_count,
                 library.lib_count, host_path.c_str());
+    // Never silent about a cut glyph: what was saved is kept, the warning
+    // and the status say that outlines were left out.
+    if (library.lib_count < library.traced_count) {
+        std::fflush(stdout);
+        std::fprintf(stderr, CUT_GLYPH_WARNING, library.lib_count, library.traced_count);
+        return CUT_GLYPH_STATUS;
+    }
     return 0;
 }
 

@@ -40,6 +40,11 @@ int run_font(const FontOptions& o) {
     const std::string ext = extension_of(o.out);
     if (ext != ".ufo" && ext != ".otf" && ext != ".ttf")
         return fail(o.out + ": the output must end in .ufo, .otf or .ttf");
+    for (const std::optional<std::string>* name : {&o.family, &o.style})
+        if (*name && !valid_xml_text(**name))
+            return fail(
+                "the family and style names must be UTF-8 text without control "
+                "characters");
     std::string fontmake;
     if (ext != ".ufo") {
         const char* path = std::getenv("PATH");
