@@ -239,10 +239,11 @@ fontmake_result run_fontmake(const std::string& program, const std::string& ufo,
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     bool exited_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     // The font must at least begin as an OpenType font of the asked flavour.
-    std::vector<uint8_t> head;
-    std::string reason;
-    bool font_ok = exited_ok && read_whole_file(tmp, head, reason) && head.size() > 12 &&
-                   (otf ? starts(head, "OTTO", 4) : starts(head, "\0\1\0\0", 4));
+    unsigned char head[4] = {};
+    FILE* font = exited_ok ? std::fopen(tmp.c_str(), "rb") : nullptr;
+    bool font_ok = font && std::fread(head, 1, 4, font) == 4 &&
+                   std::memcmp(head, otf ? "OTTO" : "\0\1\0\0", 4) == 0;
+    if (font) std::fclose(font);
     if (!font_ok) {
         if (exited_ok)
             r.messages +=

@@ -13,6 +13,18 @@ plist_value plist_value::string_value(std::string s) {
     return v;
 }
 
+plist_value plist_value::array_value() {
+    plist_value v;
+    v.type = kind::array;
+    return v;
+}
+
+plist_value plist_value::dict_value() {
+    plist_value v;
+    v.type = kind::dict;
+    return v;
+}
+
 plist_value plist_value::integer_value(long long n) {
     plist_value v;
     v.type = kind::integer;
@@ -36,7 +48,7 @@ void plist_value::set(const std::string& key, plist_value value) {
         *v = std::move(value);
         return;
     }
-    entries.emplace_back(key, std::move(value));
+    entries.push_back(plist_entry{key, std::move(value)});
 }
 
 namespace {
@@ -67,7 +79,7 @@ struct parse_state {
             top.items.push_back(std::move(v));
         } else if (top.type == plist_value::kind::dict) {
             if (!has_key.back()) return fail("a dict value without its key");
-            top.entries.emplace_back(pending_keys.back(), std::move(v));
+            top.entries.push_back(plist_entry{pending_keys.back(), std::move(v)});
             has_key.back() = false;
         } else {
             // The root holder takes one value.
@@ -81,6 +93,8 @@ const char* const TEXT_ELEMENTS[] = {"key", "string", "integer", "real", "date",
 
 void XMLCALL on_start(void* user, const XML_Char* name, const XML_Char**) {
     auto* s = static_cast<parse_state*>(user);
+    // Expat may still report the end of the element a fault stopped at.
+    if (!s->error.empty()) return;
     ++s->depth;
     if (s->text_element) return s->fail(std::string("<") + name + "> inside a text element");
     if (!s->seen_root) {
@@ -127,6 +141,7 @@ void XMLCALL on_start(void* user, const XML_Char* name, const XML_Char**) {
 
 void XMLCALL on_end(void* user, const XML_Char* name) {
     auto* s = static_cast<parse_state*>(user);
+    if (!s->error.empty()) return;
     --s->depth;
     if (s->text_element) {
         const char* t = s->text_element;
@@ -176,6 +191,7 @@ void XMLCALL on_end(void* user, const XML_Char* name) {
 
 void XMLCALL on_text(void* user, const XML_Char* data, int len) {
     auto* s = static_cast<parse_state*>(user);
+    if (!s->error.empty()) return;
     if (s->text_element) {
         s->text.append(data, size_t(len));
         return;

@@ -92,6 +92,7 @@ struct existing_ufo {
     plist_value contents = plist_value::dict_value();  // glyphs/contents.plist
     bool has_layercontents = false;
     std::map<uint32_t, std::string> glyph_of_unicode;
+    std::map<std::string, std::string> glif_text;  // glyph name -> its .glif
 };
 
 bool load_existing(const std::string& path, existing_ufo& u, std::string& error) {
@@ -152,6 +153,7 @@ bool load_existing(const std::string& path, existing_ufo& u, std::string& error)
             return false;
         }
         for (uint32_t c : unicodes) u.glyph_of_unicode.emplace(c, name);
+        u.glif_text.emplace(name, std::move(text));
     }
     return true;
 }
@@ -231,6 +233,12 @@ bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>&
             taken.insert(lower(file_name));
             u.contents.set(name, plist_value::string_value(file_name));
             added.push_back(name);
+        }
+        // A glyph that comes out as it was keeps its file (linked from the
+        // old UFO): nothing to write, and no old file to free.
+        if (file) {
+            auto old = u.glif_text.find(name);
+            if (old != u.glif_text.end() && old->second == glif) return true;
         }
         return write("glyphs/" + file_name, glif);
     };

@@ -14,6 +14,7 @@
 #include "fontfile/font_store.h"
 #include "fontfile/plist.h"
 #include "platform/atomic_file.h"
+#include "platform/checked_open.h"
 #include "tool/options.h"
 #include "tool/tool.h"
 
@@ -92,7 +93,7 @@ int run_export(const ExportOptions& o) {
     struct stat st;
     if (::stat(contents_path.c_str(), &st) == 0) {
         std::vector<uint8_t> old;
-        if (!read_whole_file(contents_path, old, reason) ||
+        if (!read_file_checked(contents_path, 64 << 20, old, reason) ||
             !parse_plist(std::string(old.begin(), old.end()), merged, reason))
             return tool_fail("%s: %s", contents_path.c_str(), reason.c_str());
         if (merged.type != plist_value::kind::dict)

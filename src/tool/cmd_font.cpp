@@ -13,7 +13,7 @@
 #include "fontfile/code_map.h"
 #include "fontfile/export.h"
 #include "fontfile/font_build.h"
-#include "fontfile/font_store.h"
+#include "platform/checked_open.h"
 #include "fontfile/ufo_writer.h"
 #include "tool/options.h"
 #include "tool/tool.h"
@@ -59,7 +59,8 @@ int run_font(const FontOptions& o) {
         std::vector<uint8_t> bytes;
         std::string reason;
         int line = 0;
-        if (!read_whole_file(o.map_file, bytes, reason)) return fail(o.map_file + ": " + reason);
+        if (!read_file_checked(o.map_file, MAX_SOURCE_SIZE, bytes, reason))
+            return fail(o.map_file + ": " + reason);
         if (!parse_code_map(std::string(bytes.begin(), bytes.end()), map, line, reason))
             return fail(o.map_file + ":" + std::to_string(line) + ": " + reason);
     }

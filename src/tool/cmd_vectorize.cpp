@@ -75,8 +75,8 @@ int run_vectorize(const VectorizeOptions& o) {
                                               ? std::optional<uint32_t>(uint32_t(o.unicode))
                                               : code_point_of_file_name(o.input);
         std::string name = !o.name.empty() ? o.name : unicode ? glyph_name_of(*unicode) : "glyph";
-        text = glif_placed_document(placed, name, unicode, int(o.baseline),
-                                    glif_numbers::binary_256);
+        text =
+            glif_placed_document(placed, name, unicode, int(o.baseline), glif_numbers::binary_256);
     }
     if (o.out == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -117,7 +117,8 @@ GLYPHED_TOOL_COMMAND(
                          "The .glif's code point (default: from INPUT's name uXXXX, uniXXXX or "
                          "U+XXXX)")
             ->type_name("HEX");
-        cmd.add_option("--name", o->name, "The glyph name in the .glif (default: from the code point)")
+        cmd.add_option("--name", o->name,
+                       "The glyph name in the .glif (default: from the code point)")
             ->type_name("NAME")
             ->check(not_empty);
         add_whole_option(cmd, "--baseline", o->baseline, -10000, 10000, 10,

@@ -12,12 +12,13 @@ TEST(CodeMap, ReadsCodesSourcesNamesAndComments) {
     code_map map;
     int line = 0;
     std::string reason;
-    ASSERT_TRUE(parse_code_map("# codes of the font file\n"
-                               "8801 U+4E00\n"
-                               "\n"
-                               "  scans/dragon.dm\tU+9F8D  long.dragon  # the big one\n"
-                               "9184 U+2A6D6 # beyond the BMP\n",
-                               map, line, reason))
+    ASSERT_TRUE(
+        parse_code_map("# codes of the font file\n"
+                       "8801 U+4E00\n"
+                       "\n"
+                       "  scans/dragon.dm\tU+9F8D  long.dragon  # the big one\n"
+                       "9184 U+2A6D6 # beyond the BMP\n",
+                       map, line, reason))
         << line << ": " << reason;
     ASSERT_EQ(map.entries.size(), 3u);
     const code_map_entry* a = map.find_code(8801);
@@ -76,10 +77,10 @@ TEST(CodeMap, CodePointsOfFileNames) {
         const char* name;
         long unicode;  // -1: none
     } cases[] = {
-        {"uni4E00.dm", 0x4E00},  {"dir/u9F8D.png", 0x9F8D}, {"U+2A6D6.bmp", 0x2A6D6},
-        {"u20000.dm", 0x20000},  {"uni4e00.dm", 0x4E00},    {"uni4E00", -1},
-        {"uni4E0.dm", -1},       {"uniD800.dm", -1},        {"u110000.dm", -1},
-        {"unicorn.dm", -1},      {"glyph.dm", -1},          {"uni4E00/x.dm", -1},
+        {"uni4E00.dm", 0x4E00}, {"dir/u9F8D.png", 0x9F8D}, {"U+2A6D6.bmp", 0x2A6D6},
+        {"u20000.dm", 0x20000}, {"uni4e00.dm", 0x4E00},    {"uni4E00", -1},
+        {"uni4E0.dm", -1},      {"uniD800.dm", -1},        {"u110000.dm", -1},
+        {"unicorn.dm", -1},     {"glyph.dm", -1},          {"uni4E00/x.dm", -1},
     };
     for (const Case& c : cases) {
         std::optional<uint32_t> u = code_point_of_file_name(c.name);
@@ -136,6 +137,7 @@ TEST(Plist, RefusesWhatIsNoPropertyList) {
         "<glyph/>",
         "<plist><string>open",
         "<plist><true>yes</true></plist>",
+        "<dict/><key>a</key><array/>",
     };
     for (const char* c : cases) {
         plist_value v;

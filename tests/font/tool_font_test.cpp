@@ -37,7 +37,7 @@ std::string slurp(const std::string& path) {
 
 // Runs the tool with the arguments; path_variable, when given, is its PATH.
 ToolResult run_tool_env(const std::string& dir, const std::vector<std::string>& args,
-                 const char* path_variable = nullptr) {
+                        const char* path_variable = nullptr) {
     const std::string out_file = dir + "/run.stdout", err_file = dir + "/run.stderr";
     std::fflush(nullptr);
     pid_t pid = fork();
@@ -154,7 +154,7 @@ TEST_F(FontTool, WritesACompleteUfo) {
     std::string map = "# the first code has a name of its own\n8801 U+4E01 ding\n";
     write_bytes(path("map.txt"), std::vector<uint8_t>(map.begin(), map.end()));
     ToolResult r = run_tool_env(dir, {"font", font, path("uni4E00.dm"), path("u20001.dm"), "--map",
-                               path("map.txt"), "-o", path("a.ufo")});
+                                      path("map.txt"), "-o", path("a.ufo")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string ufo = path("a.ufo");
@@ -185,7 +185,8 @@ TEST_F(FontTool, WritesACompleteUfo) {
     EXPECT_EQ(slurp(ufo + "/glyphs/uniE_3A_1.glif"), font_glif(9184, "uniE3A1", 0xE3A1));
 
     // vectorize writes the same document of one bitmap.
-    ToolResult v = run_tool_env(dir, {"vectorize", path("uni4E00.dm"), "-o", "-", "--format", "glif"});
+    ToolResult v =
+        run_tool_env(dir, {"vectorize", path("uni4E00.dm"), "-o", "-", "--format", "glif"});
     ASSERT_EQ(v.status, 0) << v.err;
     EXPECT_EQ(v.out, expected_glif(BLOCK, "uni4E00", 0x4E00));
     // Nothing is left beside the UFO but the lock file of its writers.
@@ -210,8 +211,9 @@ TEST_F(FontTool, UpdatesAnExistingUfoKeepingWhatItHolds) {
     contents.set("other", plist_value::string_value("other.glif"));
     text = write_plist(contents);
     write_bytes(ufo + "/glyphs/contents.plist", std::vector<uint8_t>(text.begin(), text.end()));
-    text = "<?xml version=\"1.0\"?>\n<glyph name=\"other\" format=\"2\"><advance width=\"256\"/>"
-           "<unicode hex=\"4E08\"/><outline/></glyph>\n";
+    text =
+        "<?xml version=\"1.0\"?>\n<glyph name=\"other\" format=\"2\"><advance width=\"256\"/>"
+        "<unicode hex=\"4E08\"/><outline/></glyph>\n";
     write_bytes(ufo + "/glyphs/other.glif", std::vector<uint8_t>(text.begin(), text.end()));
     fs::create_directories(ufo + "/data/org.example");
     write_bytes(ufo + "/data/org.example/notes.txt", {'h', 'i'});
@@ -221,7 +223,7 @@ TEST_F(FontTool, UpdatesAnExistingUfoKeepingWhatItHolds) {
     write_dm(path("uni4E00.dm"), RING);
     write_dm(path("uni4E01.dm"), BLOCK);
     ToolResult r = run_tool_env(dir, {"font", path("uni4E00.dm"), path("uni4E01.dm"), "-o", ufo,
-                               "--family", SONGTI, "--style", "Bold"});
+                                      "--family", SONGTI, "--style", "Bold"});
     ASSERT_EQ(r.status, 0) << r.err;
 
     EXPECT_EQ(slurp(ufo + "/glyphs/uni4E_00.glif"), expected_glif(RING, "uni4E00", 0x4E00));
@@ -288,15 +290,17 @@ TEST_F(FontTool, BadInputIsOneLineNamingTheFileAndChangesNothing) {
         {"beyond U+10FFFF", {font, "--map", far_map}, far_map + ":1:"},
         {"missing map", {font, "--map", path("none.map")}, path("none.map")},
         {"no code point", {path("glyph.dm")}, path("glyph.dm")},
-        {"same code point twice", {font, path("uni4E00.dm"), "--map", same_cp},
-         path("uni4E00.dm")},
-        {"same name twice", {path("uni4E00.dm"), font, "--map", same_name},
-         font + ": code 8801"},
+        {"same code point twice", {font, path("uni4E00.dm"), "--map", same_cp}, path("uni4E00.dm")},
+        {"same name twice", {path("uni4E00.dm"), font, "--map", same_name}, font + ": code 8801"},
         {"another extension", {path("uni4E00.dm")}, path("x.otf2"), path("x.otf2")},
-        {"existing UFO of other units", {path("uni4E00.dm")}, path("units.ufo/fontinfo.plist"),
+        {"existing UFO of other units",
+         {path("uni4E00.dm")},
+         path("units.ufo/fontinfo.plist"),
          path("units.ufo")},
-        {"code point of another glyph there", {path("uni4E07.dm"), "--map", taken},
-         path("uni4E07.dm"), ufo},
+        {"code point of another glyph there",
+         {path("uni4E07.dm"), "--map", taken},
+         path("uni4E07.dm"),
+         ufo},
     };
     const auto old_ufo = snapshot(ufo);
     const auto units_ufo = snapshot(path("units.ufo"));
@@ -333,8 +337,8 @@ TEST_F(FontTool, OpenTypeThroughFontmake) {
     }
 
     // Without fontmake on PATH: one line naming the package, nothing written.
-    ToolResult none = run_tool_env(dir, {"font", path("uni4E00.dm"), "-o", path("b.otf")},
-                            "/nonexistent");
+    ToolResult none =
+        run_tool_env(dir, {"font", path("uni4E00.dm"), "-o", path("b.otf")}, "/nonexistent");
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << none.err;
     EXPECT_NE(none.err.find("fontmake"), std::string::npos) << none.err;
@@ -349,14 +353,14 @@ TEST_F(FontTool, OpenTypeThroughFontmake) {
         fs::permissions(path("bin/fontmake"), fs::perms::owner_all);
     };
     fake("echo 'fontmake: the compiler broke' >&2; exit 1");
-    ToolResult failed = run_tool_env(dir, {"font", path("uni4E00.dm"), "-o", path("c.otf")},
-                              path("bin").c_str());
+    ToolResult failed =
+        run_tool_env(dir, {"font", path("uni4E00.dm"), "-o", path("c.otf")}, path("bin").c_str());
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("the compiler broke"), std::string::npos) << failed.err;
     EXPECT_FALSE(fs::exists(path("c.otf")));
     fake("exit 0");
-    ToolResult empty = run_tool_env(dir, {"font", path("uni4E00.dm"), "-o", path("c.ttf")},
-                             path("bin").c_str());
+    ToolResult empty =
+        run_tool_env(dir, {"font", path("uni4E00.dm"), "-o", path("c.ttf")}, path("bin").c_str());
     EXPECT_EQ(empty.status, 1);
     EXPECT_FALSE(fs::exists(path("c.ttf")));
     for (const auto& e : fs::directory_iterator(dir))
@@ -380,7 +384,7 @@ TEST_F(FontTool, ConvertSaysWhenOutlinesAreLeftOut) {
     EXPECT_EQ(ch.contours.size(), 7u);
 
     ToolResult whole = run_tool_env(dir, {"convert", "--matrix", path("uni4E00.dm"), "--face", "1",
-                                   "--code", "8803", "--font-dir", dir});
+                                          "--code", "8803", "--font-dir", dir});
     EXPECT_EQ(whole.status, 0);
     EXPECT_EQ(whole.err, "");
 }
@@ -400,7 +404,8 @@ TEST_F(FontTool, VectorizeWritesEveryOutline) {
         // All 14 outlines, past the library's 7.
         EXPECT_EQ(std::count(piped.out.begin(), piped.out.end(), 'M'), 14);
     }
-    ToolResult named = run_tool_env(dir, {"vectorize", path("u20001.dm"), "-o", path("r.glif"), "--fit"});
+    ToolResult named =
+        run_tool_env(dir, {"vectorize", path("u20001.dm"), "-o", path("r.glif"), "--fit"});
     ASSERT_EQ(named.status, 0) << named.err;
     EXPECT_EQ(slurp(path("r.glif")), expected_glif(RING, "u20001", 0x20001, true));
     ToolResult bad = run_tool_env(dir, {"vectorize", path("uni4E00.dm"), "-o", path("r.png")});
@@ -420,9 +425,8 @@ TEST_F(FontTool, ExportAllKeepsTheOtherGlyphsOfAGlyphsFolder) {
     ASSERT_EQ(r.status, 0) << r.err;
     // A is kept, 8801's glyph goes into the file the list gives it, 9184's is added.
     EXPECT_EQ(slurp(glyphs + "/contents.plist"),
-              contents_plist({{"A", "A_.glif"},
-                              {"uniE234", "e234-old.glif"},
-                              {"uniE3A1", "uniE_3A_1.glif"}}));
+              contents_plist(
+                  {{"A", "A_.glif"}, {"uniE234", "e234-old.glif"}, {"uniE3A1", "uniE_3A_1.glif"}}));
     EXPECT_EQ(slurp(glyphs + "/A_.glif"), "a");
     EXPECT_TRUE(fs::exists(glyphs + "/e234-old.glif"));
     EXPECT_FALSE(fs::exists(glyphs + "/uniE_234.glif"));
