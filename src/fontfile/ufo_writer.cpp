@@ -193,6 +193,57 @@ const char* const LAYERCONTENTS =
     "<plist version=\"1.0\">\n<array>\n\t<array>\n\t\t<string>public.default</string>\n"
     "\t\t<string>glyphs</string>\n\t</array>\n</array>\n</plist>\n";
 
+bool ascii(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// A CFF font's own names (FamilyName and FullName of its top dict) are
+// ASCII, and ufo2ft takes them from openTypeNamePreferredFamilyName and
+// postscriptFullName. For a family or style name beyond ASCII those two get
+// the ASCII PostScript names, while the name table keeps the real names:
+// styleMapFamilyName for name 1, and name records (which ufo2ft puts before
+// the ones it builds) for the full name (4) and the typographic family (16).
+void cff_safe_names(plist_value& info) {
+    auto text_of = [&](const char* key, const char* fallback) {
+        const plist_value* v = info.find(key);
+        return v && v->type == plist_value::kind::string ? v->text : std::string(fallback);
+    };
+    const std::string family = text_of("familyName", DEFAULT_FAMILY);
+    const std::string style = text_of("styleName", DEFAULT_STYLE);
+    if (ascii(family) && ascii(style)) return;
+    // The PostScript name FAMILY-STYLE in ASCII, as words.
+    std::string full = postscript_font_name(family, style);
+    const std::string ps_family = full.substr(0, full.rfind('-'));
+    for (char& c : full)
+        if (c == '-') c = ' ';
+    info.set("postscriptFullName", plist_value::string_value(full));
+    if (!ascii(family)) {
+        info.set("openTypeNamePreferredFamilyName", plist_value::string_value(ps_family));
+        info.set("styleMapFamilyName", plist_value::string_value(family));
+    }
+    plist_value records = plist_value::array_value();
+    if (const plist_value* old = info.find("openTypeNameRecords"))
+        if (old->type == plist_value::kind::array)
+            for (const plist_value& r : old->items) {
+                const plist_value* id = r.find("nameID");
+                if (!id || (id->text != "4" && id->text != "16")) records.items.push_back(r);
+            }
+    auto record = [&](int id, const std::string& text) {
+        plist_value r = plist_value::dict_value();
+        r.set("nameID", plist_value::integer_value(id));
+        r.set("platformID", plist_value::integer_value(3));
+        r.set("encodingID", plist_value::integer_value(1));
+        r.set("languageID", plist_value::integer_value(0x409));
+        r.set("string", plist_value::string_value(text));
+        records.items.push_back(std::move(r));
+    };
+    record(4, family + " " + style);
+    if (!ascii(family)) record(16, family);
+    info.set("openTypeNameRecords", std::move(records));
+}
+
 // The new content written into the folder dir (a copy of the old UFO, or
 // empty).
 bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>& glyphs,
@@ -269,6 +320,7 @@ bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>&
         info.set("postscriptFontName",
                  plist_value::string_value(postscript_font_name(
                      text_of("familyName", DEFAULT_FAMILY), text_of("styleName", DEFAULT_STYLE))));
+    if (renamed || !info.find("postscriptFullName")) cff_safe_names(info);
     if (!info.find("unitsPerEm")) info.set("unitsPerEm", plist_value::integer_value(256));
     if (!info.find("ascender"))
         info.set("ascender", plist_value::integer_value(settings.baseline_row));

@@ -180,6 +180,24 @@ def main():
             faults.append("%s differs between ufoLib2 and defcon" % name)
     if len(with_lib) != len(sources) + 1 or len(with_defcon) != len(sources) + 1:
         faults.append("%s: %d glyphs, expected %d" % (ufo, len(with_lib), len(sources) + 1))
+    # An update with a Chinese family name: still valid, an ASCII
+    # PostScript name, and fontmake compiles it.
+    run = subprocess.run([tool, "font", sources[0], "--map", map_path, "-o", ufo, "--family",
+                          "\u9f8d\u9ad4", "--style", "Bold"], capture_output=True, text=True)
+    if run.returncode != 0:
+        faults.append("update of %s failed: %s" % (ufo, run.stderr.strip()))
+    updated = ufoLib2.Font.open(ufo, validate=True)
+    defcon.Font(ufo)
+    if updated.info.familyName != "\u9f8d\u9ad4" or not updated.info.postscriptFontName.isascii():
+        faults.append("updated names: %r %r" % (updated.info.familyName,
+                                                updated.info.postscriptFontName))
+    if len(updated) != len(sources) + 1:
+        faults.append("the update lost glyphs: %d" % len(updated))
+    otf = os.path.join(work, "chinese.otf")
+    run = subprocess.run([tool, "font", sources[0], "--map", map_path, "-o", otf, "--family",
+                          "\u9f8d\u9ad4"], capture_output=True, text=True)
+    if run.returncode != 0:
+        faults.append("a Chinese family name: %s" % run.stderr.strip())
     for line in faults:
         print("FAULT:", line)
     return 1 if faults else 0
