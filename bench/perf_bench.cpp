@@ -5,8 +5,8 @@
 // (tests/perf); these are their times.
 #include <benchmark/benchmark.h>
 
-#include "core/open_commands.h"
 #include "fit/fit.h"
+#include "fit/library_rebuild.h"
 #include "model/model.h"
 #include "platform/surface.h"
 #include "render/distance_map.h"

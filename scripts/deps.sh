@@ -20,6 +20,10 @@ GLYPHED_PACKAGES=(
   libpotrace-dev
   potrace
   time
+  help2man
+  bash-completion
+  desktop-file-utils
+  appstream
   # UFO sources and fonts: expat reads property lists and .glif files,
   # fontmake compiles fonts, and the font tests check them with ufoLib2,
   # defcon, FreeType and Pillow

@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "model/model.h"
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/measure_cache.h"
 #include "render/raster.h"
+#include "render/window_cost.h"
 
 const NudgeStep NUDGE_STEPS[9] = {
     {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, 0},
@@ -29,11 +31,16 @@ constexpr int16_t REMOVAL_MIN_LEN = 15;
 inline uint8_t* point_at(int16_t p) { return contours.work_contour + p; }
 
 // Whether step a then step b reaches a displacement no earlier pair in the
-// trial order reached. A later arrival measures the same window as the first
-// and cannot beat the best cost, which is at most that; the shortcuts skip it.
+// trial order reached, other than none at all. A later arrival measures the
+// same window as the first and cannot beat the best cost, which is at most
+// that; no displacement measures the window of the cost the search starts
+// from, which is exact and cannot be below itself. The shortcuts skip both.
 std::array<std::array<bool, 9>, 8> make_first_arrival() {
     std::array<std::array<bool, 9>, 8> first{};
     bool reached[5][5] = {};
+    // The point's own place costs what the window costs now and can never
+    // beat it.
+    reached[2][2] = true;
     for (int a = 0; a < 8; ++a)
         for (int b = 0; b < 9; ++b) {
             const int dx = NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx,
@@ -47,10 +54,14 @@ const std::array<std::array<bool, 9>, 8> first_arrival = make_first_arrival();
 
 // The window cost where it is below limit; where it is not, the shortcuts
 // may stop measuring and give some value at or above limit. Every trial
-// uses a cost only when it is below its threshold.
+// uses a cost only when it is below its threshold. Without the shortcuts
+// (or while a test watches the pixels) every pixel of the drawn window is
+// measured.
 int32_t measure_window_below(int16_t from, int16_t to, int32_t limit) {
-    const MeasureLimit bound(limit);
-    return measure_window(from, to);
+    if (measuring_with_shortcuts()) return window_cost_below(from, to, limit);
+    render_state.fit_cost = 0;
+    draw_contour(MODE_MEASURE, from, to);
+    return render_state.fit_cost;
 }
 
 void remove_point(int16_t p) {
@@ -117,9 +128,7 @@ FitTrial try_removal(int16_t p, int32_t cost) {
 }
 
 int32_t measure_window(int16_t from, int16_t to) {
-    render_state.fit_cost = 0;
-    draw_contour(MODE_MEASURE, from, to);
-    return render_state.fit_cost;
+    return measure_window_below(from, to, std::numeric_limits<int32_t>::max());
 }
 
 FitTrial try_kind_change(int16_t p, int32_t cost) {
@@ -184,7 +193,7 @@ FitTrial nudge_search(int x, int y, int32_t cost, bool skip_repeats, Place place
 FitTrial try_nudge(int16_t p, int32_t cost) {
     uint8_t* pt = point_at(p);
     const int x = pt[1], y = pt[2];
-    if (fast_measure_active) {
+    if (measuring_with_shortcuts()) {
         // Each candidate costs only the segments that read the point.
         MovedPointWindow window(p);
         return nudge_search(

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <iconv.h>
 
+#include "fontfile/export_glif.h"
 #include "fontfile/curves.h"
-#include "fontfile/export.h"
 #include "fontfile/export_number.h"
 #include "fontfile/placed_documents.h"
 
@@ -65,7 +65,7 @@ std::optional<uint32_t> decode(const char* charset, const unsigned char bytes[2]
 }
 }  // namespace
 
-std::string glif_placed_document(const std::vector<placed_contour>& contours,
+std::string glif_placed_document(const std::vector<placed_contour>& outlines,
                                  const std::string& name, std::optional<uint32_t> unicode,
                                  int baseline_row, glif_numbers numbers) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"" +
@@ -77,7 +77,7 @@ std::string glif_placed_document(const std::vector<placed_contour>& contours,
         out += std::string("  <unicode hex=\"") + hex + "\"/>\n";
     }
     out += "  <outline>\n";
-    for (const placed_contour& c : contours) {
+    for (const placed_contour& c : outlines) {
         const std::vector<curve_segment>& curves = c.segments;
         const size_t n = curves.size();
         if (n == 0) continue;
@@ -97,10 +97,10 @@ std::string glif_placed_document(const std::vector<placed_contour>& contours,
     return out;
 }
 
-std::string glif_document(const glyph_contours& contours, const std::string& name,
+std::string glif_document(const glyph_contours& outlines, const std::string& name,
                           std::optional<uint32_t> unicode, int baseline_row) {
     std::vector<placed_contour> placed;
-    for (const std::vector<control_point>& pts : contours)
+    for (const std::vector<control_point>& pts : outlines)
         placed.push_back(place_contour(pts, outline_place::drawn));
     return glif_placed_document(placed, name, unicode, baseline_row);
 }

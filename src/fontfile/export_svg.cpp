@@ -1,7 +1,7 @@
 #include <cstdio>
 
+#include "fontfile/export_svg.h"
 #include "fontfile/curves.h"
-#include "fontfile/export.h"
 #include "fontfile/export_number.h"
 #include "fontfile/placed_documents.h"
 
@@ -12,12 +12,13 @@ const char* const KIND_COLOURS[4] = {"#0000aa", "#00aa00", "#00aaaa", "#aa0000"}
 std::string xy(curve_point p) { return export_number(p.x) + " " + export_number(p.y); }
 }  // namespace
 
-std::string svg_path_data(const std::vector<placed_contour>& contours) {
+std::string svg_path_data(const std::vector<placed_contour>& outlines) {
     std::string d;
-    for (const placed_contour& c : contours) {
+    for (const placed_contour& c : outlines) {
         if (c.segments.empty()) continue;
         if (!d.empty()) d += ' ';
-        d += "M" + xy(c.segments[0].from);
+        d += 'M';
+        d += xy(c.segments[0].from);
         for (const curve_segment& s : c.segments) {
             switch (s.kind) {
                 case curve_kind::line:
@@ -45,18 +46,18 @@ std::string svg_head(const std::string& path_data) {
 }
 }  // namespace
 
-std::string svg_placed_document(const std::vector<placed_contour>& contours) {
-    return svg_head(svg_path_data(contours)) + "</svg>\n";
+std::string svg_placed_document(const std::vector<placed_contour>& outlines) {
+    return svg_head(svg_path_data(outlines)) + "</svg>\n";
 }
 
-std::string svg_document(const glyph_contours& contours, bool show_points) {
+std::string svg_document(const glyph_contours& outlines, bool show_points) {
     std::vector<placed_contour> placed;
-    for (const std::vector<control_point>& pts : contours)
+    for (const std::vector<control_point>& pts : outlines)
         placed.push_back(place_contour(pts, outline_place::drawn));
     std::string out = svg_head(svg_path_data(placed));
     if (show_points) {
         out += "  <g stroke=\"none\">\n";
-        for (const std::vector<control_point>& pts : contours)
+        for (const std::vector<control_point>& pts : outlines)
             for (const control_point& p : pts)
                 out += "    <circle cx=\"" + std::to_string(p.x) + "\" cy=\"" +
                        std::to_string(p.y) + "\" r=\"1.5\" fill=\"" +

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "model/model.h"
-#include "fontfile/export.h"
+#include "fontfile/export_glif.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
 #include "fontfile/glyph_outlines.h"
@@ -112,9 +112,9 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                     g.name =
                         m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
                     g.origin = source + ": code " + std::to_string(code);
-                    glyph_contours contours;
-                    for (const font_contour& c : ch.contours) contours.push_back(c.points);
-                    g.glif = glif_placed_document(place_glyph(contours, o.place), g.name, g.unicode,
+                    glyph_contours outlines;
+                    for (const font_contour& c : ch.contours) outlines.push_back(c.points);
+                    g.glif = glif_placed_document(place_glyph(outlines, o.place), g.name, g.unicode,
                                                   o.baseline_row, glif_numbers::binary_256);
                     if (!add(std::move(g))) return false;
                 }
@@ -157,9 +157,10 @@ std::string find_on_path(const std::string& program, const std::string& path_var
     while (at <= path_variable.size()) {
         size_t end = path_variable.find(':', at);
         if (end == std::string::npos) end = path_variable.size();
-        std::string dir = path_variable.substr(at, end - at);
-        if (dir.empty()) dir = ".";
-        std::string candidate = dir + "/" + program;
+        // An empty entry is the current folder.
+        std::string candidate = end > at ? path_variable.substr(at, end - at) : std::string(1, '.');
+        candidate += '/';
+        candidate += program;
         struct stat st;
         if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             ::access(candidate.c_str(), X_OK) == 0)
@@ -175,9 +176,10 @@ fontmake_result run_fontmake(const std::string& program, const std::string& ufo,
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target = fs::absolute(out, ec);
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string() +
-        (otf ? ".otf" : ".ttf");
+    std::string scratch_name = std::string(1, '.');
+    scratch_name += target.filename().string();
+    scratch_name += otf ? ".XXXXXX.otf" : ".XXXXXX.ttf";
+    const std::string pattern = (target.parent_path() / scratch_name).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int tmp_fd = ::mkstemps(name.data(), 4);
@@ -246,14 +248,14 @@ fontmake_result run_fontmake(const std::string& program, const std::string& ufo,
     if (font) std::fclose(font);
     if (!font_ok) {
         if (exited_ok)
-            r.messages +=
-                "fontmake wrote no " + std::string(otf ? "CFF" : "TrueType") + " OpenType font\n";
+            r.messages += std::string(otf ? "fontmake wrote no CFF OpenType font\n"
+                                          : "fontmake wrote no TrueType OpenType font\n");
         else if (WIFEXITED(status))
-            r.messages +=
-                "fontmake exited with status " + std::to_string(WEXITSTATUS(status)) + "\n";
+            r.messages += std::string("fontmake exited with status ") +
+                          std::to_string(WEXITSTATUS(status)) + "\n";
         else
-            r.messages +=
-                "fontmake was killed by signal " + std::to_string(WTERMSIG(status)) + "\n";
+            r.messages += std::string("fontmake was killed by signal ") +
+                          std::to_string(WTERMSIG(status)) + "\n";
         ::unlink(tmp.c_str());
         return r;
     }

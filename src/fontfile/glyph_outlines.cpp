@@ -17,9 +17,9 @@ glyph_contours trace_glyph_outlines(bool fit) {
     return out;
 }
 
-std::vector<placed_contour> place_glyph(const glyph_contours& contours, outline_place place) {
+std::vector<placed_contour> place_glyph(const glyph_contours& outlines, outline_place place) {
     std::vector<placed_contour> out;
-    out.reserve(contours.size());
-    for (const std::vector<control_point>& c : contours) out.push_back(place_contour(c, place));
+    out.reserve(outlines.size());
+    for (const std::vector<control_point>& c : outlines) out.push_back(place_contour(c, place));
     return out;
 }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "model/model.h"
-#include "fontfile/export.h"
+#include "fontfile/curves.h"
 #include "fontfile/outline_offset.h"
 
 // Traces glyph_bitmap (whose traced marks it leaves set) into contours.
 glyph_contours trace_glyph_outlines(bool fit);
 
 // The contours placed for a font.
-std::vector<placed_contour> place_glyph(const glyph_contours& contours, outline_place place);
+std::vector<placed_contour> place_glyph(const glyph_contours& outlines, outline_place place);

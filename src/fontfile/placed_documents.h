@@ -11,10 +11,10 @@
 #include "fontfile/outline_offset.h"
 
 // The SVG path data: one closed subpath per contour.
-std::string svg_path_data(const std::vector<placed_contour>& contours);
+std::string svg_path_data(const std::vector<placed_contour>& outlines);
 
 // The SVG document of svg_document without the point overlay.
-std::string svg_placed_document(const std::vector<placed_contour>& contours);
+std::string svg_placed_document(const std::vector<placed_contour>& outlines);
 
 // How coordinates are written: with four decimals as export writes them,
 // or as the nearest multiple of 1/256 in full. A font compiler that stores
@@ -26,7 +26,7 @@ enum class glif_numbers { four_decimals, binary_256 };
 // The .glif (format 2) of glif_document: y flipped, grid row baseline_row
 // at y = 0; each on-curve point carries the type of the segment arriving at
 // it and its smooth flag.
-std::string glif_placed_document(const std::vector<placed_contour>& contours,
+std::string glif_placed_document(const std::vector<placed_contour>& outlines,
                                  const std::string& name, std::optional<uint32_t> unicode,
                                  int baseline_row,
                                  glif_numbers numbers = glif_numbers::four_decimals);

@@ -4,7 +4,7 @@
 #include <expat.h>
 #include <memory>
 
-#include "fontfile/export.h"
+#include "fontfile/export_glif.h"
 
 plist_value plist_value::string_value(std::string s) {
     plist_value v;
@@ -168,7 +168,7 @@ void XMLCALL on_end(void* user, const XML_Char* name) {
             if (v.text.empty() || (v.type == plist_value::kind::integer
                                        ? (std::strtoll(v.text.c_str(), &end, 10), *end != 0)
                                        : (std::strtod(v.text.c_str(), &end), *end != 0)))
-                return s->fail("<" + std::string(t) + "> '" + v.text + "' is not a number");
+                return s->fail(std::string(t) + " '" + v.text + "' is not a number");
         }
         s->add(std::move(v));
         return;

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fontfile/export.h"
+#include "fontfile/export_glif.h"
 #include "fontfile/plist.h"
 #include "platform/file_lock.h"
 

@@ -1,27 +1,29 @@
 // The one place the editor waits for the user: keyboard and mouse become a
 // single stream of key codes. Pointer motion, right-button drags and the
-// two-button deletion band are carried out here and reported as 0.
+// two-button deletion band are carried out here, reported to the hooks and
+// returned as 0.
 #include "input/events.h"
 
 #include <cstdlib>
 
-#include "core/command_codes.h"
-#include "core/commands.h"
 #include "input/drag.h"
-#include "input/hit_test.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "model/model.h"
 #include "platform/keyboard.h"
 #include "render/raster.h"
-#include "ui/menu.h"
-#include "ui/panel.h"
 
 namespace {
+
+EventHooks hooks{};
 
 constexpr uint16_t BUTTONS_LEFT = 1;
 constexpr uint16_t BUTTONS_RIGHT = 2;
 constexpr uint16_t BUTTONS_BOTH = 3;
+
+HitArea hit(HitMode mode, int16_t& index) {
+    return hooks.hit_test ? hooks.hit_test(mode, index) : HitArea::None;
+}
 
 // Reads the pointer until the button state is no longer `held`.
 void await_release_of(uint16_t held) {
@@ -32,21 +34,21 @@ void await_release_of(uint16_t held) {
 
 int16_t left_click_in_work_focus(int16_t x, int16_t y) {
     int16_t title = 0;
-    switch (hit_test(0, title)) {
-        case 2:
-            draw_restore_button(0);
+    switch (hit(HitMode::WorkFocus, title)) {
+        case HitArea::RestoreButton:
+            if (hooks.draw_restore_button) hooks.draw_restore_button(0);
             await_release_of(BUTTONS_LEFT);
-            draw_restore_button(1);
+            if (hooks.draw_restore_button) hooks.draw_restore_button(1);
             return KEY_ALT_R;
-        case 1:
+        case HitArea::WorkArea:
             // The click position is no motion afterwards.
             contours.mouse_y = y;
             contours.mouse_x = x;
             await_release_of(BUTTONS_LEFT);
             return KEY_ENTER;
-        case 3:
+        case HitArea::MenuTitle:
             await_release_of(BUTTONS_LEFT);
-            return menu_table[title].hot_key;
+            return hooks.menu_title_key ? hooks.menu_title_key(title) : 0;
         default:
             await_release_of(BUTTONS_LEFT);
             return 0;
@@ -54,10 +56,10 @@ int16_t left_click_in_work_focus(int16_t x, int16_t y) {
 }
 
 int16_t left_click_in_menu_focus(int16_t menu) {
-    int16_t m = menu;
-    const int16_t item = hit_test(1, m);
+    int16_t item = menu;
+    const HitArea area = hit(HitMode::MenuFocus, item);
     await_release_of(BUTTONS_LEFT);
-    if (item == -1) return KEY_ESC;
+    if (area == HitArea::None) return KEY_ESC;
     menu_state.menu_prev_item = item;
     menu_state.menu_cur_item = item;
     return KEY_ENTER;
@@ -81,6 +83,8 @@ int16_t nearest_point(int16_t gx, int16_t gy, int16_t fallback) {
 
 }  // namespace
 
+void set_event_hooks(const EventHooks& h) { hooks = h; }
+
 int16_t get_event(int16_t menu) {
     for (;;) {
         if (console_key_ready()) {
@@ -98,7 +102,7 @@ int16_t get_event(int16_t menu) {
         if (mouse_regs.bx == BUTTONS_LEFT)
             return work_focus ? left_click_in_work_focus(x, y) : left_click_in_menu_focus(menu);
         if (mouse_regs.bx == BUTTONS_RIGHT && work_focus) {
-            drag_point();
+            drag_point(hooks.point_dragged);
             return 0;
         }
         if (mouse_regs.bx == BUTTONS_BOTH && work_focus) {
@@ -118,7 +122,7 @@ int16_t get_event(int16_t menu) {
         if (nearest == contours.cur_point) return 0;
         contours.cur_point = nearest;
         interaction.last_key = 0;
-        run_command(CMD_SELECT_POINT);
+        if (hooks.point_chosen) hooks.point_chosen();
         return 0;
     }
 }

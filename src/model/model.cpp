@@ -50,6 +50,11 @@ void reset_model() {
     }
 }
 
+void take_undo_copy() {
+    std::memcpy(contours.undo_contour, contours.work_contour, contours.work_len);
+    contours.undo_len = contours.work_len;
+}
+
 namespace {
 // The state is valid from the first instruction on, as static data would be.
 struct InitialState {

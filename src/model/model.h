@@ -128,6 +128,9 @@ extern const control_point default_contour[8];
 // Every piece of state above back to its start value.
 void reset_model();
 
+// Undo copy: work contour into undo contour, lengths included.
+void take_undo_copy();
+
 // Start of library slot n (1..8).
 inline uint8_t* library_slot(int n) { return &library.stroke_library[(n - 1) * SLOT_SIZE]; }
 

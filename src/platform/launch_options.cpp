@@ -7,7 +7,7 @@
 #include "glyphed_version.h"
 
 const char* const LAUNCH_USAGE =
-    "usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
+    "Usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
     "...] [--scale N]";
 
 namespace {
@@ -23,7 +23,10 @@ class LaunchFormatter : public CLI::Formatter {
 // The launcher's options, bound to `out`. Help and version are plain flags:
 // the caller prints them, so parsing stays free of output.
 std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string>& drives) {
-    auto app = std::make_unique<CLI::App>("The glyph outline editor.", "glyphed");
+    auto app = std::make_unique<CLI::App>(
+        "The editor of Chinese glyph outlines: it traces a scan or a dot-matrix glyph, fits "
+        "curves, lets the points be moved, added and deleted, and saves into font outline files.",
+        "glyphed");
     app->formatter(std::make_shared<LaunchFormatter>());
     app->set_help_flag();
     app->add_flag("-h,--help", out.help, "Print this help and exit");

@@ -17,7 +17,7 @@ struct LaunchOptions {
     bool check_invariants = false;  // headless: the state checks at every wait and at the end
 };
 
-// The synopsis line, "usage: glyphed ...".
+// The synopsis line, "Usage: glyphed ...".
 extern const char* const LAUNCH_USAGE;
 
 // The text --help prints: the synopsis and every option.

@@ -18,16 +18,18 @@ namespace {
     X(SDL_ClearError)                                                                              \
     X(SDL_CloseAudioDevice)                                                                        \
     X(SDL_CreateRenderer)                                                                          \
-    X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_Delay) X(SDL_DestroyRenderer)                   \
-        X(SDL_DestroyTexture) X(SDL_DestroyWindow) X(SDL_GetDisplayUsableBounds) X(SDL_GetError)   \
-            X(SDL_GetModState) X(SDL_GetQueuedAudioSize) X(SDL_GetTicks) X(SDL_GetWindowFlags)     \
-                X(SDL_Init) X(SDL_InitSubSystem) X(SDL_LockTexture) X(SDL_OpenAudioDevice)         \
-                    X(SDL_PauseAudioDevice) X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_QueueAudio)    \
-                        X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)      \
-                            X(SDL_RenderSetIntegerScale) X(SDL_RenderSetLogicalSize)               \
-                                X(SDL_SetRenderDrawColor) X(SDL_SetWindowFullscreen)               \
-                                    X(SDL_ShowCursor) X(SDL_UnlockTexture) X(SDL_WaitEventTimeout) \
-                                        X(SDL_WarpMouseInWindow)
+    X(SDL_CreateTexture)                                                                           \
+    X(SDL_CreateWindow)                                                                            \
+    X(SDL_Delay)                                                                                   \
+    X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow)                              \
+        X(SDL_GetDisplayUsableBounds) X(SDL_GetError) X(SDL_GetModState) X(SDL_GetQueuedAudioSize) \
+            X(SDL_GetTicks) X(SDL_GetWindowFlags) X(SDL_Init) X(SDL_InitSubSystem)                 \
+                X(SDL_LockTexture) X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) X(SDL_PollEvent) \
+                    X(SDL_PushEvent) X(SDL_QueueAudio) X(SDL_Quit) X(SDL_RenderClear)              \
+                        X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_RenderSetIntegerScale)        \
+                            X(SDL_RenderSetLogicalSize) X(SDL_SetRenderDrawColor)                  \
+                                X(SDL_SetWindowFullscreen) X(SDL_ShowCursor) X(SDL_UnlockTexture)  \
+                                    X(SDL_WaitEventTimeout) X(SDL_WarpMouseInWindow)
 
 struct Table {
 #define GLYPHED_SDL_ENTRY(name) decltype(&::name) name = nullptr;

@@ -9,7 +9,6 @@
 
 bool fast_measure_enabled = true;
 bool fast_measure_active = false;
-int32_t measure_limit = std::numeric_limits<int32_t>::max();
 
 namespace measure_cache_detail {
 Entry entries[1 << SLOT_BITS];

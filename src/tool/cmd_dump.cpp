@@ -6,7 +6,9 @@
 
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
+#include "fontfile/fontfile.h"
 #include "tool/options.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
@@ -30,12 +32,13 @@ struct DumpOptions {
 int run_dump(const DumpOptions& o) {
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!read_whole_file(o.file, bytes, reason))
-        return tool_fail("%s: %s", o.file.c_str(), reason.c_str());
+    const std::string label = stream_label(o.file, false);
+    if (!read_tool_input(o.file, size_t(FONT_FILE_MAX_SIZE), bytes, reason))
+        return tool_fail("%s: %s", label.c_str(), reason.c_str());
     std::vector<font_character> characters;
     font_file_error error;
     if (!read_font_file(bytes.data(), bytes.size(), characters, error))
-        return tool_fail("%s", describe_font_error(o.file, error).c_str());
+        return tool_fail("%s", describe_font_error(label, error).c_str());
     if (o.code) {
         print_character(characters[size_t(char_index_of(o.code))]);
     } else {
@@ -46,11 +49,15 @@ int run_dump(const DumpOptions& o) {
 }
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(
-    dump, "dump", "Print the directory entries and control points of a font outline file",
-    "dump FONTFILE [CODE]", [](CLI::App& cmd) -> ToolRun {
-        auto o = std::make_shared<DumpOptions>();
-        cmd.add_option("FONTFILE", o->file, "The font outline file")->required()->type_name("");
-        add_code_option(cmd, "CODE", o->code, "Only this character (default: every saved one)");
-        return [o] { return run_dump(*o); };
-    });
+GLYPHED_TOOL_COMMAND(dump, "dump",
+                     "Print the directory entries and control points of a font outline file",
+                     "dump FONTFILE [CODE]", [](CLI::App& cmd) -> ToolRun {
+                         auto o = std::make_shared<DumpOptions>();
+                         cmd.add_option("FONTFILE", o->file,
+                                        "The font outline file (-: standard input)")
+                             ->required()
+                             ->type_name("");
+                         add_code_option(cmd, "CODE", o->code,
+                                         "Only this character (default: every saved one)");
+                         return [o] { return run_dump(*o); };
+                     });

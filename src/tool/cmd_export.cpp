@@ -9,13 +9,16 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "fontfile/export.h"
+#include "fontfile/curves.h"
+#include "fontfile/export_glif.h"
+#include "fontfile/export_svg.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
+#include "fontfile/fontfile.h"
 #include "fontfile/plist.h"
-#include "platform/atomic_file.h"
 #include "platform/checked_open.h"
 #include "tool/options.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
@@ -51,36 +54,35 @@ glyph_contours contours_of(const font_character& ch) {
     return out;
 }
 
-// Every document is written all-or-nothing: a full disk leaves the old one.
-bool write_text(const std::string& path, const std::string& text) {
-    std::string reason;
-    if (write_own_file(path, text, reason)) return true;
-    tool_fail("cannot write %s: %s", path.c_str(), reason.c_str());
-    return false;
-}
-
 int run_export(const ExportOptions& o) {
     if (const char* message = conflict(o)) return tool_usage_error("%s", message);
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!read_whole_file(o.font_file, bytes, reason))
-        return tool_fail("%s: %s", o.font_file.c_str(), reason.c_str());
+    const std::string label = stream_label(o.font_file, false);
+    if (!read_tool_input(o.font_file, size_t(FONT_FILE_MAX_SIZE), bytes, reason))
+        return tool_fail("%s: %s", label.c_str(), reason.c_str());
     // Every character is checked before anything is written.
     std::vector<font_character> characters;
     font_file_error error;
     if (!read_font_file(bytes.data(), bytes.size(), characters, error))
-        return tool_fail("%s", describe_font_error(o.font_file, error).c_str());
+        return tool_fail("%s", describe_font_error(label, error).c_str());
 
     if (!o.all) {
         const font_character& ch = characters[size_t(char_index_of(o.code))];
-        if (!o.svg.empty())
-            return write_text(o.svg, svg_document(contours_of(ch), o.points)) ? 0 : 1;
-        std::optional<uint32_t> unicode =
-            o.unicode >= 0 ? std::optional<uint32_t>(uint32_t(o.unicode)) : unicode_of_code(o.code);
-        std::string name = o.name.empty() ? default_glyph_name(o.code, unicode) : o.name;
-        return write_text(o.glif, glif_document(contours_of(ch), name, unicode, int(o.baseline)))
-                   ? 0
-                   : 1;
+        bool written;
+        if (!o.svg.empty()) {
+            written = write_tool_output(o.svg, svg_document(contours_of(ch), o.points));
+        } else {
+            std::optional<uint32_t> unicode = o.unicode >= 0
+                                                  ? std::optional<uint32_t>(uint32_t(o.unicode))
+                                                  : unicode_of_code(o.code);
+            std::string name = o.name.empty() ? default_glyph_name(o.code, unicode) : o.name;
+            written = write_tool_output(
+                o.glif, glif_document(contours_of(ch), name, unicode, int(o.baseline)));
+        }
+        if (!written) return TOOL_FAILURE;
+        if (ch.contours.empty()) return tool_empty_result("code %d has no contours", o.code);
+        return 0;
     }
 
     if (::mkdir(o.glif_dir.c_str(), 0777) != 0 && errno != EEXIST)
@@ -107,16 +109,17 @@ int run_export(const ExportOptions& o) {
         std::string name = default_glyph_name(code, unicode);
         const plist_value* known = merged.find(name);
         std::string file = known ? known->text : glif_file_name(name);
-        if (!write_text(o.glif_dir + "/" + file,
-                        glif_document(contours_of(ch), name, unicode, int(o.baseline))))
-            return 1;
+        if (!write_tool_output(o.glif_dir + "/" + file,
+                               glif_document(contours_of(ch), name, unicode, int(o.baseline))))
+            return TOOL_FAILURE;
         if (!known) merged.set(name, plist_value::string_value(file));
         ++written;
     }
     std::vector<std::pair<std::string, std::string>> contents;
     for (const auto& [name, file] : merged.entries) contents.emplace_back(name, file.text);
-    if (!write_text(contents_path, contents_plist(contents))) return 1;
+    if (!write_tool_output(contents_path, contents_plist(contents))) return TOOL_FAILURE;
     std::printf("%zu glyphs\n", written);
+    if (written == 0) return tool_empty_result("no character has contours");
     return 0;
 }
 
@@ -131,14 +134,15 @@ GLYPHED_TOOL_COMMAND(
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<ExportOptions>();
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
-        cmd.add_option("FONTFILE", o->font_file, "The font outline file")
+        cmd.add_option("FONTFILE", o->font_file, "The font outline file (-: standard input)")
             ->required()
             ->type_name("");
         add_code_option(cmd, "CODE", o->code, "The character to export");
-        cmd.add_option("--svg", o->svg, "Write the character as an SVG document")
+        cmd.add_option("--svg", o->svg,
+                       "Write the character as an SVG document (-: standard output)")
             ->type_name("OUT.svg")
             ->check(not_empty);
-        cmd.add_option("--glif", o->glif, "Write the character as a UFO .glif")
+        cmd.add_option("--glif", o->glif, "Write the character as a UFO .glif (-: standard output)")
             ->type_name("OUT.glif")
             ->check(not_empty);
         cmd.add_flag("--all", o->all, "Export every saved character");

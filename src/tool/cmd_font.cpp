@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fontfile/code_map.h"
-#include "fontfile/export.h"
+#include "fontfile/export_glif.h"
 #include "fontfile/font_build.h"
 #include "platform/checked_open.h"
 #include "fontfile/ufo_writer.h"

@@ -1,15 +1,14 @@
 // glyphed-tool resample: the editor's BMP reading and resampling on the
 // command line; the grid is written as a dot-matrix file.
-#include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "image/resample.h"
-#include "image/scan_file.h"
+#include "tool/glyph_input.h"
 #include "tool/options.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
@@ -31,31 +30,12 @@ struct ResampleOptions {
 };
 
 int run_resample(const ResampleOptions& o) {
-    const char* input = o.input.c_str();
-    const char* output = o.output.c_str();
-    FILE* file = std::fopen(input, "rb");
-    if (!file) return tool_fail("%s: %s", input, std::strerror(errno));
-    ScanFile scan;
-    const ScanCheck check = read_scan_header(file, scan);
-    if (check != ScanCheck::Ok) {
-        std::fclose(file);
-        return tool_fail("%s: %s", input, describe_scan_check(check));
-    }
     static uint8_t bitmap[65536];
-    const FrameCheck frame_check = resample_scan(scan, o.frame, bitmap);
-    std::fclose(file);
-    if (frame_check != FrameCheck::Ok)
-        return tool_fail("%s: %s", input, describe_frame_check(frame_check));
-
+    std::string reason;
+    if (!read_scan_input(o.input, o.frame, bitmap, reason))
+        return tool_fail("%s: %s", stream_label(o.input, false).c_str(), reason.c_str());
     const std::vector<uint8_t> bytes = matrix_bytes(bitmap);
-    FILE* out = std::fopen(output, "wb");
-    if (!out) return tool_fail("%s: %s", output, std::strerror(errno));
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) {
-        std::remove(output);
-        return tool_fail("%s: write failed", output);
-    }
-    return 0;
+    return write_tool_output(o.output, bytes.data(), bytes.size()) ? 0 : 1;
 }
 
 }  // namespace
@@ -66,7 +46,7 @@ GLYPHED_TOOL_COMMAND(
         auto o = std::make_shared<ResampleOptions>();
         cmd.add_option("FILE.bmp", o->input, "The scan (a BMP file)")->required()->type_name("");
         add_corners_option(cmd, o->frame)->required();
-        cmd.add_option("-o", o->output, "The dot-matrix file to write")
+        cmd.add_option("-o", o->output, "The dot-matrix file to write (-: standard output)")
             ->required()
             ->type_name("OUT");
         return [o] { return run_resample(*o); };

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "fontfile/code_map.h"
-#include "fontfile/export.h"
+#include "fontfile/export_glif.h"
 #include "fontfile/font_build.h"
 #include "fontfile/font_store.h"
 #include "fontfile/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
-#include "platform/atomic_file.h"
-#include "platform/checked_open.h"
 #include "tool/options.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
@@ -32,12 +31,6 @@ bool ends_with(const std::string& s, const char* tail) {
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
-// The bytes of the input: a file, or standard input for "-".
-bool read_input(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
-    if (path == "-") return read_stream_limited(stdin, MAX_SOURCE_SIZE, bytes, reason);
-    return read_file_checked(path, MAX_SOURCE_SIZE, bytes, reason);
-}
-
 int run_vectorize(const VectorizeOptions& o) {
     std::string format = o.format;
     if (format.empty()) {
@@ -50,19 +43,20 @@ int run_vectorize(const VectorizeOptions& o) {
 
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!read_input(o.input, bytes, reason))
-        return tool_fail("%s: %s", o.input.c_str(), reason.c_str());
+    const std::string label = stream_label(o.input, false);
+    if (!read_tool_input(o.input, MAX_SOURCE_SIZE, bytes, reason))
+        return tool_fail("%s: %s", label.c_str(), reason.c_str());
     switch (kind_of_source(bytes)) {
         case source_kind::picture:
-            return tool_fail("%s: pictures are not read yet", o.input.c_str());
+            return tool_fail("%s: pictures are not read yet", label.c_str());
         case source_kind::dot_matrix:
             break;
         default:
             return tool_fail("%s: %zu bytes: not a dot-matrix file (from 8,165 bytes)",
-                             o.input.c_str(), bytes.size());
+                             label.c_str(), bytes.size());
     }
     if (!read_dot_matrix_bytes(bytes))
-        return tool_fail("%s: not a readable dot-matrix file", o.input.c_str());
+        return tool_fail("%s: not a readable dot-matrix file", label.c_str());
 
     std::vector<placed_contour> placed =
         place_glyph(trace_glyph_outlines(o.fit),
@@ -78,14 +72,8 @@ int run_vectorize(const VectorizeOptions& o) {
         text =
             glif_placed_document(placed, name, unicode, int(o.baseline), glif_numbers::binary_256);
     }
-    if (o.out == "-") {
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-            std::fflush(stdout) != 0)
-            return tool_fail("cannot write to standard output");
-        return 0;
-    }
-    if (!write_own_file(o.out, text, reason))
-        return tool_fail("cannot write %s: %s", o.out.c_str(), reason.c_str());
+    if (!write_tool_output(o.out, text)) return TOOL_FAILURE;
+    if (placed.empty()) return tool_empty_result("no outline traced");
     return 0;
 }
 

@@ -1,4 +1,5 @@
 // glyphed-tool: the editor's algorithms on the command line.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -20,11 +21,11 @@ std::vector<ToolCommand>& commands() {
 
 const ToolCommand* current = nullptr;
 
-// "usage: glyphed-tool LINE" for each line of a synopsis, the later lines
-// indented to match (or all behind `indent`, when given).
+// "Usage: glyphed-tool LINE" for the first line of a synopsis and
+// "   or: glyphed-tool LINE" for the others (or each behind `indent`).
 std::string usage_lines(const char* synopsis, const char* indent = nullptr) {
     std::string out;
-    const char* prefix = indent ? indent : "usage: ";
+    const char* prefix = indent ? indent : "Usage: ";
     for (const char* line = synopsis; *line;) {
         const char* end = std::strchr(line, '\n');
         const size_t len = end ? size_t(end - line) : std::strlen(line);
@@ -32,25 +33,39 @@ std::string usage_lines(const char* synopsis, const char* indent = nullptr) {
         out += "glyphed-tool ";
         out.append(line, len);
         out += '\n';
-        prefix = indent ? indent : "       ";
+        prefix = indent ? indent : "   or: ";
         line += len + (end ? 1 : 0);
     }
     return out;
 }
 
-// Help shows the command's own synopsis in place of CLI11's generic line,
-// and --help-all gives each command's whole help (the manual page is made
-// from it).
+// Help starts with the synopsis (the command's own in place of CLI11's
+// generic line) and the summary under it; --help-all gives each command's
+// whole help under a heading of its own, which help2man turns into the
+// manual page's sections.
 class ToolFormatter : public CLI::Formatter {
   public:
     std::string make_usage(const CLI::App* app, std::string) const override {
+        std::string usage;
         for (const ToolCommand& c : commands())
-            if (app->get_name() == c.name) return usage_lines(c.synopsis);
-        return "usage: glyphed-tool COMMAND [OPTIONS] ...\n"
-               "       glyphed-tool COMMAND --help\n";
+            if (app->get_name() == c.name) usage = usage_lines(c.synopsis);
+        if (usage.empty())
+            usage =
+                "Usage: glyphed-tool COMMAND [OPTIONS] ...\n"
+                "   or: glyphed-tool COMMAND --help\n";
+        return usage + "\n" + app->get_description() + "\n";
     }
+    std::string make_description(const CLI::App*) const override { return ""; }
     std::string make_expanded(const CLI::App* sub) const override {
-        return sub->get_name() + "\n" + make_help(sub, sub->get_name(), CLI::AppFormatMode::Normal);
+        std::string out = "\n" + sub->get_name() + ":\n";
+        const std::string help = make_help(sub, sub->get_name(), CLI::AppFormatMode::Normal);
+        for (size_t at = 0; at < help.size();) {
+            const size_t end = std::min(help.find('\n', at), help.size());
+            if (end > at) out += "  " + help.substr(at, end - at);
+            out += '\n';
+            at = end + 1;
+        }
+        return out;
     }
 };
 
@@ -62,7 +77,7 @@ void vreport(const char* format, va_list args) {
 }
 
 std::string overview() {
-    std::string out = "usage:\n";
+    std::string out = "Usage:\n";
     for (const ToolCommand& c : commands()) out += usage_lines(c.synopsis, "  ");
     return out;
 }
@@ -78,7 +93,15 @@ int tool_fail(const char* format, ...) {
     va_start(args, format);
     vreport(format, args);
     va_end(args);
-    return 1;
+    return TOOL_FAILURE;
+}
+
+int tool_empty_result(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vreport(format, args);
+    va_end(args);
+    return TOOL_EMPTY_RESULT;
 }
 
 int tool_usage_error(const char* format, ...) {
@@ -87,7 +110,7 @@ int tool_usage_error(const char* format, ...) {
     vreport(format, args);
     va_end(args);
     std::fputs(current ? usage_lines(current->synopsis).c_str() : overview().c_str(), stderr);
-    return 2;
+    return TOOL_USAGE_ERROR;
 }
 
 int main(int argc, char** argv) {
@@ -118,6 +141,8 @@ int main(int argc, char** argv) {
         bool known = false;
         for (const ToolCommand& c : commands()) known = known || !std::strcmp(argv[1], c.name);
         if (!known) return tool_usage_error("unknown command '%s'", argv[1]);
+    } else if (!app.get_option_no_throw(argv[1])) {
+        return tool_usage_error("unknown option '%s' (the command comes first)", argv[1]);
     }
     try {
         app.parse(argc, argv);
@@ -130,8 +155,9 @@ int main(int argc, char** argv) {
     CLI::App* chosen = app.get_subcommands().front();
     current = owners[chosen];
     const int status = runs[chosen]();
-    // Output that cannot be written (a full disk, a closed pipe) is a failure.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return tool_fail("cannot write the standard output");
+    // Output that cannot be written (a full disk, a closed stream) is a
+    // failure, unless the command has said so already.
+    if (status != TOOL_FAILURE && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        return tool_fail("cannot write standard output: %s", std::strerror(errno));
     return status;
 }

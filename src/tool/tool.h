@@ -13,7 +13,7 @@
 //
 // Options are only stored while parsing; nothing is read or written before
 // the run function starts, so --help never has a side effect. A run function
-// returns 0, tool_fail(...) (status 1) or tool_usage_error(...) (status 2).
+// returns 0, tool_fail(...), tool_usage_error(...) or tool_empty_result(...).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -37,13 +37,22 @@ struct ToolCommandRegistration {
 #define GLYPHED_TOOL_COMMAND(id, name, summary, synopsis, setup) \
     static const ToolCommandRegistration tool_command_##id({name, summary, synopsis, setup})
 
+// Exit statuses (the README has the table). 3 is convert's cut glyph.
+constexpr int TOOL_FAILURE = 1;
+constexpr int TOOL_USAGE_ERROR = 2;
+constexpr int TOOL_EMPTY_RESULT = 4;
+
 // The name of the command being run ("glyphed-tool" before one is chosen).
 const char* tool_command_name();
 
-// "glyphed-tool: COMMAND: message" on standard error; returns 1, the status
-// of a failure (a file that cannot be read or written, bad content).
+// "glyphed-tool: COMMAND: message" on standard error; returns TOOL_FAILURE
+// (a file that cannot be read or written, bad content).
 int tool_fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The same line followed by the command's synopsis; returns 2, the status of
-// a usage error found after parsing (options that conflict, a bad value).
+// The same line followed by the command's synopsis; returns TOOL_USAGE_ERROR
+// (options that conflict, found after parsing).
 int tool_usage_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The same line for a result that was written but holds nothing (no outline
+// traced, a character without contours); returns TOOL_EMPTY_RESULT.
+int tool_empty_result(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -7,7 +7,6 @@
 // Everything works in place on the byte array with 16-bit signed counters;
 // products of run lengths wrap at 16 bits like every other value here.
 #include "trace/keypoints.h"
-#include "input/key_codes.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 
 #include <cstdint>
 
-#include "input/key_codes.h"
-
 constexpr uint8_t KEY_MARK = 0x80;
 
 void find_key_points(uint8_t* a, int16_t n);

@@ -10,7 +10,6 @@
 #include <bit>
 #include <cstring>
 
-#include "input/key_codes.h"
 #include "model/model.h"
 #include "platform/console.h"
 #include "render/distance_map.h"

@@ -50,6 +50,7 @@ int16_t trace_outline_stepping(int16_t n);
 // nullptr (the default) writes each to the console, which rings its bell.
 using ChainOverflowReport = void (*)(long count);
 void set_chain_overflow_report(ChainOverflowReport report);
+// The text is kept byte for byte as the editor has always printed it.
 constexpr char CHAIN_OVERFLOW_TEXT[] = "out of aword range\n\a";
 
 // One scan that yields outline 0, 1, 2, ... in turn. When next() has left

@@ -4,6 +4,7 @@
 #include "image/background.h"
 #include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "ui/help.h"
 #include "ui/panel.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 void redraw_after_help() {
     draw_background(1, 256, 256);
-    if (contours.work_len > 0) draw_contour(2, 0, contours.work_len);
+    if (contours.work_len > 0) draw_contour(COLOUR_TRACED, 0, contours.work_len);
     draw_side_panel();
     update_status();
 }

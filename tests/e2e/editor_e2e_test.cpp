@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,9 +21,10 @@ const char* const OCTAGON =
 
 class EditorScript : public ::testing::Test {
   protected:
+    test_support::TempDir temp{"glyphed-e2e"};
     std::string dir;
     void SetUp() override {
-        dir = headless::make_temp_dir();
+        dir = temp.str();
         ASSERT_FALSE(dir.empty());
     }
     headless::RunResult run(const std::string& script, const std::vector<std::string>& args = {}) {

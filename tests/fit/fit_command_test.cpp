@@ -13,6 +13,7 @@
 #include "platform/surface.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
+#include "support/editor_test.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ std::vector<uint8_t> work_area() {
 }
 
 TEST(FitCommand, RedrawsFittedContourAndMovesToFirstPoint) {
-    reset_model();
-    mouse_driver_reset_state();
+    editor_test::reset_editor_state();
     interaction.mouse_present = 1;
     interaction.show_background = 0;
     const std::vector<control_point> target = {
@@ -57,7 +57,7 @@ TEST(FitCommand, RedrawsFittedContourAndMovesToFirstPoint) {
     start_screen();
     set_work(fitted);
     library.contour_source = SRC_TRACED;
-    draw_contour(2, 0, contours.work_len);
+    draw_contour(COLOUR_TRACED, 0, contours.work_len);
     draw_cursor_mark(fitted[0].x, fitted[0].y, COLOUR_CURSOR);
     const std::vector<uint8_t> want = work_area();
 
@@ -65,7 +65,7 @@ TEST(FitCommand, RedrawsFittedContourAndMovesToFirstPoint) {
     // at the third point.
     start_screen();
     set_work(traced);
-    draw_contour(2, 0, contours.work_len);
+    draw_contour(COLOUR_TRACED, 0, contours.work_len);
     contours.cur_point = 6;
     contours.cur_x = traced[2].x;
     contours.cur_y = traced[2].y;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fontfile/child_process.h"
+#include "fontfile/export_glif.h"
 #include "fontfile/font_fixture.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/glyph_outlines.h"
@@ -447,7 +448,7 @@ TEST_F(FontTool, UpdateCutShortLeavesTheUfoAsItWas) {
     // A disk that fills up in the middle of the glyph files.
     std::vector<ufo_glyph> glyphs;
     for (int i = 0; i < 40; ++i)
-        glyphs.push_back(ufo_glyph{"g" + std::to_string(i), 0x4E10 + uint32_t(i),
+        glyphs.push_back(ufo_glyph{std::string("g") + std::to_string(i), 0x4E10 + uint32_t(i),
                                    std::string(4096, ' '), "test"});
     int status = run_in_child([&] {
         if (!limit_file_size(64 * 1024)) return 2;

@@ -2,7 +2,7 @@
 // open would build from the same glyph and the bytes of its save.
 #include <cstdio>
 
-#include "core/open_commands.h"
+#include "fit/library_rebuild.h"
 #include "font_fixture.h"
 #include "image/resample.h"
 #include "image/scan_file.h"
@@ -91,7 +91,8 @@ TEST_F(Convert, ScanIsResampledAndFittedLikeTheOpenCommand) {
     for (int i = 0; i < 4; ++i) {
         if (i) corners += ",";
         corners += std::to_string(bmp_fixtures::SCAN_CORNERS_X[i]);
-        corners += "," + std::to_string(bmp_fixtures::SCAN_CORNERS_Y[i]);
+        corners += ",";
+        corners += std::to_string(bmp_fixtures::SCAN_CORNERS_Y[i]);
     }
     ToolRun run = run_tool(dir, {"convert", "--bmp", path("s.bmp"), "--corners", corners, "--fit",
                                  "--face", "2", "--code", "8801", "--font-dir", dir});

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/library_ops.h"
-#include "core/open_commands.h"
 #include "fit/fit.h"
+#include "fit/library_rebuild.h"
 #include "model/model.h"
 #include "perf/perf_fixtures.h"
 #include "platform/console.h"

@@ -6,13 +6,14 @@
 
 #include "glyphed_version.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 TEST(Launcher, BadOptionPrintsUsageWithStatusTwo) {
     auto r = headless::run_program(GLYPHED_BIN, {"--frobnicate"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: glyphed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Usage: glyphed"), std::string::npos) << r.err;
     r = headless::run_program(GLYPHED_BIN,
                               {"--headless", "--script", "x", "--drive", "C=/nonexistent/dir"});
     EXPECT_EQ(r.status, 2);
@@ -25,14 +26,15 @@ TEST(Launcher, HelpAndVersionGoToStandardOutput) {
     r = headless::run_program(GLYPHED_BIN, {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("usage: glyphed [--headless"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Usage: glyphed [--headless"), std::string::npos) << r.out;
     for (const char* option :
          {"--script", "--check-invariants", "--no-mouse", "--drive", "--scale"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
 TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
-    std::string dir = headless::make_temp_dir();
+    test_support::TempDir temp("glyphed-launcher");
+    const std::string dir = temp.str();
     auto r = headless::run_script("shot a.png\nkey q\nmouse 1 2 sideways\n", {}, dir);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
@@ -44,7 +46,6 @@ TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
     r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "glyphed: cannot read script " + dir + ": it is a folder\n");
-    headless::remove_tree(dir);
 }
 
 TEST(Launcher, AShotOrDumpThatCannotBeWrittenEndsTheRunSayingWhy) {
@@ -70,7 +71,8 @@ TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {
 }
 
 TEST(Launcher, ExampleScriptWritesAShotAndADump) {
-    std::string dir = headless::make_temp_dir();
+    test_support::TempDir temp("glyphed-launcher");
+    const std::string dir = temp.str();
     auto r = headless::run_program(
         GLYPHED_BIN,
         {"--headless", "--script", std::string(GLYPHED_SOURCE_DIR) + "/examples/start.script"},
@@ -87,7 +89,6 @@ TEST(Launcher, ExampleScriptWritesAShotAndADump) {
     EXPECT_EQ(headless::dump_slot(d, 1, &slot), 8);
     EXPECT_EQ(slot, d["work"]);
     EXPECT_EQ(headless::dump_slot(d, 2), 0);
-    headless::remove_tree(dir);
 }
 
 }  // namespace

@@ -10,15 +10,14 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
+#include "support/editor_test.h"
 
 namespace {
 
 class WindowHostTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        keyboard_reset();
-        mouse_driver_reset_state();
-        gfx::set_video_mode(18);
+        editor_test::reset_editor_state();
         // No audio device: the bell must stay silent, never fail.
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
         std::string error;
