@@ -366,32 +366,13 @@ void sync_parent(const std::string& parent) {
     ::close(fd);
 }
 
-// Puts the folder fresh at path. An existing folder is exchanged with it in
-// one step where the file system allows, else moved aside first; the old
-// content ends at fresh's name either way.
+// Puts the folder fresh at path: renamed there when path is new, else
+// swapped with the old folder.
 bool install(const std::string& fresh, const std::string& path, bool existed, std::string& error) {
-    if (!existed) {
-        if (::rename(fresh.c_str(), path.c_str()) == 0) return true;
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    const std::string aside = fresh + ".old";
-    if (::rename(path.c_str(), aside.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (::rename(fresh.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        ::rename(aside.c_str(), path.c_str());
-        return false;
-    }
-    return ::rename(aside.c_str(), fresh.c_str()) == 0 || (fs::remove_all(aside), true);
+    if (existed) return swap_folders(fresh, path, true, error);
+    if (::rename(fresh.c_str(), path.c_str()) == 0) return true;
+    error = path + ": " + std::strerror(errno);
+    return false;
 }
 
 }  // namespace
@@ -409,6 +390,35 @@ std::string postscript_font_name(const std::string& family, const std::string& s
     if (f.empty()) f = DEFAULT_FAMILY;
     std::string name = s.empty() ? f : f + "-" + s;
     return name.substr(0, 63);
+}
+
+bool swap_folders(const std::string& fresh, const std::string& path, bool exchange,
+                  std::string& error) {
+    if (exchange &&
+        ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (exchange && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    // Without the exchange: the old folder aside, the new one in its place,
+    // the old one to the new one's name; a failure in between moves the old
+    // one back.
+    const std::string aside = fresh + ".old";
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::rename(fresh.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        ::rename(aside.c_str(), path.c_str());
+        return false;
+    }
+    if (::rename(aside.c_str(), fresh.c_str()) != 0) {
+        std::error_code ec;
+        fs::remove_all(aside, ec);
+    }
+    return true;
 }
 
 bool glif_unicodes(const std::string& glif, std::vector<uint32_t>& out, std::string& reason) {

@@ -42,5 +42,13 @@ std::string postscript_font_name(const std::string& family, const std::string& s
 bool write_ufo(const std::string& path, const std::vector<ufo_glyph>& glyphs,
                const ufo_settings& settings, std::string& error);
 
+// Puts the folder fresh in the place of the existing folder path; the old
+// content ends at fresh's name. In one step with renameat2(RENAME_EXCHANGE)
+// when exchange is set and the file system has it, else by moving the old
+// folder aside first (for a moment path is missing). False with a reason;
+// then both folders are where they were.
+bool swap_folders(const std::string& fresh, const std::string& path, bool exchange,
+                  std::string& error);
+
 // The Unicode values of a .glif document; false when it is no glyph.
 bool glif_unicodes(const std::string& glif, std::vector<uint32_t>& out, std::string& reason);

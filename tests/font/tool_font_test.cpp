@@ -388,6 +388,16 @@ TEST_F(FontTool, ConvertSaysWhenOutlinesAreLeftOut) {
                                           "--code", "8803", "--font-dir", dir});
     EXPECT_EQ(whole.status, 0);
     EXPECT_EQ(whole.err, "");
+
+    // A batch says it of each glyph it cut and ends with the same status.
+    const std::string list = "8804 " + busy + "\n8805 " + path("uni4E00.dm") + "\n";
+    write_bytes(path("list.txt"), std::vector<uint8_t>(list.begin(), list.end()));
+    ToolResult batch = run_tool_env(
+        dir, {"convert", "--batch", path("list.txt"), "--face", "1", "--font-dir", dir});
+    EXPECT_EQ(batch.status, 3);
+    EXPECT_EQ(batch.err,
+              "stored 7 of 14 outlines (a rebuild keeps at most 7 outlines of at most 80 points "
+              "each)\n");
 }
 
 TEST_F(FontTool, VectorizeWritesEveryOutline) {
@@ -461,6 +471,27 @@ TEST_F(FontTool, UpdateCutShortLeavesTheUfoAsItWas) {
     EXPECT_EQ(snapshot(ufo), before);
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path();
+}
+
+TEST_F(FontTool, FoldersSwapWithAndWithoutTheExchange) {
+    for (bool exchange : {true, false}) {
+        SCOPED_TRACE(exchange);
+        fs::create_directories(path("old.ufo/glyphs"));
+        fs::create_directories(path("new/glyphs"));
+        write_bytes(path("old.ufo/glyphs/a.glif"), {'o'});
+        write_bytes(path("new/glyphs/a.glif"), {'n'});
+        std::string error;
+        ASSERT_TRUE(swap_folders(path("new"), path("old.ufo"), exchange, error)) << error;
+        EXPECT_EQ(slurp(path("old.ufo/glyphs/a.glif")), "n");
+        EXPECT_EQ(slurp(path("new/glyphs/a.glif")), "o");
+        EXPECT_FALSE(fs::exists(path("new.old")));
+        // A folder that is not there to be replaced: nothing moves.
+        fs::remove_all(path("old.ufo"));
+        EXPECT_FALSE(swap_folders(path("new"), path("old.ufo"), exchange, error));
+        EXPECT_EQ(slurp(path("new/glyphs/a.glif")), "o");
+        EXPECT_FALSE(fs::exists(path("old.ufo")));
+        fs::remove_all(path("new"));
+    }
 }
 
 }  // namespace
