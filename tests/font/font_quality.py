@@ -31,7 +31,10 @@ TRACER_LIMITED = {
     "uming-947f": (0.73, 0.81),
     "uming-9b31": (0.91, 0.86),
 }
-VARIANTS = [(), ("--fit",), ("--centre-line",), ("--fit", "--centre-line")]
+# Options of font and the output's extension; the .ttf (fontmake's
+# quadratic curves on whole units) is measured for its figures only.
+VARIANTS = [((), ".otf"), (("--fit",), ".otf"), (("--centre-line",), ".otf"),
+            (("--fit", "--centre-line"), ".otf"), ((), ".ttf"), (("--fit",), ".ttf")]
 
 
 def read_dm(path):
@@ -115,9 +118,9 @@ def main():
 
     faults = []
     figures = {}
-    for variant in VARIANTS:
-        label = " ".join(variant) or "plain"
-        otf = os.path.join(work, "glyphs%s.otf" % "".join(v.strip("-")[0] for v in variant))
+    for variant, ext in VARIANTS:
+        label = (" ".join(variant) or "plain") + ("" if ext == ".otf" else " " + ext)
+        otf = os.path.join(work, "glyphs%s%s" % ("".join(v.strip("-")[0] for v in variant), ext))
         run = subprocess.run([tool, "font"] + sources + ["--map", map_path, "-o", otf] +
                              list(variant), capture_output=True, text=True)
         if run.returncode != 0:
