@@ -39,6 +39,15 @@ GLYPHED_PACKAGES=(
   libdeflate-dev
   libwebp-dev
   liblerc-dev
+  # UFO sources and fonts: expat reads property lists and .glif files,
+  # fontmake compiles fonts, and the font tests check them with ufoLib2,
+  # defcon, FreeType and Pillow
+  libexpat1-dev
+  fontmake
+  python3-ufolib2
+  python3-defcon
+  python3-freetype
+  libfreetype-dev
 )
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206
