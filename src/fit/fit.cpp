@@ -58,7 +58,7 @@ const std::array<std::array<bool, 9>, 8> first_arrival = make_first_arrival();
 // (or while a test watches the pixels) every pixel of the drawn window is
 // measured.
 int32_t measure_window_below(int16_t from, int16_t to, int32_t limit) {
-    if (fast_measure_active && !plot_observer) return window_cost_below(from, to, limit);
+    if (measuring_with_shortcuts()) return window_cost_below(from, to, limit);
     render_state.fit_cost = 0;
     draw_contour(MODE_MEASURE, from, to);
     return render_state.fit_cost;
@@ -193,7 +193,7 @@ FitTrial nudge_search(int x, int y, int32_t cost, bool skip_repeats, Place place
 FitTrial try_nudge(int16_t p, int32_t cost) {
     uint8_t* pt = point_at(p);
     const int x = pt[1], y = pt[2];
-    if (fast_measure_active) {
+    if (measuring_with_shortcuts()) {
         // Each candidate costs only the segments that read the point.
         MovedPointWindow window(p);
         return nudge_search(

@@ -11,6 +11,7 @@
 #include "perf/perf_fixtures.h"
 #include "support/glyph_fixtures.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 class Batch : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = headless::make_temp_dir();
+        dir = tmp.str();
         // Every fixture, a missing file, a short one and a folder among them,
         // and the first fixture once more at the end.
         for (const Case& c : cases()) {
@@ -37,7 +38,6 @@ class Batch : public ::testing::Test {
         inputs.insert(inputs.begin() + 7, dir + "/folder.dm");
         inputs.push_back(good[0]);
     }
-    void TearDown() override { headless::remove_tree(dir); }
 
     static headless::RunResult trace(const std::vector<std::string>& options,
                                      const std::vector<std::string>& files) {
@@ -60,6 +60,7 @@ class Batch : public ::testing::Test {
         return all;
     }
 
+    test_support::TempDir tmp;
     std::string dir;
     std::vector<std::string> good, inputs;
 };

@@ -9,6 +9,7 @@
 
 #include "support/bmp_fixtures.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string golden(const char* name) {
 class ConvertBatch : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = headless::make_temp_dir();
+        dir = tmp.str();
         ASSERT_TRUE(bmp_fixtures::write_file(dir + "/s.bmp", bmp_fixtures::sample_scan()));
         for (int i = 0; i < 4; ++i) {
             if (i) corners += ",";
@@ -32,12 +33,12 @@ class ConvertBatch : public ::testing::Test {
         fs::create_directories(dir + "/one");
         fs::create_directories(dir + "/batch");
     }
-    void TearDown() override { headless::remove_tree(dir); }
 
     static headless::RunResult tool(const std::vector<std::string>& args) {
         return headless::run_program(GLYPHED_TOOL_BIN, args);
     }
 
+    test_support::TempDir tmp;
     std::string dir, corners;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/checked_open.h"
 #include "platform/file_lock.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ int in_child(const std::function<int()>& body) {
 class SafeFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = headless::make_temp_dir();
+        dir_ = temp_.str();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override { headless::remove_tree(dir_); }
+    test_support::TempDir temp_{"glyphed-safe-files"};
     std::string at(const std::string& name) const { return dir_ + "/" + name; }
     std::string dir_;
 };
