@@ -12,12 +12,14 @@ const char* const LAUNCH_USAGE =
 
 namespace {
 
-// Help shows the synopsis in place of CLI11's generic line.
+// Help starts with the synopsis (in place of CLI11's generic line) and the
+// description under it, the order help2man reads.
 class LaunchFormatter : public CLI::Formatter {
   public:
-    std::string make_usage(const CLI::App*, std::string) const override {
-        return std::string(LAUNCH_USAGE) + "\n";
+    std::string make_usage(const CLI::App* app, std::string) const override {
+        return std::string(LAUNCH_USAGE) + "\n\n" + app->get_description() + "\n";
     }
+    std::string make_description(const CLI::App*) const override { return ""; }
 };
 
 // The launcher's options, bound to `out`. Help and version are plain flags:
