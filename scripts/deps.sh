@@ -27,6 +27,27 @@ GLYPHED_PACKAGES=(
   # the window's tests on an X server without a window manager
   xvfb
   xdotool
+  # the picture decoders: libjpeg, libtiff and stb_image; libtiff's
+  # compression libraries give the archives the statically linked tool needs
+  libjpeg-dev
+  libtiff-dev
+  libstb-dev
+  zlib1g-dev
+  libzstd-dev
+  liblzma-dev
+  libjbig-dev
+  libdeflate-dev
+  libwebp-dev
+  liblerc-dev
+  # UFO sources and fonts: expat reads property lists and .glif files,
+  # fontmake compiles fonts, and the font tests check them with ufoLib2,
+  # defcon, FreeType and Pillow
+  libexpat1-dev
+  fontmake
+  python3-ufolib2
+  python3-defcon
+  python3-freetype
+  libfreetype-dev
 )
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206

@@ -206,8 +206,10 @@ int16_t ask_number(const char* prompt, int16_t column, int16_t row, int16_t& val
 
 int16_t classify_text_key(uint16_t key) {
     const uint8_t ch = char_of(key);
+    // Letters, digits and the other characters of ordinary file names; '/'
+    // separates folders as '\\' does.
     if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-        ch == ' ' || ch == ':' || ch == '.' || ch == '\\')
+        (ch != 0 && std::strchr(" :.\\/_-~!#$%&()@^{}'+,;=[]", ch)))
         return 1;
     if (scan_of(key) == SCAN_BACKSPACE) return 2;
     return 0;
