@@ -54,7 +54,10 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
            "The window's picture as the surface is (normal), or stretched vertically so a grid "
            "cell is square (square; F11 switches in the window)")
         ->type_name("normal|square")
-        ->check(CLI::IsMember({"normal", "square"}));
+        ->check([](const std::string& v) {
+            return v == "normal" || v == "square" ? std::string()
+                                                  : "takes normal or square, not '" + v + "'";
+        });
     app->add_option("--scale", out.scale,
                     "The window's picture at a whole scale, 1 to 16 (default: it fills the "
                     "window, which opens at the largest whole scale that fits the display)")
