@@ -24,6 +24,21 @@ GLYPHED_PACKAGES=(
   bash-completion
   desktop-file-utils
   appstream
+  # the window's tests on an X server without a window manager
+  xvfb
+  xdotool
+  # the picture decoders: libjpeg, libtiff and stb_image; libtiff's
+  # compression libraries give the archives the statically linked tool needs
+  libjpeg-dev
+  libtiff-dev
+  libstb-dev
+  zlib1g-dev
+  libzstd-dev
+  liblzma-dev
+  libjbig-dev
+  libdeflate-dev
+  libwebp-dev
+  liblerc-dev
   # UFO sources and fonts: expat reads property lists and .glif files,
   # fontmake compiles fonts, and the font tests check them with ufoLib2,
   # defcon, FreeType and Pillow

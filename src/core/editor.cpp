@@ -8,8 +8,10 @@
 #include "core/command_codes.h"
 #include "core/commands.h"
 #include "core/library_ops.h"
+#include "core/open_commands.h"
 #include "fontfile/save_command.h"
 #include "image/background.h"
+#include "image/picture.h"
 #include "input/events.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
@@ -181,6 +183,7 @@ const EventHooks& editor_event_hooks() {
         .draw_restore_button = draw_restore_button,
         .point_chosen = [] { run_command(CMD_SELECT_POINT); },
         .point_dragged = [] { run_command(CMD_MOVE_POINT); },
+        .points_deleted = update_status,  // the side panel's point count
         .hit_test = hit_test,
         .menu_title_key = menu_title_key,
     };
@@ -255,6 +258,18 @@ void run_editor() {
     enter_contour();
     draw_library_thumbnails(1);
     library.lib_modified = 0;
+    // A file named on the launcher's command line opens now, as its open
+    // command would open it.
+    switch (startup_file_kind()) {
+        case StartupFile::Image:
+            open_image_command();
+            break;
+        case StartupFile::Matrix:
+            open_matrix_command();
+            break;
+        case StartupFile::None:
+            break;
+    }
     main_loop();
     gfx::set_video_mode(3);
 }

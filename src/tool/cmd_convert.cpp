@@ -17,11 +17,12 @@
 #include "fontfile/definition.h"
 #include "fontfile/font_store.h"
 #include "fontfile/layout.h"
-#include "image/resample.h"
+#include "image/picture.h"
 #include "model/model.h"
 #include "platform/files.h"
 #include "tool/glyph_input.h"
 #include "tool/options.h"
+#include "tool/picture_options.h"
 #include "tool/streams.h"
 #include "tool/tool.h"
 
@@ -34,8 +35,8 @@ static_assert(STORE_SLOT_LIMIT == 7 && SLOT_POINTS == 80);
 constexpr int CUT_GLYPH_STATUS = 3;
 
 struct ConvertOptions {
-    std::string matrix, bmp;
-    Frame frame{};
+    std::string matrix, image;
+    PictureFrameOptions picture;
     std::string font_dir;  // a host folder
     std::vector<std::string> drives;
     bool fit = false;
@@ -46,10 +47,11 @@ struct ConvertOptions {
 
 // The glyph into glyph_bitmap; false after a message.
 bool read_glyph(const ConvertOptions& o) {
-    const std::string& name = !o.matrix.empty() ? o.matrix : o.bmp;
+    const std::string& name = !o.matrix.empty() ? o.matrix : o.image;
     std::string reason;
-    const bool ok = !o.matrix.empty() ? read_matrix_input(name, glyph.glyph_bitmap, reason)
-                                      : read_scan_input(name, o.frame, glyph.glyph_bitmap, reason);
+    const bool ok = !o.matrix.empty()
+                        ? read_matrix_input(name, glyph.glyph_bitmap, reason)
+                        : read_scan_input(name, o.picture, glyph.glyph_bitmap, reason);
     if (!ok) tool_fail("%s: %s", stream_label(name, false).c_str(), reason.c_str());
     return ok;
 }
@@ -85,7 +87,7 @@ bool font_file_path(const ConvertOptions& o, std::string& host_path) {
 struct BatchEntry {
     int line = 0;
     int code = 0;
-    ConvertOptions glyph;  // matrix or bmp and frame
+    ConvertOptions glyph;  // matrix, or image and corners
 };
 
 // Splits text at blanks; a word starting with '#' ends the line.
@@ -132,12 +134,13 @@ bool read_batch_list(const std::string& name, std::vector<BatchEntry>& entries) 
                       shown, line, words[0].c_str());
         } else if (words.size() < 2) {
             tool_fail("%s: line %d: no input file after the code", shown, line);
-        } else if (words.size() == 3 && !parse_corners(words[2].c_str(), e.glyph.frame)) {
+        } else if (words.size() == 3 && !parse_corners(words[2].c_str(), e.glyph.picture.corners)) {
             tool_fail("%s: line %d: '%s' is not eight comma-separated 16-bit numbers", shown, line,
                       words[2].c_str());
         } else {
             e.code = int(code);
-            (words.size() == 3 ? e.glyph.bmp : e.glyph.matrix) = words[1];
+            e.glyph.picture.has_corners = words.size() == 3;
+            (words.size() == 3 ? e.glyph.image : e.glyph.matrix) = words[1];
             entries.push_back(e);
             continue;
         }
@@ -170,13 +173,16 @@ int run_convert_batch(const ConvertOptions& o) {
     std::vector<Converted> converted(entries.size());
     std::vector<FontCharacterWrite> writes;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const ConvertOptions& g = entries[i].glyph;
-        const std::string& name = !g.matrix.empty() ? g.matrix : g.bmp;
+        ConvertOptions& g = entries[i].glyph;
+        const std::string& name = !g.matrix.empty() ? g.matrix : g.image;
+        // The command's picture options apply to every picture of the list.
+        g.picture.picture = o.picture.picture;
+        g.picture.perspective = o.picture.perspective;
         reset_model();
         std::string reason;
         const bool read = !g.matrix.empty()
                               ? read_matrix_input(name, glyph.glyph_bitmap, reason)
-                              : read_scan_input(name, g.frame, glyph.glyph_bitmap, reason);
+                              : read_scan_input(name, g.picture, glyph.glyph_bitmap, reason);
         if (!read) {
             converted[i].failure = stream_label(name, false) + ": " + reason;
             continue;
@@ -234,13 +240,20 @@ int run_convert_batch(const ConvertOptions& o) {
 
 int run_convert(const ConvertOptions& o) {
     if (!o.batch.empty()) {
-        if (!o.matrix.empty() || !o.bmp.empty() || o.code != 0)
+        if (!o.matrix.empty() || !o.image.empty() || o.code != 0 || o.picture.has_corners)
             return tool_usage_error(
-                "--batch takes the glyphs and codes from its list: no --matrix, --bmp or --code");
+                "--batch takes the glyphs, codes and corners from its list: no --matrix, --image, "
+                "--code or --corners");
         return run_convert_batch(o);
     }
     if (o.code == 0) return tool_usage_error("--code is required");
-    if (o.matrix.empty() == o.bmp.empty()) return tool_usage_error("give --matrix or --bmp");
+    if (o.matrix.empty() == o.image.empty()) return tool_usage_error("give --matrix or --image");
+    const PictureFrameOptions plain;
+    if (!o.matrix.empty() &&
+        (o.picture.has_corners || o.picture.perspective || o.picture.picture.invert ||
+         o.picture.picture.threshold != plain.picture.threshold))
+        return tool_usage_error(
+            "--corners, --threshold, --invert and --perspective are for --image or --batch");
     map_drives(o.drives);
     std::string host_path;
     if (!font_file_path(o, host_path) || !read_glyph(o)) return 1;
@@ -273,22 +286,24 @@ int run_convert(const ConvertOptions& o) {
 GLYPHED_TOOL_COMMAND(
     convert, "convert",
     "Open a glyph as the editor does (trace, optionally fit) and save it into a font file",
-    "convert (--matrix FILE | --bmp FILE --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3) [--fit] --face F "
-    "--code C [--font-dir DIR] [--drive L=DIR ...]\n"
-    "convert --face F [--fit] [--font-dir DIR] [--drive L=DIR ...] --batch LIST",
+    "convert (--matrix FILE | --image FILE [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] [--threshold "
+    "N|otsu] "
+    "[--invert] [--perspective]) [--fit] --face F --code C [--font-dir DIR] [--drive L=DIR ...]\n"
+    "convert --face F [--fit] [--threshold N|otsu] [--invert] [--perspective] [--font-dir DIR] "
+    "[--drive L=DIR ...] --batch LIST",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<ConvertOptions>();
         CLI::Option* matrix = cmd.add_option("--matrix", o->matrix,
                                              "The glyph as a dot-matrix file (-: standard input)")
                                   ->type_name("FILE");
-        CLI::Option* bmp =
-            cmd.add_option("--bmp", o->bmp,
-                           "The glyph as a BMP scan (-: standard input; needs --corners)")
+        // --bmp is the old name, kept.
+        CLI::Option* image =
+            cmd.add_option("--image,--bmp", o->image,
+                           "The glyph as a scan or photo: PNG, JPEG, TIFF, PGM/PPM, PBM or BMP "
+                           "(-: standard input)")
                 ->type_name("FILE");
-        CLI::Option* corners = add_corners_option(cmd, o->frame);
-        bmp->needs(corners)->option_text("FILE");
-        corners->needs(bmp)->option_text("X0,Y0,X1,Y1,X2,Y2,X3,Y3");
-        matrix->excludes(bmp)->option_text("FILE");
+        add_picture_options(cmd, o->picture);
+        matrix->excludes(image)->option_text("FILE");
         cmd.add_flag("--fit", o->fit, "Fit curves to the traced outlines");
         add_whole_option(cmd, "--face", o->face, 1, TYPEFACE_COUNT, 10, "a typeface 1..4",
                          "The typeface, 1..4: the font file foutline.e0(F-1)")
@@ -297,7 +312,7 @@ GLYPHED_TOOL_COMMAND(
         add_code_option(cmd, "--code", o->code, "The character code to save under")->type_name("C");
         cmd.add_option("--batch", o->batch,
                        "Convert the glyphs a list names, a line each: CODE INPUT "
-                       "[X0,Y0,X1,Y1,X2,Y2,X3,Y3] (a BMP scan with corners, else a dot-matrix "
+                       "[X0,Y0,X1,Y1,X2,Y2,X3,Y3] (a picture with corners, else a dot-matrix "
                        "file); # starts a comment; - reads the list from standard input")
             ->type_name("LIST");
         cmd.add_option("--font-dir", o->font_dir,

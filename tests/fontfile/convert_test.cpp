@@ -125,7 +125,8 @@ TEST_F(Convert, RefusesBadArgumentsAndUnreadableGlyphs) {
                                              "--code", "8801", "--font-dir", dir},
           {"convert", "--matrix", path("g.dm"), "--face", "1", "--code", "9185", "--font-dir", dir},
           {"convert", "--face", "1", "--code", "8801", "--font-dir", dir},
-          {"convert", "--bmp", path("g.dm"), "--face", "1", "--code", "8801", "--font-dir", dir}})
+          {"convert", "--matrix", path("g.dm"), "--corners", "0,0,0,9,9,9,9,0", "--face", "1",
+           "--code", "8801", "--font-dir", dir}})
         EXPECT_EQ(run_tool(dir, args).status, 2);
     write_bytes(path("short.dm"), std::vector<uint8_t>(100, 0));
     ToolRun run = run_tool(dir, {"convert", "--matrix", path("short.dm"), "--face", "1", "--code",
