@@ -13,8 +13,8 @@
 #include "fontfile/code_map.h"
 #include "fontfile/export_glif.h"
 #include "fontfile/font_build.h"
-#include "platform/checked_open.h"
 #include "fontfile/ufo_writer.h"
+#include "platform/checked_open.h"
 #include "tool/options.h"
 #include "tool/tool.h"
 
