@@ -24,6 +24,9 @@ GLYPHED_PACKAGES=(
   bash-completion
   desktop-file-utils
   appstream
+  # the window's tests on an X server without a window manager
+  xvfb
+  xdotool
   # the picture decoders: libjpeg, libtiff and stb_image; libtiff's
   # compression libraries give the archives the statically linked tool needs
   libjpeg-dev
@@ -36,6 +39,15 @@ GLYPHED_PACKAGES=(
   libdeflate-dev
   libwebp-dev
   liblerc-dev
+  # UFO sources and fonts: expat reads property lists and .glif files,
+  # fontmake compiles fonts, and the font tests check them with ufoLib2,
+  # defcon, FreeType and Pillow
+  libexpat1-dev
+  fontmake
+  python3-ufolib2
+  python3-defcon
+  python3-freetype
+  libfreetype-dev
 )
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206

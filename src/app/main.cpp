@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             headless->set_wait_check([]() { return check_wait_invariants(); });
         host = std::move(headless);
     } else {
-        auto window = std::make_unique<WindowHost>(opt.scale);
+        auto window = std::make_unique<WindowHost>(opt.scale, opt.square);
         if (!window->open(&error)) {
             std::fprintf(stderr, "glyphed: %s; without a display use --headless --script FILE\n",
                          error.c_str());

@@ -183,6 +183,7 @@ const EventHooks& editor_event_hooks() {
         .draw_restore_button = draw_restore_button,
         .point_chosen = [] { run_command(CMD_SELECT_POINT); },
         .point_dragged = [] { run_command(CMD_MOVE_POINT); },
+        .points_deleted = update_status,  // the side panel's point count
         .hit_test = hit_test,
         .menu_title_key = menu_title_key,
     };

@@ -6,8 +6,8 @@
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #define STBI_MAX_DIMENSIONS 30000
-// GCC's flow analysis of stb_image's reader contexts sees fields it cannot
-// prove set (they are, by stbi__start_file) once the sanitizers are on.
+// stb's own code warns falsely under the sanitizers' optimisation
+// (-Wmaybe-uninitialized on its context struct); it is not ours to change.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <stb/stb_image.h>

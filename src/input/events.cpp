@@ -106,7 +106,7 @@ int16_t get_event(int16_t menu) {
             return 0;
         }
         if (mouse_regs.bx == BUTTONS_BOTH && work_focus) {
-            band_delete();
+            band_delete(hooks.points_deleted);
             return 0;
         }
 

@@ -21,6 +21,8 @@ struct EventHooks {
     void (*point_chosen)();
     // A right-button drag moved the active point to (cur_x, cur_y).
     void (*point_dragged)();
+    // A band deleted points: the work contour is shorter.
+    void (*points_deleted)();
     // Where a click lies on the screen (see ui/hit_test.h), and the key a
     // click on menu title `title` stands for. Without hit_test every click
     // lies nowhere.

@@ -8,16 +8,18 @@
 
 const char* const LAUNCH_USAGE =
     "Usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
-    "...] [--scale N] [--threshold N|otsu] [--invert] [FILE]";
+    "...] [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [FILE]";
 
 namespace {
 
-// Help shows the synopsis in place of CLI11's generic line.
+// Help starts with the synopsis (in place of CLI11's generic line) and the
+// description under it, the order help2man reads.
 class LaunchFormatter : public CLI::Formatter {
   public:
-    std::string make_usage(const CLI::App*, std::string) const override {
-        return std::string(LAUNCH_USAGE) + "\n";
+    std::string make_usage(const CLI::App* app, std::string) const override {
+        return std::string(LAUNCH_USAGE) + "\n\n" + app->get_description() + "\n";
     }
+    std::string make_description(const CLI::App*) const override { return ""; }
 };
 
 // The launcher's options, bound to `out`. Help and version are plain flags:
@@ -47,8 +49,18 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
                        ? std::string()
                        : "takes LETTER=DIR, not '" + v + "'";
         });
+    app->add_option_function<std::string>(
+           "--aspect", [&out](const std::string& v) { out.square = v == "square"; },
+           "The window's picture as the surface is (normal), or stretched vertically so a grid "
+           "cell is square (square; F11 switches in the window)")
+        ->type_name("normal|square")
+        ->check([](const std::string& v) {
+            return v == "normal" || v == "square" ? std::string()
+                                                  : "takes normal or square, not '" + v + "'";
+        });
     app->add_option("--scale", out.scale,
-                    "The window's scale, 1 to 16 (default: the largest that fits the display)")
+                    "The window's picture at a whole scale, 1 to 16 (default: it fills the "
+                    "window, which opens at the largest whole scale that fits the display)")
         ->type_name("N")
         ->check([](const std::string& v) {
             std::size_t digits = 0;

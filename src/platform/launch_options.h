@@ -1,6 +1,6 @@
 // Options of the glyphed launcher:
-//   glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR ...] [--scale N]
-//           [--threshold N|otsu] [--invert] [FILE]
+//   glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR ...]
+//           [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [FILE]
 #pragma once
 
 #include <string>
@@ -12,7 +12,8 @@ struct LaunchOptions {
     std::string script;
     bool no_mouse = false;
     std::vector<std::pair<char, std::string>> drives;
-    int scale = 0;  // 0: the largest that fits the display
+    int scale = 0;        // 0: the picture fills the window
+    bool square = false;  // the window's picture stretched so a grid cell is square
     bool help = false;
     bool version = false;
     bool check_invariants = false;  // headless: the state checks at every wait and at the end

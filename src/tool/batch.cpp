@@ -58,8 +58,7 @@ int run_batch_in_order(int count, int jobs, FILE* out, const std::function<int(i
     bool failed = false, empty = false;
 
     auto fail_here = [&](int i, const char* what) {
-        std::fprintf(stderr, "glyphed-tool: cannot start a worker (%s: %s)\n", what,
-                     std::strerror(errno));
+        tool_fail("cannot start a worker (%s: %s)", what, std::strerror(errno));
         slots[size_t(i)].done = true;
         slots[size_t(i)].status = 1;
     };

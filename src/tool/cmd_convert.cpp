@@ -28,6 +28,11 @@
 
 namespace {
 
+// The library keeps at most STORE_SLOT_LIMIT outlines of SLOT_POINTS points.
+constexpr const char* CUT_GLYPH_WARNING =
+    "stored %d of %d outlines (a rebuild keeps at most 7 outlines of at most 80 points each)";
+static_assert(STORE_SLOT_LIMIT == 7 && SLOT_POINTS == 80);
+
 struct ConvertOptions {
     std::string matrix, image;
     PictureFrameOptions picture;
@@ -200,7 +205,7 @@ int run_convert_batch(const ConvertOptions& o) {
             !write_font_characters(host_path, writes, reason))
             file_failure = reason;
     }
-    bool failed = false, empty = false;
+    bool failed = false, empty = false, cut = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Converted& c = converted[i];
         if (c.write < 0) {
@@ -217,6 +222,11 @@ int run_convert_batch(const ConvertOptions& o) {
         }
         std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", c.lib.traced_count,
                     c.lib.lib_count, host_path.c_str());
+        if (c.lib.lib_count < c.lib.traced_count) {
+            std::fflush(stdout);
+            tool_warning(TOOL_CUT_GLYPH, CUT_GLYPH_WARNING, c.lib.lib_count, c.lib.traced_count);
+            cut = true;
+        }
         if (c.lib.lib_count == 0) {
             std::fflush(stdout);
             tool_empty_result("no outline traced: code %d is saved without contours",
@@ -224,7 +234,7 @@ int run_convert_batch(const ConvertOptions& o) {
             empty = true;
         }
     }
-    return failed ? 1 : empty ? TOOL_EMPTY_RESULT : 0;
+    return failed ? TOOL_FAILURE : cut ? TOOL_CUT_GLYPH : empty ? TOOL_EMPTY_RESULT : 0;
 }
 
 int run_convert(const ConvertOptions& o) {
@@ -258,6 +268,13 @@ int run_convert(const ConvertOptions& o) {
     library.lib_modified = 0;
     std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", library.traced_count,
                 library.lib_count, host_path.c_str());
+    // Never silent about a cut glyph: what was saved is kept, the warning
+    // and the status say that outlines were left out.
+    if (library.lib_count < library.traced_count) {
+        std::fflush(stdout);
+        return tool_warning(TOOL_CUT_GLYPH, CUT_GLYPH_WARNING, library.lib_count,
+                            library.traced_count);
+    }
     if (library.lib_count == 0)
         return tool_empty_result("no outline traced: code %d is saved without contours", o.code);
     return 0;

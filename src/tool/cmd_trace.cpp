@@ -74,10 +74,8 @@ struct TraceOptions {
 int trace_into(const std::string& input, bool fit, FILE* out) {
     std::string reason;
     if (!read_matrix_input(input, glyph.glyph_bitmap, reason))
-        return tool_fail(
-            "%s: %s", stream_label(input, false).c_str(),
-            reason
-                .c_str());  // One scan for all outlines: each is fitted against the marks the scan
+        return tool_fail("%s: %s", stream_label(input, false).c_str(), reason.c_str());
+    // One scan for all outlines: each is fitted against the marks the scan
     // has made so far, which are those trace_outline(n) would leave.
     OutlineScan scan;
     scan.begin();

@@ -104,6 +104,14 @@ int tool_empty_result(const char* format, ...) {
     return TOOL_EMPTY_RESULT;
 }
 
+int tool_warning(int status, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vreport(format, args);
+    va_end(args);
+    return status;
+}
+
 int tool_usage_error(const char* format, ...) {
     va_list args;
     va_start(args, format);

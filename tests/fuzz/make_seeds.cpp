@@ -303,6 +303,29 @@ void editor_seeds() {
 
 }  // namespace
 
+// The fuzz_codemap input: a selector byte (modulo 3: 0 a --map file, 1 a
+// property list, 2 a .glif), then the text.
+void codemap_seeds() {
+    auto text = [](char selector, const std::string& t) {
+        Bytes b{uint8_t(selector)};
+        b.insert(b.end(), t.begin(), t.end());
+        return b;
+    };
+    save("fuzz_codemap", "map", text(0, "# codes\n8801 U+4E00\n9184 U+2A6D6 big\n"));
+    save("fuzz_codemap", "map_sources",
+         text(0, "scans/uni4E00.png U+4E00\nglyph.dm\tU+9F8D \xe9\xbe\x8d # dragon\n"));
+    save("fuzz_codemap", "map_bad", text(0, "8801 U+D800\n"));
+    save("fuzz_codemap", "glif",
+         text(2, "<?xml version=\"1.0\"?>\n<glyph name=\"uni4E00\" format=\"2\"><advance "
+                 "width=\"256\"/><unicode hex=\"4E00\"/><unicode hex=\"E234\"/><outline/></glyph>\n"));
+    save("fuzz_codemap", "plist",
+         text(1,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>familyName</key><string>glyphed</string><key>unitsPerEm</key>"
+              "<integer>256</integer><key>r</key><real>0.5</real><key>t</key><true/>"
+              "<key>order</key><array><string>.notdef</string></array></dict></plist>\n"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_make_seeds DIR\n");
@@ -317,5 +340,6 @@ int main(int argc, char** argv) {
     fontfile_seeds();
     script_seeds();
     editor_seeds();
+    codemap_seeds();
     return 0;
 }

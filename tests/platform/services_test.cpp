@@ -68,9 +68,11 @@ TEST(FarMemory, FailSwitchAffectsOnlyTheNextAllocation) {
 TEST(LaunchOptions, GoodAndBadCommandLines) {
     LaunchOptions o;
     std::string error;
-    const char* good[] = {"glyphed", "--headless", "--script", "s.txt",   "--no-mouse", "--drive",
-                          "c=/tmp",  "--drive",    "D=/x y",   "--scale", "3"};
-    ASSERT_TRUE(parse_launch_options(11, good, o, error)) << error;
+    const char* good[] = {"glyphed", "--headless", "--script", "s.txt",  "--no-mouse",
+                          "--drive", "c=/tmp",     "--drive",  "D=/x y", "--scale",
+                          "3",       "--aspect",   "square"};
+    ASSERT_TRUE(parse_launch_options(13, good, o, error)) << error;
+    EXPECT_TRUE(o.square);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_TRUE(o.no_mouse);
@@ -78,6 +80,10 @@ TEST(LaunchOptions, GoodAndBadCommandLines) {
     EXPECT_EQ(o.drives[0].first, 'C');
     EXPECT_EQ(o.drives[1].second, "/x y");
     EXPECT_EQ(o.scale, 3);
+    const char* normal[] = {"glyphed", "--aspect", "normal"};
+    ASSERT_TRUE(parse_launch_options(3, normal, o, error)) << error;
+    EXPECT_FALSE(o.square);
+
     EXPECT_EQ(o.file, "");
     EXPECT_EQ(o.threshold, -1);
     EXPECT_FALSE(o.invert);
@@ -106,6 +112,8 @@ TEST(LaunchOptions, GoodAndBadCommandLines) {
         {"glyphed", "--threshold", "256"},
         {"glyphed", "--threshold", "-1"},
         {"glyphed", "--threshold", "Otsu"},
+        {"glyphed", "--aspect", "wide"},
+        {"glyphed", "--aspect"},
     };
     for (const auto& argv : bad) {
         EXPECT_FALSE(parse_launch_options(static_cast<int>(argv.size()), argv.data(), o, error))

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "model/model.h"
 #include "input/events.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/host.h"
