@@ -10,6 +10,7 @@
 #include "fontfile/code_map.h"
 #include "fontfile/outline_offset.h"
 #include "fontfile/ufo_writer.h"
+#include "image/picture.h"
 
 enum class source_kind { picture, font_outline, dot_matrix, unknown };
 
@@ -30,6 +31,7 @@ struct build_options {
     outline_place place = outline_place::ink_edge;
     int baseline_row = 224;
     const code_map* map = nullptr;
+    PictureOptions picture;  // the threshold and inversion of picture sources
 };
 
 // The glyphs of the sources, in order: every saved code of a font outline
@@ -37,8 +39,9 @@ struct build_options {
 // line's code point, else its GB18030 Private Use Area value; another source
 // its map line's, else the one its file name carries. False with one line
 // naming the file: unreadable, of no known kind, refused by the reader, a
-// picture (not read yet), no code point, or two glyphs of one code point or
-// name.
+// picture the picture reader refuses, no code point, or two glyphs of one
+// code point or name. A picture gives the whole of it resampled onto the
+// grid, as a dot-matrix file gives its grid.
 bool collect_glyphs(const std::vector<std::string>& sources, const build_options& options,
                     std::vector<ufo_glyph>& out, std::string& error);
 

@@ -247,10 +247,7 @@ int run_convert(const ConvertOptions& o) {
     }
     if (o.code == 0) return tool_usage_error("--code is required");
     if (o.matrix.empty() == o.image.empty()) return tool_usage_error("give --matrix or --image");
-    const PictureFrameOptions plain;
-    if (!o.matrix.empty() &&
-        (o.picture.has_corners || o.picture.perspective || o.picture.picture.invert ||
-         o.picture.picture.threshold != plain.picture.threshold))
+    if (!o.matrix.empty() && picture_options_given(o.picture))
         return tool_usage_error(
             "--corners, --threshold, --invert and --perspective are for --image or --batch");
     map_drives(o.drives);

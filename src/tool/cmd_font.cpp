@@ -16,6 +16,7 @@
 #include "fontfile/ufo_writer.h"
 #include "platform/checked_open.h"
 #include "tool/options.h"
+#include "tool/picture_options.h"
 #include "tool/tool.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct FontOptions {
     std::optional<std::string> family, style;
     bool fit = false, centre_line = false;
     long baseline = DEFAULT_BASELINE_ROW;
+    PictureOptions picture;  // of picture sources
 };
 
 std::string extension_of(const std::string& path) {
@@ -70,6 +72,7 @@ int run_font(const FontOptions& o) {
     b.place = o.centre_line ? outline_place::centre_line : outline_place::ink_edge;
     b.baseline_row = int(o.baseline);
     b.map = o.map_file.empty() ? nullptr : &map;
+    b.picture = o.picture;
     std::vector<ufo_glyph> glyphs;
     std::string error;
     if (!collect_glyphs(o.sources, b, glyphs, error)) return fail(error);
@@ -114,15 +117,16 @@ int run_font(const FontOptions& o) {
 
 GLYPHED_TOOL_COMMAND(
     font, "font",
-    "Build a UFO 3 source or an OpenType font from font outline files and dot-matrix files",
+    "Build a UFO 3 source or an OpenType font from font outline files, dot-matrix files and "
+    "pictures",
     "font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf [--family NAME] [--style NAME] [--map FILE] "
-    "[--fit] [--centre-line] [--baseline ROW]",
+    "[--fit] [--centre-line] [--baseline ROW] [--threshold N|otsu] [--invert]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<FontOptions>();
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
         cmd.add_option("SOURCE", o->sources,
-                       "Font outline files (every saved code) and dot-matrix files (the whole "
-                       "glyph)")
+                       "Font outline files (every saved code), dot-matrix files and pictures "
+                       "(PNG, JPEG, TIFF, PGM/PPM, PBM, BMP: the whole glyph)")
             ->required()
             ->type_name("");
         cmd.add_option("-o,--output", o->out,
@@ -147,5 +151,6 @@ GLYPHED_TOOL_COMMAND(
         add_whole_option(cmd, "--baseline", o->baseline, -10000, 10000, 10,
                          "a grid row from -10000 to 10000", "The grid row of the baseline")
             ->type_name("ROW");
+        add_threshold_options(cmd, o->picture);
         return [o] { return run_font(*o); };
     });

@@ -13,7 +13,9 @@
 #include "fontfile/font_store.h"
 #include "fontfile/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
+#include "model/model.h"
 #include "tool/options.h"
+#include "tool/picture_options.h"
 #include "tool/streams.h"
 #include "tool/tool.h"
 
@@ -24,6 +26,7 @@ struct VectorizeOptions {
     bool fit = false, centre_line = false;
     long unicode = -1;  // -1: from the input's name, if it carries one
     long baseline = DEFAULT_BASELINE_ROW;
+    PictureFrameOptions picture;
 };
 
 bool ends_with(const std::string& s, const char* tail) {
@@ -48,15 +51,23 @@ int run_vectorize(const VectorizeOptions& o) {
         return tool_fail("%s: %s", label.c_str(), reason.c_str());
     switch (kind_of_source(bytes)) {
         case source_kind::picture:
-            return tool_fail("%s: pictures are not read yet", label.c_str());
+            if (!read_picture_as_bitmap(bytes.data(), bytes.size(), o.picture, glyph.glyph_bitmap,
+                                        reason))
+                return tool_fail("%s: %s", label.c_str(), reason.c_str());
+            break;
         case source_kind::dot_matrix:
+            if (picture_options_given(o.picture))
+                return tool_usage_error(
+                    "--corners, --threshold, --invert and --perspective are for pictures");
+            if (!read_dot_matrix_bytes(bytes))
+                return tool_fail("%s: not a readable dot-matrix file", label.c_str());
             break;
         default:
-            return tool_fail("%s: %zu bytes: not a dot-matrix file (from 8,165 bytes)",
-                             label.c_str(), bytes.size());
+            return tool_fail(
+                "%s: %zu bytes: neither a dot-matrix file (from 8,165 bytes) nor a "
+                "picture",
+                label.c_str(), bytes.size());
     }
-    if (!read_dot_matrix_bytes(bytes))
-        return tool_fail("%s: not a readable dot-matrix file", label.c_str());
 
     std::vector<placed_contour> placed =
         place_glyph(trace_glyph_outlines(o.fit),
@@ -81,13 +92,17 @@ int run_vectorize(const VectorizeOptions& o) {
 
 GLYPHED_TOOL_COMMAND(
     vectorize, "vectorize",
-    "Trace the whole glyph of a dot-matrix file into an SVG or a .glif on the ink's edge",
+    "Trace the whole glyph of a dot-matrix file or a picture into an SVG or a .glif on the ink's "
+    "edge",
     "vectorize [--fit] [--centre-line] INPUT -o OUT.svg|OUT.glif|- [--format svg|glif] "
-    "[--unicode HEX] [--name NAME] [--baseline ROW]",
+    "[--unicode HEX] [--name NAME] [--baseline ROW] [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] "
+    "[--threshold N|otsu] [--invert] [--perspective]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<VectorizeOptions>();
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
-        cmd.add_option("INPUT", o->input, "The dot-matrix file (- for standard input)")
+        cmd.add_option("INPUT", o->input,
+                       "The dot-matrix file or picture (PNG, JPEG, TIFF, PGM/PPM, PBM, BMP; - for "
+                       "standard input)")
             ->required()
             ->type_name("");
         cmd.add_option("-o,--output", o->out, "The .svg or .glif to write (- for standard output)")
@@ -113,5 +128,6 @@ GLYPHED_TOOL_COMMAND(
                          "a grid row from -10000 to 10000",
                          "The grid row of the baseline in .glif output")
             ->type_name("ROW");
+        add_picture_options(cmd, o->picture);
         return [o] { return run_vectorize(*o); };
     });
