@@ -316,8 +316,9 @@ void codemap_seeds() {
          text(0, "scans/uni4E00.png U+4E00\nglyph.dm\tU+9F8D \xe9\xbe\x8d # dragon\n"));
     save("fuzz_codemap", "map_bad", text(0, "8801 U+D800\n"));
     save("fuzz_codemap", "glif",
-         text(2, "<?xml version=\"1.0\"?>\n<glyph name=\"uni4E00\" format=\"2\"><advance "
-                 "width=\"256\"/><unicode hex=\"4E00\"/><unicode hex=\"E234\"/><outline/></glyph>\n"));
+         text(2,
+              "<?xml version=\"1.0\"?>\n<glyph name=\"uni4E00\" format=\"2\"><advance "
+              "width=\"256\"/><unicode hex=\"4E00\"/><unicode hex=\"E234\"/><outline/></glyph>\n"));
     save("fuzz_codemap", "plist",
          text(1,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
