@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -415,6 +416,33 @@ TEST_F(FontTool, VectorizeWritesEveryOutline) {
         // All 14 outlines, past the library's 7.
         EXPECT_EQ(std::count(piped.out.begin(), piped.out.end(), 'M'), 14);
     }
+    // The outlines are those trace prints, points and kinds, placed.
+    for (bool fit : {false, true}) {
+        std::vector<std::string> args = {"trace", busy};
+        if (fit) args.insert(args.begin() + 1, "--fit");
+        ToolResult traced = run_tool_env(dir, args);
+        ASSERT_EQ(traced.status, 0) << traced.err;
+        glyph_contours outlines;
+        std::istringstream lines(traced.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("outline ", 0) != 0) continue;
+            std::istringstream points(line.substr(line.find(':') + 1));
+            outlines.emplace_back();
+            for (std::string p; points >> p;) {
+                int k, x, y;
+                ASSERT_EQ(std::sscanf(p.c_str(), "%d,%d,%d", &k, &x, &y), 3) << p;
+                outlines.back().push_back(control_point{uint8_t(k), uint8_t(x), uint8_t(y)});
+            }
+        }
+        ASSERT_EQ(outlines.size(), 14u);
+        args = {"vectorize", busy, "-o", "-", "--format", "glif", "--unicode", "E100"};
+        if (fit) args.push_back("--fit");
+        ToolResult v = run_tool_env(dir, args);
+        ASSERT_EQ(v.status, 0) << v.err;
+        EXPECT_EQ(v.out, glif_placed_document(place_glyph(outlines, outline_place::ink_edge),
+                                              "uniE100", 0xE100, 224, glif_numbers::binary_256));
+    }
+
     ToolResult named =
         run_tool_env(dir, {"vectorize", path("u20001.dm"), "-o", path("r.glif"), "--fit"});
     ASSERT_EQ(named.status, 0) << named.err;
