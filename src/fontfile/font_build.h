@@ -32,7 +32,6 @@ struct build_options {
     outline_place place = outline_place::ink_edge;
     int baseline_row = 224;
     const code_map* map = nullptr;
-    PictureOptions picture;  // the threshold and inversion of picture sources
 };
 
 // The glyphs of the sources, in order: every saved code of a font outline

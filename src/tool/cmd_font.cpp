@@ -28,7 +28,6 @@ struct FontOptions {
     std::optional<std::string> family, style;
     bool fit = false, centre_line = false;
     long baseline = DEFAULT_BASELINE_ROW;
-    PictureOptions picture;  // of picture sources
 };
 
 std::string extension_of(const std::string& path) {
@@ -74,7 +73,6 @@ int run_font(const FontOptions& o) {
     b.place = o.centre_line ? outline_place::centre_line : outline_place::ink_edge;
     b.baseline_row = int(o.baseline);
     b.map = o.map_file.empty() ? nullptr : &map;
-    b.picture = o.picture;
     std::vector<ufo_glyph> glyphs;
     std::string error;
     if (!collect_glyphs(o.sources, b, glyphs, error)) return fail(error);
@@ -157,6 +155,5 @@ GLYPHED_TOOL_COMMAND(
         add_whole_option(cmd, "--baseline", o->baseline, -10000, 10000, 10,
                          "a grid row from -10000 to 10000", "The grid row of the baseline")
             ->type_name("ROW");
-        add_threshold_options(cmd, o->picture);
         return [o] { return run_font(*o); };
     });

@@ -27,7 +27,6 @@ struct VectorizeOptions {
     bool fit = false, centre_line = false;
     long unicode = -1;  // -1: from the input's name, if it carries one
     long baseline = DEFAULT_BASELINE_ROW;
-    PictureFrameOptions picture;
 };
 
 bool ends_with(const std::string& s, const char* tail) {
@@ -126,6 +125,5 @@ GLYPHED_TOOL_COMMAND(
                          "a grid row from -10000 to 10000",
                          "The grid row of the baseline in .glif output")
             ->type_name("ROW");
-        add_picture_options(cmd, o->picture);
         return [o] { return run_vectorize(*o); };
     });
