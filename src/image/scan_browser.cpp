@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/model.h"
 #include "image/scan.h"
+#include "platform/checked_open.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
@@ -34,7 +36,9 @@ const char* const corner_prompts[4] = {
 FILE* ask_and_open(char* name) {
     if (!ask_text("请输入你的文件名:", name, 23, 17, 18, NAME_MAX_LEN)) return nullptr;
     for (;;) {
-        if (FILE* f = dos_fopen(name, "rb")) return f;
+        // A FIFO, device or folder is refused like a missing file.
+        std::string reason;
+        if (FILE* f = dos_open_checked(name, ANY_SIZE, reason)) return f;
         const size_t len = std::strlen(name);
         if (len >= 4 && name[len - 4] == '.') {
             if (!ask_text("你的文件不存在! /请重新输入/或按Esc放弃!", name, 23, 16, 18,

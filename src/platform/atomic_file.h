@@ -19,8 +19,7 @@
 // The file host_path leads to: symbolic links followed, so a link keeps
 // pointing at the file; a name not there yet lies in its folder's real path.
 // A link that leads nowhere is refused.
-bool resolve_write_target(const std::string& host_path, std::string& resolved,
-                          std::string& reason);
+bool resolve_write_target(const std::string& host_path, std::string& resolved, std::string& reason);
 
 // Replaces the content of host_path by size bytes. The caller holds the
 // FileLock of host_path; write_file_locked below does it all.
@@ -45,6 +44,8 @@ bool write_file_locked(const std::string& host_path, const std::string& text, st
 // document), where a lock file beside each would be clutter: the clean-up
 // a lock holder does (below), then write_file_atomic, without a lock.
 bool write_own_file(const std::string& host_path, const std::string& text, std::string& reason);
+bool write_own_file(const std::string& host_path, const std::vector<uint8_t>& bytes,
+                    std::string& reason);
 
 // Clean-up after a writer that died, done by FileLock::acquire (the caller
 // holds the lock of resolved_path, a real path):

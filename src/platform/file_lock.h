@@ -24,7 +24,7 @@ struct LockWait {
 };
 
 class FileLock {
-public:
+  public:
     FileLock() = default;
     ~FileLock() { release(); }
     FileLock(const FileLock&) = delete;
@@ -45,7 +45,7 @@ public:
     // read-only folder): a reader may go on without the lock.
     bool lock_file_missing() const { return lock_file_missing_; }
 
-private:
+  private:
     int fd_ = -1;
     std::string target_;
     bool lock_file_missing_ = false;

@@ -16,6 +16,7 @@
 #include "image/matrix.h"
 #include "image/resample.h"
 #include "image/scan_file.h"
+#include "platform/checked_open.h"
 #include "platform/files.h"
 #include "tool/cmd_drive_option.h"
 #include "tool/corners_option.h"
@@ -94,9 +95,10 @@ int parse_options(int argc, char** argv, ConvertOptions& o) {
 // The glyph into glyph_bitmap; false after a message.
 bool read_glyph(const ConvertOptions& o) {
     const char* path = o.matrix ? o.matrix : o.bmp;
-    FILE* file = std::fopen(path, "rb");
+    std::string reason;
+    FILE* file = open_checked(path, ANY_SIZE, reason);
     if (!file) {
-        std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
+        std::fprintf(stderr, "%s: %s\n", path, reason.c_str());
         return false;
     }
     bool ok = false;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "image/resample.h"
+#include "platform/atomic_file.h"
+#include "platform/checked_open.h"
 #include "image/scan_file.h"
 #include "tool/corners_option.h"
 #include "tool/tool.h"
@@ -55,9 +57,10 @@ int run_resample(int argc, char** argv) {
         return 2;
     }
 
-    FILE* file = std::fopen(input, "rb");
+    std::string reason;
+    FILE* file = open_checked(input, ANY_SIZE, reason);
     if (!file) {
-        std::fprintf(stderr, "%s: %s\n", input, std::strerror(errno));
+        std::fprintf(stderr, "%s: %s\n", input, reason.c_str());
         return 1;
     }
     ScanFile scan;
@@ -76,15 +79,9 @@ int run_resample(int argc, char** argv) {
     }
 
     const std::vector<uint8_t> bytes = matrix_bytes(bitmap);
-    FILE* out = std::fopen(output, "wb");
-    if (!out) {
-        std::fprintf(stderr, "%s: %s\n", output, std::strerror(errno));
-        return 1;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) {
-        std::fprintf(stderr, "%s: write failed\n", output);
-        std::remove(output);
+    // All-or-nothing: a failed write leaves the old output file.
+    if (!write_own_file(output, bytes, reason)) {
+        std::fprintf(stderr, "%s: write failed: %s\n", output, reason.c_str());
         return 1;
     }
     return 0;

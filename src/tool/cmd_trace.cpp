@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "core/model.h"
 #include "fit/fit.h"
 #include "image/matrix.h"
+#include "platform/checked_open.h"
 #include "tool/tool.h"
 #include "trace/trace.h"
 
@@ -18,16 +18,9 @@ namespace {
 
 // Loads the file into glyph_bitmap; on failure gives the reason.
 bool load_matrix(const char* path, std::string& reason) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        reason = "is a directory";
-        return false;
-    }
-    FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        reason = std::strerror(errno);
-        return false;
-    }
+    // Read no further than the records: any size will do.
+    FILE* file = open_checked(path, ANY_SIZE, reason);
+    if (!file) return false;
     MatrixRead result = read_matrix(file, glyph.glyph_bitmap);
     std::fclose(file);
     switch (result) {

@@ -234,8 +234,8 @@ TEST_F(SafeFiles, LockHolderUndoesAnInterruptedWriteAndRemovesStaleTemporaries) 
     std::string reason;
     ASSERT_TRUE(lock.acquire(at("font"), reason)) << reason;
     EXPECT_EQ(headless::read_file(at("font")), "old content");
-    EXPECT_EQ(names_in(dir_), (std::vector<std::string>{".font.glyphed-lock",
-                                                        ".fonts.glyphed-tmp.XyZ", "font"}));
+    EXPECT_EQ(names_in(dir_),
+              (std::vector<std::string>{".font.glyphed-lock", ".fonts.glyphed-tmp.XyZ", "font"}));
 }
 
 TEST_F(SafeFiles, WriterKilledInsideTheWriteIsUndoneByTheNextLockHolder) {
@@ -265,8 +265,9 @@ TEST_F(SafeFiles, WriterKilledInsideTheWriteIsUndoneByTheNextLockHolder) {
         ASSERT_TRUE(lock.acquire(at(name), reason)) << reason;
         EXPECT_EQ(headless::read_file(at(name)), old) << name;
     }
-    EXPECT_EQ(names_in(dir_), (std::vector<std::string>{".linked.glyphed-lock", ".plain.glyphed-lock",
-                                                        "linked", "other", "plain"}));
+    EXPECT_EQ(names_in(dir_),
+              (std::vector<std::string>{".linked.glyphed-lock", ".plain.glyphed-lock", "linked",
+                                        "other", "plain"}));
 }
 
 TEST_F(SafeFiles, KilledWritesLeaveTheOldOrTheNewContent) {
@@ -335,7 +336,8 @@ TEST_F(SafeFiles, ConcurrentReadModifyWritesUnderTheLockLoseNothing) {
             if (!lock.acquire(at("count"), why)) return 1;
             std::vector<uint8_t> bytes;
             if (!read_file_checked(at("count"), 100, bytes, why)) return 1;
-            std::string next = std::to_string(std::stoi(std::string(bytes.begin(), bytes.end())) + 1);
+            std::string next =
+                std::to_string(std::stoi(std::string(bytes.begin(), bytes.end())) + 1);
             if (!write_file_atomic(lock.target(), next.data(), next.size(), why)) return 1;
         }
         return 0;
