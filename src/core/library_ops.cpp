@@ -6,6 +6,7 @@
 
 #include "core/model.h"
 #include "core/point_edits.h"
+#include "core/unstored_edits.h"
 #include "input/mouse.h"
 #include "platform/surface.h"
 #include "render/contour.h"
@@ -27,6 +28,7 @@ int16_t load_contour(int16_t n) {
     } else if (library.contour_source == SRC_TRACED) {
         trace_outline(static_cast<int16_t>(n - 1));
     }
+    remember_work_contour();
     return contours.work_len;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/library_ops.h"
 #include "core/model.h"
+#include "core/unstored_edits.h"
 
 int16_t store_contour() {
     const int16_t n = library.lib_index;
@@ -17,6 +18,7 @@ int16_t store_contour() {
     std::memset(slot + 1, 0, SLOT_SIZE - 1);
     std::memcpy(slot + 1, contours.work_contour, contours.work_len);
     library.lib_modified = 1;
+    remember_work_contour();
     return STORE_OK;
 }
 

@@ -11,6 +11,7 @@ Interaction interaction;
 RenderState render_state;
 MenuState menu_state;
 ScanCorners scan_corners;
+LoadedContour loaded_contour;
 
 const control_point default_contour[8] = {
     {3, 64, 96},   {3, 64, 160}, {3, 96, 192}, {3, 160, 192},
@@ -24,6 +25,9 @@ void reset_model() {
     contours.scratch_contour = contours.buffer_c + CONTOUR_LEAD_IN;
     std::memcpy(contours.work_contour, default_contour, sizeof default_contour);
     contours.work_len = 24;
+    std::memset(&loaded_contour, 0, sizeof loaded_contour);
+    std::memcpy(loaded_contour.bytes, default_contour, sizeof default_contour);
+    loaded_contour.len = 24;
 
     std::memset(&library, 0, sizeof library);
     library.lib_count = 1;

@@ -178,6 +178,13 @@ struct ScanCorners {
     int16_t corner_y[4];
 };
 
+// The work contour as it was last loaded from or stored to a library slot or
+// traced outline: edits since then are unstored.
+struct LoadedContour {
+    uint8_t bytes[CONTOUR_ROOM];
+    int16_t len;
+};
+
 extern ContourStore contours;
 extern StrokeLibrary library;
 extern GlyphImage glyph;
@@ -185,6 +192,7 @@ extern Interaction interaction;
 extern RenderState render_state;
 extern MenuState menu_state;
 extern ScanCorners scan_corners;
+extern LoadedContour loaded_contour;
 
 extern const control_point default_contour[8];
 

@@ -147,7 +147,7 @@ TEST_F(EditorScript, DraggingPastTheEdgeStopsThereAndRestoreUndoesTheLastStep) {
             "mouse 560 200 left\n"
             "mouse 560 200 none\n"
             "dump restored.txt\n"
-            "key q\n");
+            "key q\nkey n\n");  // the moved point was not stored
     ASSERT_EQ(r.status, 0) << r.err;
     auto d = dump("dragged.txt");
     // The pointer stops at (511, 40): grid (255, 0).
@@ -243,7 +243,7 @@ TEST_F(EditorScript, AKeyTypedWhileTheLeftButtonIsHeldIsNotLost) {
     // (Enter with no function yet) and the choice of the line function.
     auto r =
         run("mouse 200 300 left\nkey Alt+L\nmouse 200 300 none\ndump d.txt\n"
-            "key Enter\ndump line.txt\nkey q\n");
+            "key Enter\ndump line.txt\nkey q\nkey n\n");  // the changed kind was not stored
     ASSERT_EQ(r.status, 0) << r.err;
     auto d = dump("d.txt");
     EXPECT_EQ(d.at("edit_function"), "3");
