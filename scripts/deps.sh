@@ -1,6 +1,6 @@
 # Sourced by ./run and ./test: makes sure the Debian packages the build needs
 # are installed, installing them with apt-get when we may.
-GLYPHED_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev unifont)
+GLYPHED_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev unifont zlib1g-dev libx11-dev xvfb xdotool)
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206
   GLYPHED_PACKAGES+=(${GLYPHED_EXTRA_PACKAGES})

@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/library_ops.h"
 #include "core/model.h"
+#include "core/recovery_session.h"
 #include "core/unstored_edits.h"
 #include "fontfile/fontfile.h"
 #include "image/matrix.h"
@@ -234,6 +235,7 @@ void run_editor() {
     enter_contour();
     draw_library_thumbnails(1);
     library.lib_modified = 0;
+    recovery_offer_at_start();
     main_loop();
     gfx::set_video_mode(3);
 }

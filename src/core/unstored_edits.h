@@ -4,7 +4,6 @@
 // an open ask when there are such edits as well as when the library changed.
 #pragma once
 
-
 // Takes the work contour as it is now as the loaded or stored one (called
 // after a load from a slot or a traced outline, and after a store).
 void remember_work_contour();

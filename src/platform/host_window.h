@@ -27,6 +27,8 @@ class WindowHost : public Host {
     void poll(PollKind kind) override;
     void bell() override;
     void pointer_moved(int x, int y) override;
+    // A quit signal: SDL's quit event, as the window's close button.
+    bool request_quit() override;
 
     int scale() const { return scale_; }
     long presents() const { return presents_; }

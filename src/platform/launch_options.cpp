@@ -5,7 +5,7 @@
 
 const char* const LAUNCH_USAGE =
     "usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
-    "...] [--scale N]";
+    "...] [--scale N] [--recovery-dir DIR]";
 
 bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
                           std::string& error) {
@@ -44,6 +44,12 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
                 return false;
             }
             out.scale = static_cast<int>(n);
+        } else if (a == "--recovery-dir") {
+            if (!value(out.recovery_dir)) return false;
+            if (out.recovery_dir.empty()) {
+                error = "--recovery-dir needs a folder";
+                return false;
+            }
         } else if (a == "--check-invariants") {
             out.check_invariants = true;
         } else if (a == "--help" || a == "-h") {

@@ -1,5 +1,6 @@
 // Options of the glyphed launcher:
 //   glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR ...] [--scale N]
+//           [--recovery-dir DIR]
 #pragma once
 
 #include <string>
@@ -14,6 +15,9 @@ struct LaunchOptions {
     int scale = 0;  // 0: the largest that fits the display
     bool help = false;
     bool check_invariants = false;  // headless: the state checks at every wait and at the end
+    // The folder of the crash recovery files; empty: $XDG_STATE_HOME/glyphed
+    // for a window, none for a headless run.
+    std::string recovery_dir;
 };
 
 extern const char* const LAUNCH_USAGE;

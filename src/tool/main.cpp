@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/signals.h"
 #include "tool/tool.h"
 
 namespace {
@@ -32,6 +33,8 @@ void register_tool_command(const ToolCommand& command) { commands().push_back(co
 int main(int argc, char** argv) {
     // The editor's console diagnostics must not mix with the tool's output.
     console_set_stream(stderr);
+    // A file size limit (ulimit -f) makes a write fail with a message.
+    ignore_file_size_signal();
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         print_usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
