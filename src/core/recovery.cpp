@@ -35,6 +35,7 @@ struct Reader {
     }
     bool bytes(uint8_t* out, size_t n) {
         if (left < n) return false;
+        if (n == 0) return true;  // out may be an empty vector's null data
         std::memcpy(out, p, n);
         p += n;
         left -= n;

@@ -40,8 +40,7 @@ std::vector<uint8_t> encode_recovery();
 // Checks and decodes a recovery file's bytes: the frame, the checksum and
 // every value's range (a damaged or foreign file is refused with a reason,
 // never trusted).
-bool decode_recovery(const uint8_t* bytes, size_t size, RecoverySnapshot& out,
-                     std::string& reason);
+bool decode_recovery(const uint8_t* bytes, size_t size, RecoverySnapshot& out, std::string& reason);
 
 // Puts a decoded snapshot into the model, with lib_modified set.
 void apply_recovery(const RecoverySnapshot& snapshot);

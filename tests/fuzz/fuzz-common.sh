@@ -16,6 +16,7 @@ FUZZ_HARNESSES=(
   "fuzz_fontfile   2600"
   "fuzz_script     4096"
   "fuzz_editor     2048 -detect_leaks=0"
+  "fuzz_recovery   70000"
 )
 
 fuzz_names() {

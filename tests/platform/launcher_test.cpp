@@ -2,6 +2,8 @@
 // script, and the example script.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 
 #include "support/headless.h"
@@ -62,12 +64,17 @@ TEST(Launcher, ExampleScriptWritesAShotAndADump) {
 namespace {
 
 TEST(Launcher, WindowRunEndsWhenTheWindowIsClosed) {
-    // SDL turns SIGTERM into a quit event, as closing the window does; the
-    // host delivers it as Alt+F4 and the unchanged editor leaves at once.
-    auto r =
-        headless::run_program(GLYPHED_BIN, {"--scale", "1"}, "", 120,
-                              {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, {SIGTERM, 3000});
+    // SIGTERM becomes a quit event, as closing the window does; the host
+    // delivers it as Alt+F4 and the unchanged editor leaves at once, taking
+    // its recovery file (kept out of the home folder) with it.
+    const std::string state = headless::make_temp_dir();
+    auto r = headless::run_program(
+        GLYPHED_BIN, {"--scale", "1"}, "", 120,
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + state},
+        {SIGTERM, 3000});
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(state + "/glyphed"));
+    headless::remove_tree(state);
 }
 
 TEST(Launcher, NoDisplaySaysSoInOneLineWithStatusOne) {

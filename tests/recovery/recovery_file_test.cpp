@@ -111,8 +111,8 @@ TEST(RecoveryFile, DamagedOrForeignFilesAreRefused) {
          true},
         {"active point past the contour",
          [](std::vector<uint8_t>& b, size_t at) { b[at + 2] = 12; }, true},
-        {"active point off the grid",
-         [](std::vector<uint8_t>& b, size_t at) { b[at + 5] = 1; }, true},
+        {"active point off the grid", [](std::vector<uint8_t>& b, size_t at) { b[at + 5] = 1; },
+         true},
         {"unknown point kind", [](std::vector<uint8_t>& b, size_t at) { b[at + 8] = 4; }, true},
         {"unknown glyph cell", [](std::vector<uint8_t>& b, size_t) { b.back() = 2; }, true},
     };

@@ -75,9 +75,9 @@ TEST_F(RecoveryRun, YesRestoresAndNoOrEscDeletes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         const std::string file = dead_run_file();
-        headless::RunResult r = headless_run(std::string("key ") + c.answer +
-                                             "\ndump d.txt\nkey q\n" +
-                                             (c.restored ? "key n\n" : ""));
+        headless::RunResult r =
+            headless_run(std::string("key ") + c.answer + "\ndump d.txt\nkey q\n" +
+                         (c.restored ? "key n\n" : ""));
         ASSERT_EQ(r.status, 0) << r.err;
         auto d = headless::parse_dump(dir_ + "/d.txt");
         EXPECT_EQ(d.at("lib_count"), c.restored ? "2" : "1");
@@ -117,9 +117,9 @@ TEST_F(RecoveryRun, LiveRunsFileIsNeitherOfferedNorTouched) {
 }
 
 TEST_F(RecoveryRun, HeadlessRunKeepsNoFileUnlessAskedTo) {
-    headless::RunResult r = headless::run_program(
-        GLYPHED_BIN, {"--headless", "--script", "/dev/null"}, dir_, 60,
-        {"XDG_STATE_HOME=" + dir_ + "/state", "HOME=" + dir_ + "/home"});
+    headless::RunResult r =
+        headless::run_program(GLYPHED_BIN, {"--headless", "--script", "/dev/null"}, dir_, 60,
+                              {"XDG_STATE_HOME=" + dir_ + "/state", "HOME=" + dir_ + "/home"});
     EXPECT_FALSE(fs::exists(dir_ + "/state"));
     EXPECT_FALSE(fs::exists(dir_ + "/home"));
     (void)r;
@@ -222,12 +222,11 @@ class WindowRecovery : public RecoveryRun {
     }
     // The editor in a window, its recovery folder under XDG_STATE_HOME.
     void start_editor() {
-        editor_ = start({GLYPHED_BIN, "--no-mouse", "--scale", "1"},
-                        {"DISPLAY=" + x_->display(), "XDG_STATE_HOME=" + dir_,
-                         "SDL_AUDIODRIVER=dummy"},
-                        dir_);
-        ASSERT_EQ(xdotool(x_->display(), {"search", "--sync", "--name", "glyphed", "windowfocus",
-                                          "--sync", "%1"}),
+        editor_ = start(
+            {GLYPHED_BIN, "--no-mouse", "--scale", "1"},
+            {"DISPLAY=" + x_->display(), "XDG_STATE_HOME=" + dir_, "SDL_AUDIODRIVER=dummy"}, dir_);
+        ASSERT_EQ(xdotool(x_->display(),
+                          {"search", "--sync", "--name", "glyphed", "windowfocus", "--sync", "%1"}),
                   0);
     }
     void keys(const std::vector<std::string>& names) {
