@@ -103,7 +103,7 @@ bool write_font_character(const std::string& host_path, int char_index, const St
     std::vector<font_character> characters;
     font_file_error error;
     if (!read_font_file(bytes.data(), bytes.size(), characters, error)) {
-        reason = describe_font_error(host_path, error);
+        reason = describe_font_error("not a font outline file", error);
         if (bad_file) *bad_file = true;
         return false;
     }

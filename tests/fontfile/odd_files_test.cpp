@@ -82,4 +82,44 @@ TEST_F(OddFiles, DeviceBehindAWrittenNameStaysADevice) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// A save into a font file that dump and export refuse (a directory block
+// without its end mark) is refused too, the file left as it was: the tool
+// says so in one line, the editor shows "文件模式错! " and keeps the library
+// unsaved.
+TEST_F(OddFiles, SaveIntoAFileTheReaderRefusesLeavesItUnchanged) {
+    std::string font(196608, '\0');
+    for (size_t i = 0; i < font.size(); i += 2) font.replace(i, 2, "\xFE\xFF");
+    // 8802's block: 42 empty contours inside its area (page 12, offset
+    // 2048), then no end mark in the words left.
+    for (size_t i = 512; i < 1024; ++i) font[i] = 0;
+    for (size_t e = 0; e < 42; ++e) {
+        font[512 + 12 * e + 8] = 12;
+        font[512 + 12 * e + 11] = 2048 >> 8;
+    }
+    headless::write_file(at("foutline.e00"), font);
+    headless::write_file(at("g.dm"), std::string(8196, '\x01'));
+
+    headless::RunResult r = headless::run_program(
+        GLYPHED_TOOL_BIN,
+        {"convert", "--matrix", at("g.dm"), "--face", "1", "--code", "8801", "--font-dir", dir_});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("end mark"), std::string::npos) << r.err;
+    EXPECT_EQ(headless::read_file(at("foutline.e00")), font);
+
+    std::string def(63, '\0');
+    def.replace(22, 3, "c:\\");
+    headless::write_file(at("kelm.def"), def);
+    // s, then the file menu's save: typeface 1, code 8801, the box's Enter.
+    r = headless::run_script(
+        "key s\nkey Enter\nkey Alt+F\nkey Down\nkey Down\nkey Enter\nkey Enter\ntype 8801\n"
+        "key Enter\nkey Enter\ndump d.txt\nkey q\nkey n\n",
+        {"--drive", "C=" + dir_}, dir_, 60);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("end mark"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("can't open font file"), std::string::npos) << r.err;
+    EXPECT_EQ(headless::parse_dump(at("d.txt")).at("lib_modified"), "1");
+    EXPECT_EQ(headless::read_file(at("foutline.e00")), font);
+}
+
 }  // namespace
