@@ -222,9 +222,13 @@ class WindowRecovery : public RecoveryRun {
     }
     // The editor in a window, its recovery folder under XDG_STATE_HOME.
     void start_editor() {
-        editor_ = start(
-            {GLYPHED_BIN, "--no-mouse", "--scale", "1"},
-            {"DISPLAY=" + x_->display(), "XDG_STATE_HOME=" + dir_, "SDL_AUDIODRIVER=dummy"}, dir_);
+        editor_ =
+            start({GLYPHED_BIN, "--no-mouse", "--scale", "1"},
+                  {"DISPLAY=" + x_->display(), "XDG_STATE_HOME=" + dir_, "SDL_AUDIODRIVER=dummy",
+                   // Under the sanitizers: what the X and D-Bus libraries still
+                   // hold at exit is no leak of ours.
+                   "ASAN_OPTIONS=detect_leaks=0"},
+                  dir_);
         ASSERT_EQ(xdotool(x_->display(),
                           {"search", "--sync", "--name", "glyphed", "windowfocus", "--sync", "%1"}),
                   0);
@@ -234,6 +238,13 @@ class WindowRecovery : public RecoveryRun {
         args.insert(args.end(), names.begin(), names.end());
         ASSERT_EQ(xdotool(x_->display(), args), 0);
         std::this_thread::sleep_for(300ms);  // the editor takes them in
+    }
+    // The editor's status once it ended (then TearDown has nothing to
+    // kill), or -1 while it still runs at the deadline.
+    int ended(std::chrono::milliseconds limit) {
+        const int status = wait_for(editor_, limit);
+        if (status >= 0) editor_ = -1;
+        return status;
     }
     std::vector<std::string> recovery_files() const {
         std::vector<std::string> out;
@@ -256,8 +267,7 @@ TEST_F(WindowRecovery, HangUpWritesTheFileAndEndsAtOnce) {
     start_editor();
     keys({"Down", "Down", "Down", "Right"});
     kill(editor_, SIGHUP);
-    EXPECT_EQ(wait_for(editor_, 10s), 128 + SIGHUP);
-    editor_ = -1;
+    EXPECT_EQ(ended(10s), 128 + SIGHUP);
     ASSERT_EQ(recovery_files().size(), 1u);
     auto d = restored();
     EXPECT_EQ(d.at("work").substr(0, 8), "3,65,99 ");
@@ -271,19 +281,17 @@ TEST_F(WindowRecovery, TerminateAsksFirstAndASecondOneEndsAtOnce) {
     kill(editor_, SIGTERM);
     // The exit question is up (the point was not stored): the editor lives,
     // its file is written.
-    EXPECT_EQ(wait_for(editor_, 1s), -1);
+    EXPECT_EQ(ended(1s), -1);
     EXPECT_EQ(recovery_files().size(), 1u);
     kill(editor_, SIGTERM);
-    EXPECT_EQ(wait_for(editor_, 10s), 128 + SIGTERM);
-    editor_ = -1;
+    EXPECT_EQ(ended(10s), 128 + SIGTERM);
     EXPECT_EQ(restored().at("cur_y"), "97");
 }
 
 TEST_F(WindowRecovery, NormalEndLeavesNoFile) {
     start_editor();
     keys({"Down", "q", "n"});
-    EXPECT_EQ(wait_for(editor_, 10s), 0);
-    editor_ = -1;
+    EXPECT_EQ(ended(10s), 0);
     EXPECT_TRUE(recovery_files().empty());
 }
 
@@ -291,8 +299,7 @@ TEST_F(WindowRecovery, LostDisplayWritesTheFile) {
     start_editor();
     keys({"Down", "Down"});
     x_->stop();
-    EXPECT_EQ(wait_for(editor_, 10s), 1);
-    editor_ = -1;
+    EXPECT_EQ(ended(10s), 1);
     ASSERT_EQ(recovery_files().size(), 1u);
     EXPECT_EQ(restored().at("cur_y"), "98");
 }
@@ -309,8 +316,7 @@ TEST_F(WindowRecovery, KillAtRandomMomentsLeavesAUsableFileOrNone) {
             std::this_thread::sleep_for(std::chrono::milliseconds(600 + rng() % 600));
         }
         kill(editor_, SIGKILL);
-        waitpid(editor_, nullptr, 0);
-        editor_ = -1;
+        ended(10s);
         rec_ = dir_ + "/glyphed";
         headless::RunResult r = headless_run("key y\ndump d.txt\nkey q\nkey n\n");
         ASSERT_EQ(r.status, 0) << r.err;
