@@ -2,8 +2,8 @@
 // and the open commands with curves chosen do, and one fitting window.
 #include <benchmark/benchmark.h>
 
-#include "core/model.h"
 #include "fit/fit.h"
+#include "model/model.h"
 #include "render/measure_cache.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"

@@ -5,9 +5,9 @@
 // (tests/perf); these are their times.
 #include <benchmark/benchmark.h>
 
-#include "core/model.h"
-#include "core/open_commands.h"
 #include "fit/fit.h"
+#include "fit/library_rebuild.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "render/distance_map.h"
 #include "render/measure_cache.h"

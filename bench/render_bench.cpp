@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 
 namespace {
 

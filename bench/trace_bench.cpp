@@ -3,7 +3,7 @@
 // following all outlines before its own again.
 #include <benchmark/benchmark.h>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"
 

@@ -1,6 +1,36 @@
 # Sourced by ./run and ./test: makes sure the Debian packages the build needs
 # are installed, installing them with apt-get when we may.
-GLYPHED_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev unifont zlib1g-dev libx11-dev xvfb xdotool)
+# One package a line, so that branches adding packages merge cleanly.
+GLYPHED_PACKAGES=(
+  g++
+  cmake
+  make
+  pkg-config
+  libsdl2-dev
+  libpng-dev
+  libgtest-dev
+  libbenchmark-dev
+  unifont
+  libcli11-dev
+  # the CJK fonts and Pillow that tests/golden/glyphs/make_glyphs.py renders with
+  fonts-arphic-uming
+  fonts-wqy-zenhei
+  python3-pil
+  # the benchmarks against potrace
+  libpotrace-dev
+  potrace
+  time
+  help2man
+  bash-completion
+  desktop-file-utils
+  appstream
+  # the recovery file's checksum; Xlib's I/O error handler for a lost display
+  zlib1g-dev
+  libx11-dev
+  # the window recovery tests run the editor under Xvfb and type with xdotool
+  xvfb
+  xdotool
+)
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206
   GLYPHED_PACKAGES+=(${GLYPHED_EXTRA_PACKAGES})

@@ -41,7 +41,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (opt.help) {
-        std::printf("%s\n", LAUNCH_USAGE);
+        std::fputs(launch_help().c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("%s\n", launch_version().c_str());
         return 0;
     }
 
@@ -59,12 +63,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Host> host;
     if (opt.headless) {
-        std::vector<ScriptEvent> events;
-        if (!load_script(opt.script, events, error)) {
+        Script script;
+        if (!script.open_file(opt.script, error)) {
             std::fprintf(stderr, "glyphed: %s\n", error.c_str());
             return 2;
         }
-        auto headless = std::make_unique<HeadlessHost>(std::move(events), write_state_dump);
+        auto headless = std::make_unique<HeadlessHost>(std::move(script), write_state_dump);
         if (opt.check_invariants)
             headless->set_wait_check([]() { return check_wait_invariants(); });
         host = std::move(headless);

@@ -3,16 +3,22 @@
 // menu actions, which turn a chosen menu item into a command.
 #include "core/commands.h"
 
+#include "core/command_codes.h"
 #include "core/contour_commands.h"
-#include "core/model.h"
 #include "core/open_commands.h"
 #include "core/point_edits.h"
 #include "fit/fit.h"
+#include "fit/fit_command.h"
 #include "fontfile/fontfile.h"
+#include "fontfile/save_command.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/surface.h"
+#include "texts/texts.h"
 #include "ui/dialog.h"
 #include "ui/help.h"
+#include "ui/help_command.h"
 #include "ui/menu.h"
 #include "ui/panel.h"
 
@@ -117,7 +123,7 @@ void run_command(int16_t code) {
         if (entry->guard == Guard::NonEmptyUndoRoom && !work_contour_has_room()) {
             // The contour buffer is full: refused before anything changes.
             PointerHidden hidden;
-            error_box("该笔划越界! ");
+            error_box(texts::CONTOUR_TOO_LONG);
             return;
         }
         if (entry->guard != Guard::NonEmpty) take_undo_copy();

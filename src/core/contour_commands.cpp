@@ -3,10 +3,16 @@
 #include <cstring>
 
 #include "core/library_ops.h"
-#include "core/model.h"
 #include "core/point_edits.h"
+#include "input/key_codes.h"
+#include "input/mouse.h"
+#include "model/library_store.h"
+#include "model/model.h"
+#include "platform/keyboard.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
+#include "texts/texts.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -52,10 +58,10 @@ struct StoreReport {
 };
 
 constexpr StoreReport store_reports[] = {
-    {STORE_OK, "该笔划已存! ", false},
-    {STORE_TOO_LONG, "该笔划越界! ", true},
-    {STORE_FULL, "笔划库已满! ", true},
-    {STORE_EMPTY, "该笔划为空! ", true},
+    {STORE_OK, texts::CONTOUR_STORED, false},
+    {STORE_TOO_LONG, texts::CONTOUR_TOO_LONG, true},
+    {STORE_FULL, texts::LIBRARY_FULL, true},
+    {STORE_EMPTY, texts::CONTOUR_EMPTY, true},
 };
 
 void clear_work_buffer() {
@@ -83,7 +89,7 @@ void store_contour_command() {
             library.lib_index = library.lib_count;
         } else {
             library.contour_source = SRC_LIBRARY;
-            if (contours.work_len > 3) draw_contour(2, 0, contours.work_len);
+            if (contours.work_len > 3) draw_contour(COLOUR_TRACED, 0, contours.work_len);
             draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
         }
     }
@@ -101,18 +107,18 @@ void store_contour_command() {
 void delete_contour_command() {
     if (library.contour_source != SRC_LIBRARY) return;
     if (library.lib_count < 1) {
-        error_box("笔划库已空! ");
+        error_box(texts::LIBRARY_EMPTY);
         return;
     }
     uint8_t answer = 0;
-    ask_yes_no("是否确定删除(yY;nN):", answer, 23, 17);
+    ask_yes_no(texts::CONFIRM_DELETE, answer, 23, 17);
     if (answer == 'n' || answer == 'N' || answer == KEY_ESC) return;
 
     erase_shown_contour();
     remove_library_slot();
     --library.lib_count;
     library.lib_index = library.lib_count;
-    info_box("该笔划已删! ");
+    info_box(texts::CONTOUR_DELETED);
     // The last contour of the library is shown next, if any is left.
     if (library.lib_index >= 1) {
         load_contour(library.lib_index);
@@ -125,7 +131,7 @@ void delete_contour_command() {
 
 void add_contour_command() {
     if (library.lib_count > 7) {
-        error_box("笔划库已满! ");
+        error_box(texts::LIBRARY_FULL);
         return;
     }
     if (contours.work_len != 0) erase_shown_contour();

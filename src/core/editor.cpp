@@ -3,22 +3,31 @@
 #include "core/editor.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "core/command_codes.h"
 #include "core/commands.h"
 #include "core/library_ops.h"
-#include "core/model.h"
 #include "core/recovery_session.h"
 #include "core/unstored_edits.h"
 #include "fontfile/fontfile.h"
-#include "image/matrix.h"
+#include "fontfile/save_command.h"
+#include "image/background.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/library_store.h"
+#include "model/model.h"
+#include "platform/keyboard.h"
 #include "platform/surface.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
+#include "texts/texts.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "ui/menu_loop.h"
+#include "ui/panel.h"
 
 namespace {
 
@@ -27,10 +36,16 @@ constexpr int16_t KEY_QUIT_UPPER = 'Q';
 
 bool work_focus() { return interaction.input_focus == FOCUS_WORK; }
 
+// Runs the menu and carries out the item chosen in it.
+void run_menu_and_act(int16_t menu) {
+    if (const std::optional<MenuChoice> choice = run_menu(menu))
+        menu_action(choice->menu, choice->item);
+}
+
 void open_menu_by_key(int16_t menu) {
     interaction.active_menu = menu;
     interaction.input_focus = FOCUS_MENU;
-    run_menu(menu);
+    run_menu_and_act(menu);
 }
 
 void choose_edit_function(int16_t k) {
@@ -49,7 +64,7 @@ void toggle_background() {
     mouse_hide();
     interaction.show_background ^= 1;
     draw_background(1, 256, 256);
-    if (contours.work_len > 0) draw_contour(2, 0, contours.work_len);
+    if (contours.work_len > 0) draw_contour(COLOUR_TRACED, 0, contours.work_len);
     mouse_show();
 }
 
@@ -86,7 +101,7 @@ void move_left_or_previous_menu() {
         run_command(CMD_MOVE_POINT);
     } else if (interaction.input_focus == FOCUS_MENU) {
         interaction.active_menu = static_cast<int16_t>((interaction.active_menu + 3) % MENU_COUNT);
-        run_menu(interaction.active_menu);
+        run_menu_and_act(interaction.active_menu);
     }
 }
 
@@ -96,7 +111,7 @@ void move_right_or_next_menu() {
         run_command(CMD_MOVE_POINT);
     } else if (interaction.input_focus == FOCUS_MENU) {
         interaction.active_menu = static_cast<int16_t>((interaction.active_menu + 1) % MENU_COUNT);
-        run_menu(interaction.active_menu);
+        run_menu_and_act(interaction.active_menu);
     }
 }
 
@@ -163,11 +178,20 @@ void act_on_key(int16_t key) {
 
 }  // namespace
 
+const EventHooks& editor_event_hooks() {
+    static const EventHooks hooks{
+        draw_restore_button,
+        [] { run_command(CMD_SELECT_POINT); },
+        [] { run_command(CMD_MOVE_POINT); },
+    };
+    return hooks;
+}
+
 bool exit_question() {
     for (;;) {
         uint8_t answer = 0;
         mouse_hide();
-        ask_yes_no("编辑内容已改!/是否存储(yY;nN):", answer, 23, 17);
+        ask_yes_no(texts::ASK_SAVE_CHANGES, answer, 23, 17);
         mouse_show();
         if (answer == 'n' || answer == 'N') return true;
         if (answer != 'y' && answer != 'Y') return false;
@@ -198,6 +222,7 @@ void init_screen() {
 }
 
 int16_t main_loop() {
+    set_event_hooks(editor_event_hooks());
     draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
     mouse_show();
     for (;;) {

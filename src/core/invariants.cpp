@@ -1,6 +1,6 @@
 #include "core/invariants.h"
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/farmem.h"
 #include "platform/mouse_driver.h"
 

@@ -4,20 +4,21 @@
 
 #include <cstring>
 
-#include "core/model.h"
 #include "core/point_edits.h"
-#include "core/unstored_edits.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
+#include "texts/texts.h"
 #include "trace/trace.h"
 #include "ui/dialog.h"
 #include "ui/panel.h"
 
 int16_t load_contour(int16_t n) {
     if (n < 1) {
-        error_box("无笔划! ");
+        error_box(texts::NO_CONTOUR);
         library.contour_source = SRC_LIBRARY;
         return 0;
     }
@@ -26,7 +27,7 @@ int16_t load_contour(int16_t n) {
         contours.work_len = static_cast<int16_t>(3 * slot[0]);
         std::memcpy(contours.work_contour, slot + 1, contours.work_len);
     } else if (library.contour_source == SRC_TRACED) {
-        trace_outline(static_cast<int16_t>(n - 1));
+        trace_outline_stepping(static_cast<int16_t>(n - 1));
     }
     remember_work_contour();
     return contours.work_len;
@@ -66,7 +67,7 @@ void enter_contour() {
     contours.cur_y = contours.work_contour[2];
     // A one-point contour has no segment to draw and shows no mark here.
     if (contours.work_len > 3) {
-        draw_contour(2, 0, contours.work_len);
+        draw_contour(COLOUR_TRACED, 0, contours.work_len);
         draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
     }
     put_pointer_on_active_point();

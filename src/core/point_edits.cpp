@@ -3,9 +3,11 @@
 #include <cstring>
 #include <utility>
 
-#include "core/model.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 #include "ui/panel.h"
 
@@ -27,20 +29,10 @@ bool is_point_walk_key(int16_t key) {
 
 }  // namespace
 
-void take_undo_copy() {
-    std::memcpy(contours.undo_contour, contours.work_contour, contours.work_len);
-    contours.undo_len = contours.work_len;
-}
-
 void erase_marks_at(int16_t p) {
     const uint8_t* pt = point_at(p);
     draw_cursor_mark(pt[1], pt[2], 0);
     draw_point_mark(pt[1], pt[2], 0);
-}
-
-void put_pointer_on_active_point() {
-    grid_to_screen(contours.mouse_x, contours.mouse_y, contours.cur_x, contours.cur_y);
-    mouse_move_to(contours.mouse_x, contours.mouse_y);
 }
 
 bool work_contour_has_room() { return contours.work_len + 3 <= MAX_CONTOUR_BYTES; }
@@ -65,7 +57,7 @@ void add_point_command() {
     pt[1] = static_cast<uint8_t>(contours.cur_x);
     pt[2] = static_cast<uint8_t>(contours.cur_y);
 
-    draw_contour(2, contours.cur_point - 9, contours.cur_point + 9);
+    draw_contour(COLOUR_TRACED, contours.cur_point - 9, contours.cur_point + 9);
     draw_cursor_at_active(COLOUR_CURSOR);
     update_status();
 }
@@ -88,7 +80,7 @@ void delete_point_command() {
     contours.cur_x = pt[1];
     contours.cur_y = pt[2];
 
-    draw_contour(2, contours.cur_point - 9, contours.cur_point + 9);
+    draw_contour(COLOUR_TRACED, contours.cur_point - 9, contours.cur_point + 9);
     draw_cursor_at_active(COLOUR_CURSOR);
     update_status();
 }
@@ -97,7 +89,7 @@ void set_kind_command(uint8_t kind) {
     const int16_t p = contours.cur_point;
     draw_contour(MODE_ERASE, p - 6, p + 6);
     point_at(p)[0] = kind;  // the whole byte, so a fit mark goes too
-    draw_contour(2, p - 6, p + 6);
+    draw_contour(COLOUR_TRACED, p - 6, p + 6);
     update_status();
 }
 
@@ -110,7 +102,7 @@ void move_point_command() {
     pt[1] = static_cast<uint8_t>(contours.cur_x);
     pt[2] = static_cast<uint8_t>(contours.cur_y);
 
-    draw_contour(2, p - 9, p + 9);
+    draw_contour(COLOUR_TRACED, p - 9, p + 9);
     draw_cursor_at_active(COLOUR_CURSOR);
     // The pointer follows keyboard moves; during a drag it leads.
     if (is_arrow_key(interaction.last_key)) put_pointer_on_active_point();
@@ -123,7 +115,7 @@ void select_point_command() {
     contours.cur_x = pt[1];
     contours.cur_y = pt[2];
 
-    draw_contour(2, contours.cur_point - 9, contours.cur_point + 9);
+    draw_contour(COLOUR_TRACED, contours.cur_point - 9, contours.cur_point + 9);
     draw_cursor_at_active(COLOUR_CURSOR);
 
     grid_to_screen(contours.mouse_x, contours.mouse_y, contours.cur_x, contours.cur_y);
@@ -144,5 +136,5 @@ void restore_command() {
         contours.cur_point =
             contours.work_len > 0 ? static_cast<int16_t>(contours.work_len - 3) : 0;
 
-    if (contours.work_len > 0) draw_contour(2, 0, contours.work_len);
+    if (contours.work_len > 0) draw_contour(COLOUR_TRACED, 0, contours.work_len);
 }

@@ -5,12 +5,8 @@
 
 #include <cstdint>
 
-// Undo copy: work contour into undo contour, lengths included.
-void take_undo_copy();
 // Cursor and point marks in colour 0 at the position stored in the point at p.
 void erase_marks_at(int16_t p);
-// Pointer moved onto the screen position of (cur_x, cur_y).
-void put_pointer_on_active_point();
 // True when one more point still fits the contour buffer.
 bool work_contour_has_room();
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 
 struct RecoverySnapshot {
     int16_t lib_count = 0, lib_index = 0, lib_modified = 0;

@@ -17,17 +17,18 @@
 #include <vector>
 
 #include "core/library_ops.h"
-#include "core/model.h"
-#include "core/point_edits.h"
 #include "core/recovery.h"
-#include "image/matrix.h"
+#include "image/background.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/atomic_file.h"
 #include "platform/checked_open.h"
 #include "platform/host.h"
 #include "platform/signals.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
+#include "texts/texts.h"
 #include "ui/dialog.h"
 #include "ui/panel.h"
 #include "ui/text.h"
@@ -120,7 +121,7 @@ bool offer(const std::string& rec) {
     }
     uint8_t answer = 0;
     mouse_hide();
-    ask_yes_no("发现未保存的编辑!/是否恢复(yY;nN):", answer, 23, 17);
+    ask_yes_no(texts::ASK_RESTORE, answer, 23, 17);
     mouse_show();
     ::unlink(rec.c_str());
     if (answer != 'y' && answer != 'Y') return false;

@@ -18,7 +18,7 @@ bool recovery_start(const std::string& dir, std::string& reason);
 bool recovery_active();
 
 // Start-up, before the first wait for input: each file of a run that did not
-// end normally is offered with "发现未保存的编辑!/是否恢复(yY;nN):"; "y"
+// end normally is offered with texts::ASK_RESTORE; "y"
 // restores it (lib_modified set) and redraws, "n" or Esc deletes it. A
 // damaged or foreign file is set aside, renamed with ".bad".
 void recovery_offer_at_start();

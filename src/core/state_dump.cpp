@@ -1,6 +1,6 @@
 #include "core/state_dump.h"
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "platform/mouse_driver.h"
 

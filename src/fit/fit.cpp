@@ -5,11 +5,14 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/measure_cache.h"
 #include "render/raster.h"
+#include "render/window_cost.h"
 
 const NudgeStep NUDGE_STEPS[9] = {
     {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, 0},
@@ -46,10 +49,14 @@ const std::array<std::array<bool, 9>, 8> first_arrival = make_first_arrival();
 
 // The window cost where it is below limit; where it is not, the shortcuts
 // may stop measuring and give some value at or above limit. Every trial
-// uses a cost only when it is below its threshold.
+// uses a cost only when it is below its threshold. Without the shortcuts
+// (or while a test watches the pixels) every pixel of the drawn window is
+// measured.
 int32_t measure_window_below(int16_t from, int16_t to, int32_t limit) {
-    const MeasureLimit bound(limit);
-    return measure_window(from, to);
+    if (fast_measure_active && !plot_observer) return window_cost_below(from, to, limit);
+    render_state.fit_cost = 0;
+    draw_contour(MODE_MEASURE, from, to);
+    return render_state.fit_cost;
 }
 
 void remove_point(int16_t p) {
@@ -116,9 +123,7 @@ FitTrial try_removal(int16_t p, int32_t cost) {
 }
 
 int32_t measure_window(int16_t from, int16_t to) {
-    render_state.fit_cost = 0;
-    draw_contour(MODE_MEASURE, from, to);
-    return render_state.fit_cost;
+    return measure_window_below(from, to, std::numeric_limits<int32_t>::max());
 }
 
 FitTrial try_kind_change(int16_t p, int32_t cost) {

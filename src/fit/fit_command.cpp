@@ -1,14 +1,17 @@
 // The fitting command and its wait box: the screen side of curve fitting.
-#include "core/model.h"
+#include "fit/fit_command.h"
 #include "fit/fit.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
+#include "texts/texts.h"
 #include "ui/dialog.h"
 #include "ui/panel.h"
 
 void fit_with_wait_box() {
-    open_prompt_box("正在进行自动曲线化!/    请等候...", 23, 17, 7, 1);
+    open_prompt_box(texts::FIT_COMMAND_WAIT, 23, 17, 7, 1);
     fit_contour();
     close_prompt_box();
 }
@@ -17,7 +20,7 @@ void fit_contour_command() {
     draw_cursor_mark(contours.cur_x, contours.cur_y, 0);
     draw_contour(MODE_ERASE, 0, contours.work_len);
     fit_with_wait_box();
-    draw_contour(2, 0, contours.work_len);
+    draw_contour(COLOUR_TRACED, 0, contours.work_len);
 
     const uint8_t* first = contours.work_contour;
     contours.cur_point = 0;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model/guide_point.h"
+
 namespace {
 
 struct grid_point {
@@ -19,10 +21,6 @@ int kind_of(const std::vector<control_point>& pts, size_t i) {
 }
 
 int chebyshev(int vx, int vy) { return std::max(std::abs(vx), std::abs(vy)); }
-
-// A quarter of a coordinate difference rounded to nearest, halves upward, as
-// the guide point of a curve next to a smooth-both segment is formed.
-int quarter(int v) { return (v + 2) >> 2; }
 
 curve_point real(grid_point p) { return curve_point{double(p.x), double(p.y)}; }
 
@@ -87,20 +85,19 @@ std::vector<curve_segment> contour_curves(const std::vector<control_point>& poin
             case SEG_LINE:
                 out.push_back(line(p, nx));
                 break;
-            case SEG_SMOOTH_FORWARD: {
-                grid_point g =
-                    kind_of(points, i + n - 1) == SEG_SMOOTH_BOTH
-                        ? grid_point{p.x + quarter(pp.x - nx.x), p.y + quarter(pp.y - nx.y)}
-                        : pp;
-                out.push_back(quadratic(g, p, nx, false));
-                break;
-            }
+            case SEG_SMOOTH_FORWARD:
             case SEG_SMOOTH_BACKWARD: {
-                grid_point g =
-                    kind_of(points, i + 1) == SEG_SMOOTH_BOTH
-                        ? grid_point{nx.x + quarter(nn.x - p.x), nx.y + quarter(nn.y - p.y)}
-                        : nn;
-                out.push_back(quadratic(g, nx, p, true));
+                const SegmentSurroundings around{{pp.x, pp.y},
+                                                 {p.x, p.y},
+                                                 {nx.x, nx.y},
+                                                 {nn.x, nn.y},
+                                                 uint8_t(kind_of(points, i + n - 1)),
+                                                 uint8_t(kind_of(points, i + 1))};
+                const GridPoint g = guide_point(uint8_t(kind_of(points, i)), around);
+                if (kind_of(points, i) == SEG_SMOOTH_FORWARD)
+                    out.push_back(quadratic({g.x, g.y}, p, nx, false));
+                else
+                    out.push_back(quadratic({g.x, g.y}, nx, p, true));
                 break;
             }
             default:

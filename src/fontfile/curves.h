@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 
 struct curve_point {
     double x, y;

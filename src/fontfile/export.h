@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 
 using glyph_contours = std::vector<std::vector<control_point>>;
 
@@ -19,11 +19,11 @@ constexpr int GLIF_ADVANCE_WIDTH = 256;
 
 // One path, viewBox 0 0 256 256, y downward, fill-rule nonzero; with
 // show_points an overlay of the control points coloured by segment kind.
-std::string svg_document(const glyph_contours& contours, bool show_points);
+std::string svg_document(const glyph_contours& outlines, bool show_points);
 
 // The .glif of one glyph: y flipped to the upward axis, grid row
 // baseline_row at y = 0.
-std::string glif_document(const glyph_contours& contours, const std::string& name,
+std::string glif_document(const glyph_contours& outlines, const std::string& name,
                           std::optional<uint32_t> unicode, int baseline_row);
 
 // The Unicode value of a code row*100+column: its GB2312 character, or, for

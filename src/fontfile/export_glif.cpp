@@ -48,7 +48,7 @@ std::optional<uint32_t> decode(const char* charset, const unsigned char bytes[2]
 }
 }  // namespace
 
-std::string glif_document(const glyph_contours& contours, const std::string& name,
+std::string glif_document(const glyph_contours& outlines, const std::string& name,
                           std::optional<uint32_t> unicode, int baseline_row) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"" +
                       xml_escape(name) + "\" format=\"2\">\n  <advance width=\"" +
@@ -59,7 +59,7 @@ std::string glif_document(const glyph_contours& contours, const std::string& nam
         out += std::string("  <unicode hex=\"") + hex + "\"/>\n";
     }
     out += "  <outline>\n";
-    for (const std::vector<control_point>& pts : contours) {
+    for (const std::vector<control_point>& pts : outlines) {
         if (pts.empty()) continue;
         std::vector<curve_segment> curves = contour_curves(pts);
         const size_t n = curves.size();

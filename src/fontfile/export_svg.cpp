@@ -11,9 +11,9 @@ const char* const KIND_COLOURS[4] = {"#0000aa", "#00aa00", "#00aaaa", "#aa0000"}
 std::string xy(curve_point p) { return export_number(p.x) + " " + export_number(p.y); }
 }  // namespace
 
-std::string svg_document(const glyph_contours& contours, bool show_points) {
+std::string svg_document(const glyph_contours& outlines, bool show_points) {
     std::string d;
-    for (const std::vector<control_point>& pts : contours) {
+    for (const std::vector<control_point>& pts : outlines) {
         if (pts.empty()) continue;
         std::vector<curve_segment> curves = contour_curves(pts);
         if (!d.empty()) d += ' ';
@@ -40,7 +40,7 @@ std::string svg_document(const glyph_contours& contours, bool show_points) {
     out += "  <path d=\"" + d + "\" fill=\"black\" fill-rule=\"nonzero\"/>\n";
     if (show_points) {
         out += "  <g stroke=\"none\">\n";
-        for (const std::vector<control_point>& pts : contours)
+        for (const std::vector<control_point>& pts : outlines)
             for (const control_point& p : pts)
                 out += "    <circle cx=\"" + std::to_string(p.x) + "\" cy=\"" +
                        std::to_string(p.y) + "\" r=\"1.5\" fill=\"" +

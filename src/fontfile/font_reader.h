@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
 #include "fontfile/layout.h"
+#include "model/model.h"
 
 struct font_contour {
     directory_entry entry;

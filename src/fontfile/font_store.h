@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/file_lock.h"
 
 // 196,608 bytes of FE FF: a directory with no contours anywhere.

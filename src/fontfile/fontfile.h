@@ -1,4 +1,4 @@
-// The definition file and the font outline files.
+// Layout constants of the definition file and the font outline files.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,3 @@ constexpr long FONT_DIR_OFFSET = 22;
 constexpr int FONT_DIR_FIELD_SIZE = 41;  // at most 40 characters and the zero byte
 constexpr int FONT_DIR_BUFFER_SIZE = 80;
 constexpr int TYPEFACE_COUNT = 4;
-
-// The save command: asks for the typeface and the code and writes the library.
-// 1 saved; 0 cancelled, refused or failed (nothing saved, lib_modified kept).
-int16_t save_to_font_file();

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/model.h"
 #include "fontfile/fontfile.h"
+#include "model/model.h"
 
 struct directory_entry {
     uint16_t data_length;  // bytes of control points, 3 per point

@@ -1,7 +1,7 @@
 // The glyph's ink under the work area: one dot per ink cell, on the view
 // row of its grid row.
-#include "core/model.h"
-#include "image/matrix.h"
+#include "image/background.h"
+#include "model/model.h"
 #include "platform/surface.h"
 
 void draw_background(int16_t mask, int16_t columns, int16_t rows) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "input/key_codes.h"
+
 namespace {
 
 // Corner values are 16-bit: a correction beyond that range wraps.

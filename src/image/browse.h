@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/model.h"
+#include "model/model.h"
 
 struct BrowseState {
     int16_t corner_index = 0;   // the corner the next Enter picks

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "image/matrix.h"
+#include "image/matrix_reader.h"
 
 namespace {
 constexpr int RECORD_BYTES = 32;

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "core/model.h"
-#include "image/scan.h"
+#include "image/scan_browser.h"
+#include "model/model.h"
 #include "platform/checked_open.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
+#include "texts/texts.h"
 #include "ui/dialog.h"
 #include "ui/text.h"
 
@@ -23,27 +24,18 @@ namespace {
 constexpr int NAME_BUFFER_SIZE = 80;
 constexpr int16_t NAME_MAX_LEN = 70;
 
-const char* const corner_prompts[4] = {
-    "按回车选中左/上角或按'g' /进行压缩!   ",
-    "按回车选中左/下角        /            ",
-    "按回车选中右/下角        /            ",
-    "按回车选中右/上角        /            ",
-};
-
 // Asks for the scan's name and opens it: a name that does not open is tried
 // once more with ".bmp" unless it already ends in a dot and three
 // characters; then the error prompt repeats. nullptr: Esc.
 FILE* ask_and_open(char* name) {
-    if (!ask_text("请输入你的文件名:", name, 23, 17, 18, NAME_MAX_LEN)) return nullptr;
+    if (!ask_text(texts::ASK_FILE_NAME, name, 23, 17, 18, NAME_MAX_LEN)) return nullptr;
     for (;;) {
         // A FIFO, device or folder is refused like a missing file.
         std::string reason;
         if (FILE* f = dos_open_checked(name, ANY_SIZE, reason)) return f;
         const size_t len = std::strlen(name);
         if (len >= 4 && name[len - 4] == '.') {
-            if (!ask_text("你的文件不存在! /请重新输入/或按Esc放弃!", name, 23, 16, 18,
-                          NAME_MAX_LEN))
-                return nullptr;
+            if (!ask_text(texts::SCAN_FILE_MISSING, name, 23, 16, 18, NAME_MAX_LEN)) return nullptr;
         } else {
             std::strcat(name, ".bmp");
         }
@@ -76,7 +68,7 @@ void show_status(const BrowseState& s) {
     std::snprintf(text[2], sizeof text[2], " px%d=%4d", k + 1, scan_corners.corner_x[k]);
     std::snprintf(text[3], sizeof text[3], " py%d=%4d", k + 1, scan_corners.corner_y[k]);
     for (int i = 0; i < 4; ++i) put_text(text[i], 68, int16_t(26 + i), 7, 1);
-    put_lines(corner_prompts[k], 67, 17, 7, 1);
+    put_lines(texts::CORNER_PROMPTS[k], 67, 17, 7, 1);
 }
 
 int read_browse_key() {
@@ -87,11 +79,11 @@ int read_browse_key() {
 // 'g': resamples the frame, or refuses it and lets the browse go on.
 bool resample_at_g() {
     if (check_frame(current_scan, frame_of(scan_corners)) != FrameCheck::Ok) {
-        error_box("选区无效! ");
+        error_box(texts::BAD_FRAME);
         return false;
     }
     put_lines("            /            /            ", 67, 17, 7, 1);
-    open_prompt_box("正在进行压缩!/请稍候片刻... ", 23, 17, 7, 1);
+    open_prompt_box(texts::RESAMPLING_WAIT, 23, 17, 7, 1);
     resample_region();
     close_prompt_box();
     return true;
@@ -126,7 +118,7 @@ int16_t open_image_file() {
     if (read_scan_header(file, current_scan) != ScanCheck::Ok) {
         std::fclose(file);
         current_scan = ScanFile{};
-        error_box("文件模式错! ");
+        error_box(texts::BAD_FILE);
         return 0;
     }
     std::memset(row_buffer, 0, sizeof row_buffer);

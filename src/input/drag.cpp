@@ -4,12 +4,11 @@
 
 #include <utility>
 
-#include "core/commands.h"
-#include "core/model.h"
-#include "core/point_edits.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 
 namespace {
@@ -39,7 +38,7 @@ void delete_band_contents(int16_t x0, int16_t y0) {
     draw_cursor_mark(contours.cur_x, contours.cur_y, 0);
     draw_point_mark(contours.cur_x, contours.cur_y, 0);
     delete_in_box(x0, y0, contours.mouse_x, contours.mouse_y);
-    draw_contour(2, 0, contours.work_len);
+    draw_contour(COLOUR_TRACED, 0, contours.work_len);
     contours.cur_point = 0;
     if (contours.work_len > 0) {
         contours.cur_x = contours.work_contour[1];
@@ -51,7 +50,7 @@ void delete_band_contents(int16_t x0, int16_t y0) {
 
 }  // namespace
 
-void drag_point() {
+void drag_point(void (*moved)()) {
     interaction.last_key = 0;
     put_pointer_on_active_point();
     confine_pointer_to_work_area();
@@ -63,7 +62,7 @@ void drag_point() {
         contours.mouse_x = pointer_x();
         contours.mouse_y = pointer_y();
         screen_to_grid(contours.mouse_x, contours.mouse_y, contours.cur_x, contours.cur_y);
-        run_command(CMD_MOVE_POINT);
+        if (moved) moved();
     }
     free_pointer();
 }

@@ -1,20 +1,22 @@
 // The one place the editor waits for the user: keyboard and mouse become a
 // single stream of key codes. Pointer motion, right-button drags and the
-// two-button deletion band are carried out here and reported as 0.
+// two-button deletion band are carried out here, reported to the hooks and
+// returned as 0.
 #include "input/events.h"
 
 #include <cstdlib>
 
-#include "core/commands.h"
-#include "core/model.h"
 #include "input/drag.h"
+#include "input/hit_test.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/keyboard.h"
 #include "render/raster.h"
-#include "ui/menu.h"
-#include "ui/panel.h"
 
 namespace {
+
+EventHooks hooks{};
 
 constexpr uint16_t BUTTONS_LEFT = 1;
 constexpr uint16_t BUTTONS_RIGHT = 2;
@@ -29,21 +31,21 @@ void await_release_of(uint16_t held) {
 
 int16_t left_click_in_work_focus(int16_t x, int16_t y) {
     int16_t title = 0;
-    switch (hit_test(0, title)) {
-        case 2:
-            draw_restore_button(0);
+    switch (hit_test(HitMode::WorkFocus, title)) {
+        case HitArea::RestoreButton:
+            if (hooks.draw_restore_button) hooks.draw_restore_button(0);
             await_release_of(BUTTONS_LEFT);
-            draw_restore_button(1);
+            if (hooks.draw_restore_button) hooks.draw_restore_button(1);
             return KEY_ALT_R;
-        case 1:
+        case HitArea::WorkArea:
             // The click position is no motion afterwards.
             contours.mouse_y = y;
             contours.mouse_x = x;
             await_release_of(BUTTONS_LEFT);
             return KEY_ENTER;
-        case 3:
+        case HitArea::MenuTitle:
             await_release_of(BUTTONS_LEFT);
-            return menu_table[title].hot_key;
+            return menu_title_key(title);
         default:
             await_release_of(BUTTONS_LEFT);
             return 0;
@@ -51,10 +53,10 @@ int16_t left_click_in_work_focus(int16_t x, int16_t y) {
 }
 
 int16_t left_click_in_menu_focus(int16_t menu) {
-    int16_t m = menu;
-    const int16_t item = hit_test(1, m);
+    int16_t item = menu;
+    const HitArea hit = hit_test(HitMode::MenuFocus, item);
     await_release_of(BUTTONS_LEFT);
-    if (item == -1) return KEY_ESC;
+    if (hit == HitArea::None) return KEY_ESC;
     menu_state.menu_prev_item = item;
     menu_state.menu_cur_item = item;
     return KEY_ENTER;
@@ -78,6 +80,8 @@ int16_t nearest_point(int16_t gx, int16_t gy, int16_t fallback) {
 
 }  // namespace
 
+void set_event_hooks(const EventHooks& h) { hooks = h; }
+
 int16_t get_event(int16_t menu) {
     for (;;) {
         if (console_key_ready()) {
@@ -95,7 +99,7 @@ int16_t get_event(int16_t menu) {
         if (mouse_regs.bx == BUTTONS_LEFT)
             return work_focus ? left_click_in_work_focus(x, y) : left_click_in_menu_focus(menu);
         if (mouse_regs.bx == BUTTONS_RIGHT && work_focus) {
-            drag_point();
+            drag_point(hooks.point_dragged);
             return 0;
         }
         if (mouse_regs.bx == BUTTONS_BOTH && work_focus) {
@@ -115,7 +119,7 @@ int16_t get_event(int16_t menu) {
         if (nearest == contours.cur_point) return 0;
         contours.cur_point = nearest;
         interaction.last_key = 0;
-        run_command(CMD_SELECT_POINT);
+        if (hooks.point_chosen) hooks.point_chosen();
         return 0;
     }
 }

@@ -1,9 +1,9 @@
 // Where a click landed: fixed rectangles for the restore button and the work
 // area, the menu table's geometry for the titles and the items. All read the
 // position of the latest pointer read.
-#include "core/model.h"
-#include "input/events.h"
+#include "input/hit_test.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "ui/menu.h"
 
 namespace {
@@ -13,16 +13,16 @@ int16_t pointer_y() { return static_cast<int16_t>(mouse_regs.dx); }
 
 }  // namespace
 
-int16_t hit_restore_button() {
+bool hit_restore_button() {
     const int16_t x = pointer_x();
     const int16_t vy = static_cast<int16_t>(pointer_y() - 40);
-    return (526 < x && x < 616 && 146 < vy && vy < 176) ? 1 : -1;
+    return 526 < x && x < 616 && 146 < vy && vy < 176;
 }
 
-int16_t hit_work_area() {
+bool hit_work_area() {
     const int16_t x = pointer_x();
     const int16_t vy = static_cast<int16_t>(pointer_y() - 40);
-    return (0 < x && x < 512 && 0 < vy && vy < 439) ? 1 : -1;
+    return 0 < x && x < 512 && 0 < vy && vy < 439;
 }
 
 int16_t hit_menu_title() {
@@ -50,17 +50,21 @@ int16_t hit_menu_item(int16_t menu) {
     return -1;
 }
 
-int16_t hit_test(int16_t mode, int16_t& index) {
-    if (mode == 0) {
-        if (hit_restore_button() == 1) return 2;
-        if (hit_work_area() == 1) return 1;
+HitArea hit_test(HitMode mode, int16_t& index) {
+    if (mode == HitMode::WorkFocus) {
+        if (hit_restore_button()) return HitArea::RestoreButton;
+        if (hit_work_area()) return HitArea::WorkArea;
         const int16_t t = hit_menu_title();
         if (t >= 0) {
             index = t;
-            return 3;
+            return HitArea::MenuTitle;
         }
-        return -1;
+        return HitArea::None;
     }
-    if (mode == 1) return hit_menu_item(index);
-    return -1;
+    const int16_t item = hit_menu_item(index);
+    if (item < 0) return HitArea::None;
+    index = item;
+    return HitArea::MenuItem;
 }
+
+int16_t menu_title_key(int16_t title) { return menu_table[title].hot_key; }

@@ -1,8 +1,9 @@
 #include "input/mouse.h"
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "render/raster.h"
 
 MouseRegs mouse_regs;
 
@@ -73,3 +74,8 @@ void wait_enter_or_click() {
 }
 
 uint16_t read_key() { return bios_read_key(); }
+
+void put_pointer_on_active_point() {
+    grid_to_screen(contours.mouse_x, contours.mouse_y, contours.cur_x, contours.cur_y);
+    mouse_move_to(contours.mouse_x, contours.mouse_y);
+}

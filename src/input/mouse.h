@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "input/mouse.h"
+
 struct MouseRegs {
     uint16_t ax, bx, cx, dx;
 };
@@ -16,5 +18,8 @@ void mouse_hide();
 void mouse_read();  // function 3 into mouse_regs
 void mouse_move_to(int16_t x, int16_t y);
 void mouse_limit(int16_t x_min, int16_t x_max, int16_t y_min, int16_t y_max);
+// Pointer moved onto the screen position of (cur_x, cur_y), which becomes
+// (mouse_x, mouse_y).
+void put_pointer_on_active_point();
 void wait_enter_or_click();
 uint16_t read_key();  // scan code * 256 + character code

@@ -18,10 +18,10 @@ std::string os_reason(const char* what) { return std::string(what) + ": " + std:
 void split_path(const std::string& path, std::string& dir, std::string& name) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
-        dir = ".";
+        dir = std::string(1, '.');  // not dir = ".": GCC 12 warns falsely (-Wrestrict)
         name = path;
     } else {
-        dir = slash == 0 ? "/" : path.substr(0, slash);
+        dir = path.substr(0, slash == 0 ? 1 : slash);
         name = path.substr(slash + 1);
     }
 }

@@ -4,10 +4,6 @@
 
 namespace gfx {
 
-// The glyphs are compiled in, so there is nothing to load at run time.
-bool load_font(std::string* /*error*/) { return true; }
-bool font_loaded() { return true; }
-
 const uint8_t* narrow_glyph(uint8_t character) {
     static const uint8_t blank[16] = {};
     return character < 0x80 ? font_data::narrow[character] : blank;

@@ -3,14 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace gfx {
 
-// The glyphs are converted from Unifont at build time and compiled in, so
-// these always succeed; configuring the build fails when Unifont is missing.
-bool load_font(std::string* error);
-bool font_loaded();
+// The glyphs are converted from Unifont at build time and compiled in:
+// configuring the build fails when Unifont is missing.
 // Row bits of the 8 x 16 glyph of a byte below 0x80 (16 bytes, high bit left).
 const uint8_t* narrow_glyph(uint8_t character);
 // 16 rows of 16 bits of a GB2312 pair, or nullptr when the pair is not valid.

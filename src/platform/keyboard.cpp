@@ -67,6 +67,8 @@ uint16_t bios_read_key() {
 
 uint8_t bios_shift_flags() { return flags; }
 
+bool shift_held() { return (bios_shift_flags() & 3) != 0; }
+
 void console_flush_keys() {
     buffer.clear();
     pending_scan = -1;

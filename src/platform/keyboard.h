@@ -10,6 +10,8 @@ bool console_key_ready();
 int console_read_char();
 uint16_t bios_read_key();
 uint8_t bios_shift_flags();
+// Bits 0 and 1 of the BIOS keyboard flags: a Shift key is down right now.
+bool shift_held();
 // Drops every key typed so far without polling for new input.
 void console_flush_keys();
 

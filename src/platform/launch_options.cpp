@@ -1,64 +1,101 @@
 #include "platform/launch_options.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
-#include <cstring>
+#include <memory>
+
+#include "glyphed_version.h"
 
 const char* const LAUNCH_USAGE =
-    "usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
+    "Usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
     "...] [--scale N] [--recovery-dir DIR]";
+
+namespace {
+
+// Help shows the synopsis in place of CLI11's generic line.
+class LaunchFormatter : public CLI::Formatter {
+  public:
+    std::string make_usage(const CLI::App*, std::string) const override {
+        return std::string(LAUNCH_USAGE) + "\n";
+    }
+};
+
+// The launcher's options, bound to `out`. Help and version are plain flags:
+// the caller prints them, so parsing stays free of output.
+std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string>& drives) {
+    auto app = std::make_unique<CLI::App>(
+        "The editor of Chinese glyph outlines: it traces a scan or a dot-matrix glyph, fits "
+        "curves, lets the points be moved, added and deleted, and saves into font outline files.",
+        "glyphed");
+    app->formatter(std::make_shared<LaunchFormatter>());
+    app->set_help_flag();
+    app->add_flag("-h,--help", out.help, "Print this help and exit");
+    app->add_flag("--version", out.version, "Print the version and exit");
+    app->add_flag("--headless", out.headless,
+                  "Run without a window, reading input from a script (needs --script)");
+    app->add_option("--script", out.script, "The headless input: key, mouse, shot and dump lines")
+        ->type_name("FILE");
+    app->add_flag("--check-invariants", out.check_invariants,
+                  "Headless: check the editor's state at every wait and at the end (status 4 "
+                  "when broken)");
+    app->add_flag("--no-mouse", out.no_mouse, "Start as if no mouse driver were installed");
+    app->add_option("--drive", drives, "Map DOS drive letter C to host folder DIR (repeatable)")
+        ->allow_extra_args(false)
+        ->type_name("C=DIR")
+        ->check([](const std::string& v) {
+            return v.size() >= 3 && v[1] == '=' && std::isalpha(static_cast<unsigned char>(v[0]))
+                       ? std::string()
+                       : "takes LETTER=DIR, not '" + v + "'";
+        });
+    app->add_option("--scale", out.scale,
+                    "The window's scale, 1 to 16 (default: the largest that fits the display)")
+        ->type_name("N")
+        ->check([](const std::string& v) {
+            std::size_t digits = 0;
+            while (digits < v.size() && std::isdigit(static_cast<unsigned char>(v[digits])))
+                ++digits;
+            const bool ok = !v.empty() && digits == v.size() && v.size() <= 2 &&
+                            std::stoi(v) >= 1 && std::stoi(v) <= 16;
+            return ok ? std::string() : "takes a whole number from 1 to 16, not '" + v + "'";
+        });
+    app->add_option("--recovery-dir", out.recovery_dir,
+                    "Keep the crash recovery files in DIR (default: $XDG_STATE_HOME/glyphed for "
+                    "a window, none for a headless run)")
+        ->type_name("DIR")
+        ->check([](const std::string& v) {
+            return v.empty() ? std::string("needs a folder") : std::string();
+        });
+    return app;
+}
+
+}  // namespace
+
+std::string launch_help() {
+    LaunchOptions unused;
+    std::vector<std::string> drives;
+    return launch_app(unused, drives)->help();
+}
+
+std::string launch_version() { return "glyphed " GLYPHED_VERSION; }
 
 bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
                           std::string& error) {
     out = LaunchOptions{};
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            out.headless = true;
-        } else if (a == "--script") {
-            if (!value(out.script)) return false;
-        } else if (a == "--no-mouse") {
-            out.no_mouse = true;
-        } else if (a == "--drive") {
-            if (!value(v)) return false;
-            if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0]))) {
-                error = "--drive takes LETTER=DIR, not '" + v + "'";
-                return false;
-            }
-            out.drives.emplace_back(
-                static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))), v.substr(2));
-        } else if (a == "--scale") {
-            if (!value(v)) return false;
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != 0 || n < 1 || n > 16) {
-                error = "--scale takes a whole number from 1 to 16, not '" + v + "'";
-                return false;
-            }
-            out.scale = static_cast<int>(n);
-        } else if (a == "--recovery-dir") {
-            if (!value(out.recovery_dir)) return false;
-            if (out.recovery_dir.empty()) {
-                error = "--recovery-dir needs a folder";
-                return false;
-            }
-        } else if (a == "--check-invariants") {
-            out.check_invariants = true;
-        } else if (a == "--help" || a == "-h") {
-            out.help = true;
-        } else {
-            error = "unknown option '" + a + "'";
-            return false;
-        }
+    std::vector<std::string> drives;
+    std::unique_ptr<CLI::App> app = launch_app(out, drives);
+    try {
+        // CLI11 takes the arguments after the program name, last first.
+        std::vector<std::string> args;
+        for (int i = argc - 1; i >= 1; --i) args.emplace_back(argv[i]);
+        app->parse(args);
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return false;
     }
+    for (const std::string& d : drives)
+        out.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(d[0]))),
+                                d.substr(2));
+    if (out.help || out.version) return true;
     if (out.headless && out.script.empty()) {
         error = "--headless needs --script FILE";
         return false;

@@ -14,13 +14,21 @@ struct LaunchOptions {
     std::vector<std::pair<char, std::string>> drives;
     int scale = 0;  // 0: the largest that fits the display
     bool help = false;
+    bool version = false;
     bool check_invariants = false;  // headless: the state checks at every wait and at the end
     // The folder of the crash recovery files; empty: $XDG_STATE_HOME/glyphed
     // for a window, none for a headless run.
     std::string recovery_dir;
 };
 
+// The synopsis line, "Usage: glyphed ...".
 extern const char* const LAUNCH_USAGE;
+
+// The text --help prints: the synopsis and every option.
+std::string launch_help();
+
+// The text --version prints.
+std::string launch_version();
 
 // False with a reason on a bad option.
 bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,

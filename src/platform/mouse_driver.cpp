@@ -11,6 +11,7 @@
 namespace {
 
 MouseDevice device;
+uint64_t calls = 0;  // functions other than 3
 
 struct Driver {
     int hide_counter = 1;  // hidden after a reset
@@ -33,6 +34,7 @@ int mouse_driver_x() { return std::clamp(device.x, drv.x_min, drv.x_max); }
 int mouse_driver_y() { return std::clamp(device.y, drv.y_min, drv.y_max); }
 bool mouse_pointer_shown() { return device.present && drv.hide_counter == 0; }
 int mouse_hide_counter() { return drv.hide_counter; }
+uint64_t mouse_driver_calls() { return calls; }
 
 void mouse_driver_reset_state() {
     device = MouseDevice{};
@@ -42,6 +44,8 @@ void mouse_driver_reset_state() {
 void mouse_call(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
     if (ax == 3) {
         host_poll(PollKind::PointerRead);
+    } else {
+        ++calls;
     }
     if (!device.present) {
         // No driver: nothing answers, the words stay as they were (so a

@@ -21,4 +21,7 @@ int mouse_driver_x();
 int mouse_driver_y();
 bool mouse_pointer_shown();
 int mouse_hide_counter();
+// Calls of every function but the read (3) since the start: a host tells by
+// it whether the editor did anything with the driver between two reads.
+uint64_t mouse_driver_calls();
 void mouse_driver_reset_state();

@@ -39,7 +39,7 @@ bool write_screen_png(const std::string& path, std::string* error) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fclose(f) != 0) {
-        if (error) *error = "cannot write " + path;
+        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     return true;

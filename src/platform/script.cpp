@@ -1,6 +1,9 @@
 #include "platform/script.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -35,37 +38,69 @@ bool parse_int(const std::string& s, int lo, int hi, int& out) {
     return true;
 }
 
+// Script text quoted in a message: printable ASCII as it is, other bytes
+// (and the backslash) escaped, and cut after a few dozen bytes.
+std::string quoted(const std::string& s) {
+    constexpr size_t SHOWN = 40;
+    std::string out = "'";
+    for (size_t i = 0; i < s.size() && i < SHOWN; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 0x20 || c >= 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += "'";
+    if (s.size() > SHOWN) out += " (cut)";
+    return out;
+}
+
 struct ButtonName {
     const char* name;
     int buttons;
 };
 constexpr ButtonName BUTTONS[] = {{"none", 0}, {"left", 1}, {"right", 2}, {"both", 3}};
 
-// One line into events; an empty reason means it was fine.
-std::string parse_line(const std::string& raw, int number, std::vector<ScriptEvent>& events) {
+// What one line holds: nothing, one event, or (a `type` line) the keys of
+// raw from `typed_from` on, all of them checked.
+struct ParsedLine {
+    enum { Nothing, One, Typed } what = Nothing;
+    ScriptEvent event;
+    size_t typed_from = 0;
+};
+
+// One line; an empty reason means it was fine.
+std::string parse_line(const std::string& raw, int number, ParsedLine& out) {
+    out = ParsedLine{};
     std::string line = trim(raw);
     if (line.empty() || line[0] == '#') return "";
     size_t space = line.find_first_of(" \t");
     std::string command = line.substr(0, space);
-    std::string rest =
-        space == std::string::npos ? "" : raw.substr(raw.find(command) + command.size() + 1);
-    ScriptEvent ev;
+    size_t rest_at = raw.find(command) + command.size() + 1;
+    std::string rest = space == std::string::npos ? "" : raw.substr(rest_at);
+    ScriptEvent& ev = out.event;
     ev.line = number;
     if (command == "key") {
         auto w = words(rest);
         if (w.size() != 1) return "key takes one key name";
-        if (!key_from_name(w[0], ev.key)) return "unknown key name '" + w[0] + "'";
+        if (!key_from_name(w[0], ev.key)) return "unknown key name " + quoted(w[0]);
         ev.kind = ScriptEvent::Key;
-        events.push_back(ev);
+        out.what = ParsedLine::One;
         return "";
     }
     if (command == "type") {
         if (rest.empty()) return "type needs a text";
-        for (char c : rest) {
-            if (!key_from_char(c, ev.key)) return "type: a character that no key gives";
-            ev.kind = ScriptEvent::Key;
-            events.push_back(ev);
-        }
+        for (char c : rest)
+            if (!key_from_char(c, ev.key))
+                return "type: no key gives the character " + quoted(std::string(1, c));
+        ev.kind = ScriptEvent::Key;
+        out.what = ParsedLine::Typed;
+        out.typed_from = rest_at;
         return "";
     }
     if (command == "mouse") {
@@ -78,29 +113,58 @@ std::string parse_line(const std::string& raw, int number, std::vector<ScriptEve
             if (w[2] == b.name) ev.buttons = b.buttons;
         if (ev.buttons < 0) return "mouse buttons must be none, left, right or both";
         ev.kind = ScriptEvent::Mouse;
-        events.push_back(ev);
+        out.what = ParsedLine::One;
         return "";
     }
     if (command == "shot" || command == "dump") {
         ev.path = trim(rest);
         if (ev.path.empty()) return command + " needs a file name";
         ev.kind = command == "shot" ? ScriptEvent::Shot : ScriptEvent::Dump;
-        events.push_back(ev);
+        out.what = ParsedLine::One;
         return "";
     }
-    return "unknown command '" + command + "'";
+    return "unknown command " + quoted(command);
 }
 
-}  // namespace
+// Reads the next line into line (without its end, a CR before the newline
+// dropped); false at the end of the input. A line over the limit is not
+// kept whole: long_line is set and the rest of it skipped.
+bool read_line(std::istream& in, std::string& line, bool& long_line) {
+    line.clear();
+    long_line = false;
+    std::streambuf* sb = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int c = sb->sbumpc();
+        if (c == std::char_traits<char>::eof()) break;
+        any = true;
+        if (c == '\n') break;
+        if (line.size() <= MAX_SCRIPT_LINE)
+            line.push_back(static_cast<char>(c));
+        else
+            long_line = true;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > MAX_SCRIPT_LINE) long_line = true;
+    return any;
+}
 
-bool parse_script(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
-    events.clear();
-    std::istringstream in(text);
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string reason = parse_line(line, number, events);
+std::string too_long(int number) {
+    return "line " + std::to_string(number) + ": longer than " + std::to_string(MAX_SCRIPT_LINE) +
+           " bytes";
+}
+
+// The first pass: every line checked, nothing kept.
+bool check_all(std::istream& in, std::string& error) {
+    std::string line;
+    bool long_line = false;
+    ParsedLine parsed;
+    for (int number = 1; read_line(in, line, long_line); ++number) {
+        if (long_line) {
+            error = too_long(number);
+            return false;
+        }
+        std::string reason = parse_line(line, number, parsed);
         if (!reason.empty()) {
             error = "line " + std::to_string(number) + ": " + reason;
             return false;
@@ -109,21 +173,107 @@ bool parse_script(const std::string& text, std::vector<ScriptEvent>& events, std
     return true;
 }
 
-bool load_script(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+}  // namespace
+
+bool Script::open_text(std::string text, std::string& error) {
+    auto in = std::make_unique<std::istringstream>(std::move(text));
+    if (!check_all(*in, error)) return false;
+    in->clear();
+    in->seekg(0);
+    *this = Script{};
+    in_ = std::move(in);
+    return true;
+}
+
+bool Script::open_file(const std::string& path, std::string& error) {
+    struct stat sb;
+    if (stat(path.c_str(), &sb) != 0) {
         error = "cannot read script " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read script " + path;
+    if (S_ISDIR(sb.st_mode)) {
+        error = "cannot read script " + path + ": it is a folder";
         return false;
     }
-    if (!parse_script(text.str(), events, error)) {
+    if (!S_ISREG(sb.st_mode)) {
+        error = "cannot read script " + path + ": not a regular file";
+        return false;
+    }
+    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*in) {
+        error = "cannot read script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!check_all(*in, error)) {
         error = path + ": " + error;
         return false;
+    }
+    in->clear();
+    in->seekg(0);
+    if (!*in) {
+        error = "cannot read script " + path + " again";
+        return false;
+    }
+    *this = Script{};
+    in_ = std::move(in);
+    name_ = path;
+    return true;
+}
+
+// Reads lines until one gives an event.
+bool Script::fill() {
+    if (have_event_) return true;
+    if (!in_ || !fault_.empty()) return false;
+    if (typed_next_ < typed_.size()) {
+        key_from_char(typed_[typed_next_++], event_.key);
+        have_event_ = true;
+        return true;
+    }
+    std::string line;
+    bool long_line = false;
+    ParsedLine parsed;
+    while (read_line(*in_, line, long_line)) {
+        ++line_;
+        // The file was checked; a line that fails now was changed since.
+        std::string reason = long_line ? too_long(line_) : "";
+        if (reason.empty()) {
+            reason = parse_line(line, line_, parsed);
+            if (!reason.empty()) reason = "line " + std::to_string(line_) + ": " + reason;
+        }
+        if (!reason.empty()) {
+            fault_ = (name_.empty() ? "" : name_ + " changed while running: ") + reason;
+            return false;
+        }
+        if (parsed.what == ParsedLine::Nothing) continue;
+        event_ = parsed.event;
+        if (parsed.what == ParsedLine::Typed) {
+            typed_ = std::move(line);
+            typed_next_ = parsed.typed_from;
+            key_from_char(typed_[typed_next_++], event_.key);
+        } else {
+            typed_.clear();
+            typed_next_ = 0;
+        }
+        have_event_ = true;
+        return true;
+    }
+    in_.reset();
+    return false;
+}
+
+const ScriptEvent* Script::peek() { return fill() ? &event_ : nullptr; }
+
+void Script::pop() {
+    if (fill()) have_event_ = false;
+}
+
+bool parse_script(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
+    events.clear();
+    Script script;
+    if (!script.open_text(text, error)) return false;
+    while (const ScriptEvent* ev = script.peek()) {
+        events.push_back(*ev);
+        script.pop();
     }
     return true;
 }

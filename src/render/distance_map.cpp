@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "core/model.h"
+#include "model/model.h"
 
 namespace distance_map_detail {
 alignas(16) uint8_t squared[SPAN * STRIDE];

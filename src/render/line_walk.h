@@ -6,10 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "render/distance_map.h"
-#include "render/measure_cache.h"
-#include "render/raster.h"
+#include "render/draw_modes.h"
 
 namespace line_walk_detail {
 constexpr int sign(int v) { return (v > 0) - (v < 0); }
@@ -121,31 +120,4 @@ inline int32_t measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
         sum += *at;
     }
     return sum;
-}
-
-// MODE_MEASURE while fitting, with no test watching the pixels: lines are
-// summed from the distance map instead of going through plot_point.
-inline bool measuring_with_map(int16_t mode) {
-    return fast_measure_active && mode < 0 && mode != MODE_THUMBNAIL && !plot_observer;
-}
-
-// What plot_point would add to fit_cost for the line, read from the map;
-// nothing once the cost has reached measure_limit, where the measurement
-// has its answer.
-inline void measure_line_with_map(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    if (render_state.fit_cost < measure_limit)
-        render_state.fit_cost += measure_line(x0, y0, x1, y1);
-}
-
-// True when the lines still to come would add nothing: a curve walk may stop.
-inline bool measure_reached_limit(int16_t mode) {
-    return measuring_with_map(mode) && render_state.fit_cost >= measure_limit;
-}
-
-// draw_line_segment, with the measuring while fitting inline.
-inline void draw_or_measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t mode) {
-    if (measuring_with_map(mode))
-        measure_line_with_map(x0, y0, x1, y1);
-    else
-        draw_line_segment(x0, y0, x1, y1, mode);
 }

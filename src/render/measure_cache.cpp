@@ -4,12 +4,11 @@
 
 #include <cstring>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "render/distance_map.h"
 
 bool fast_measure_enabled = true;
 bool fast_measure_active = false;
-int32_t measure_limit = std::numeric_limits<int32_t>::max();
 
 namespace measure_cache_detail {
 Entry entries[1 << SLOT_BITS];

@@ -19,25 +19,10 @@
 #include <cstring>
 #include <limits>
 
+#include "render/draw_modes.h"
+
 extern bool fast_measure_enabled;  // true unless a test asks for the plain way
 extern bool fast_measure_active;   // a FastMeasureScope is open and enabled
-
-// With the shortcuts, a measurement may stop once its cost reaches
-// measure_limit: a trial only asks whether a window costs less than its
-// threshold, and a cost only grows as pixels are added. INT32_MAX: none.
-extern int32_t measure_limit;
-
-// Sets measure_limit for its lifetime.
-class MeasureLimit {
-  public:
-    explicit MeasureLimit(int32_t limit) : saved_(measure_limit) { measure_limit = limit; }
-    ~MeasureLimit() { measure_limit = saved_; }
-    MeasureLimit(const MeasureLimit&) = delete;
-    MeasureLimit& operator=(const MeasureLimit&) = delete;
-
-  private:
-    int32_t saved_;
-};
 
 // Opens the shortcuts for its lifetime: syncs the distance map with
 // glyph_bitmap and drops cached costs when the map changed. glyph_bitmap must

@@ -1,12 +1,13 @@
-// Mappings between the glyph grid and the screen, the integer line
-// rasteriser, the three pixel sinks and the boundary distance.
+// Mappings between the glyph grid and the screen, line drawing through the
+// three pixel sinks and the boundary distance.
 #include "render/raster.h"
 
 #include <array>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "render/distance_map.h"
+#include "render/draw_modes.h"
 #include "render/line_walk.h"
 #include "render/measure_cache.h"
 
@@ -56,10 +57,6 @@ void draw_line_segment(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t m
     if (mode >= 0) {
         y0 = int16_t((int32_t(y0) * 440) / 512);
         y1 = int16_t((int32_t(y1) * 440) / 512);
-    }
-    if (measuring_with_map(mode)) {
-        measure_line_with_map(x0, y0, x1, y1);
-        return;
     }
     rasterise(x0, y0, x1, y1, [mode](int16_t x, int16_t y) { plot_point(x, y, mode); });
 }

@@ -1,5 +1,6 @@
-// Grid/screen mappings, the line rasteriser, the pixel sinks, the boundary
-// distance and the two marks.
+// Grid/screen mappings, line drawing in a draw mode through the three pixel
+// sinks (screen, thumbnail box, fitting cost), the boundary distance and the
+// two marks. The rasteriser itself is render/line_walk.h.
 #pragma once
 
 #include <cstdint>

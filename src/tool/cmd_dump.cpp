@@ -1,11 +1,14 @@
 // glyphed-tool dump: the directory entries and control points of a font outline file.
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
+#include "fontfile/fontfile.h"
+#include "tool/options.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
@@ -21,40 +24,23 @@ void print_character(const font_character& ch) {
     }
 }
 
-bool parse_code(const char* text, int& code) {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || !valid_char_code(int(value))) return false;
-    code = int(value);
-    return true;
-}
+struct DumpOptions {
+    std::string file;
+    int code = 0;  // 0: every saved character
+};
 
-int run_dump(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: glyphed-tool dump FONTFILE [CODE]\n");
-        return 2;
-    }
-    const std::string file = argv[1];
-    int code = 0;
-    if (argc == 3 && !parse_code(argv[2], code)) {
-        std::fprintf(stderr, "dump: '%s' is not a character code of rows 88..91, columns 1..94\n",
-                     argv[2]);
-        return 2;
-    }
+int run_dump(const DumpOptions& o) {
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!read_whole_file(file, bytes, reason)) {
-        std::fprintf(stderr, "%s: %s\n", file.c_str(), reason.c_str());
-        return 1;
-    }
+    const std::string label = stream_label(o.file, false);
+    if (!read_tool_input(o.file, size_t(FONT_FILE_MAX_SIZE), bytes, reason))
+        return tool_fail("%s: %s", label.c_str(), reason.c_str());
     std::vector<font_character> characters;
     font_file_error error;
-    if (!read_font_file(bytes.data(), bytes.size(), characters, error)) {
-        std::fprintf(stderr, "%s\n", describe_font_error(file, error).c_str());
-        return 1;
-    }
-    if (code) {
-        print_character(characters[size_t(char_index_of(code))]);
+    if (!read_font_file(bytes.data(), bytes.size(), characters, error))
+        return tool_fail("%s", describe_font_error(label, error).c_str());
+    if (o.code) {
+        print_character(characters[size_t(char_index_of(o.code))]);
     } else {
         for (const font_character& ch : characters)
             if (!ch.contours.empty()) print_character(ch);
@@ -63,4 +49,15 @@ int run_dump(int argc, char** argv) {
 }
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(dump, "dump", "dump FONTFILE [CODE]", run_dump);
+GLYPHED_TOOL_COMMAND(dump, "dump",
+                     "Print the directory entries and control points of a font outline file",
+                     "dump FONTFILE [CODE]", [](CLI::App& cmd) -> ToolRun {
+                         auto o = std::make_shared<DumpOptions>();
+                         cmd.add_option("FONTFILE", o->file,
+                                        "The font outline file (-: standard input)")
+                             ->required()
+                             ->type_name("");
+                         add_code_option(cmd, "CODE", o->code,
+                                         "Only this character (default: every saved one)");
+                         return [o] { return run_dump(*o); };
+                     });

@@ -2,7 +2,7 @@
 // .glif, or every saved character into a UFO glyphs folder.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,83 +13,36 @@
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
 #include "platform/atomic_file.h"
+#include "fontfile/fontfile.h"
+#include "tool/options.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
 
 struct ExportOptions {
     std::string font_file;
-    int code = 0;
+    int code = 0;  // 0: not given
     bool all = false;
     std::string svg, glif, glif_dir, name;
-    std::optional<uint32_t> unicode;
-    int baseline = DEFAULT_BASELINE_ROW;
+    long unicode = -1;  // -1: from the code
+    long baseline = DEFAULT_BASELINE_ROW;
     bool points = false;
 };
 
-int usage() {
-    std::fprintf(
-        stderr,
-        "usage: glyphed-tool export FONTFILE CODE (--svg OUT.svg | --glif OUT.glif) [--name NAME] "
-        "[--unicode HEX] [--baseline ROW] [--points]\n"
-        "       glyphed-tool export FONTFILE --all --glif-dir DIR [--baseline ROW]\n");
-    return 2;
-}
-
-bool parse_int(const char* text, int base, long lo, long hi, long& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(text, &end, base);
-    return end != text && *end == '\0' && errno == 0 && value >= lo && value <= hi;
-}
-
-bool parse_options(int argc, char** argv, ExportOptions& o) {
-    std::vector<const char*> plain;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        long v = 0;
-        const char* x = nullptr;
-        if (a == "--all") {
-            o.all = true;
-        } else if (a == "--points") {
-            o.points = true;
-        } else if (a == "--svg" || a == "--glif" || a == "--glif-dir" || a == "--name") {
-            if (!(x = value()) || !*x) return false;
-            (a == "--svg"        ? o.svg
-             : a == "--glif"     ? o.glif
-             : a == "--glif-dir" ? o.glif_dir
-                                 : o.name) = x;
-        } else if (a == "--unicode") {
-            if (!(x = value()) || !parse_int(x, 16, 0, 0x10FFFF, v)) return false;
-            o.unicode = uint32_t(v);
-        } else if (a == "--baseline") {
-            if (!(x = value()) || !parse_int(x, 10, -10000, 10000, v)) return false;
-            o.baseline = int(v);
-        } else if (a.rfind("--", 0) == 0) {
-            return false;
-        } else {
-            plain.push_back(argv[i]);
-        }
-    }
-    long code = 0;
+// The combinations of the two forms; a message when the options conflict.
+const char* conflict(const ExportOptions& o) {
     if (o.all) {
-        if (plain.size() != 1 || o.glif_dir.empty() || !o.svg.empty() || !o.glif.empty() ||
-            !o.name.empty() || o.unicode || o.points)
-            return false;
-    } else {
-        if (plain.size() != 2 || !o.glif_dir.empty() || o.svg.empty() == o.glif.empty())
-            return false;
-        if (!parse_int(plain[1], 10, 0, 9999, code) || !valid_char_code(int(code))) {
-            std::fprintf(stderr,
-                         "export: '%s' is not a character code of rows 88..91, columns 1..94\n",
-                         plain[1]);
-            return false;
-        }
+        if (o.code) return "--all takes no CODE";
+        if (o.glif_dir.empty()) return "--all needs --glif-dir DIR";
+        if (!o.svg.empty() || !o.glif.empty() || !o.name.empty() || o.unicode >= 0 || o.points)
+            return "--all takes only --glif-dir and --baseline";
+        return nullptr;
     }
-    o.font_file = plain[0];
-    o.code = int(code);
-    return true;
+    if (!o.code) return "CODE is needed (or --all)";
+    if (!o.glif_dir.empty()) return "--glif-dir is for --all";
+    if (o.svg.empty() == o.glif.empty()) return "give one of --svg and --glif";
+    return nullptr;
 }
 
 glyph_contours contours_of(const font_character& ch) {
@@ -98,46 +51,39 @@ glyph_contours contours_of(const font_character& ch) {
     return out;
 }
 
-// Every document is written all-or-nothing: a full disk leaves the old one.
-bool write_text(const std::string& path, const std::string& text) {
-    std::string reason;
-    if (write_own_file(path, text, reason)) return true;
-    std::fprintf(stderr, "export: cannot write %s: %s\n", path.c_str(), reason.c_str());
-    return false;
-}
-
-int run_export(int argc, char** argv) {
-    ExportOptions o;
-    if (!parse_options(argc, argv, o)) return usage();
+int run_export(const ExportOptions& o) {
+    if (const char* message = conflict(o)) return tool_usage_error("%s", message);
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!read_whole_file(o.font_file, bytes, reason)) {
-        std::fprintf(stderr, "%s: %s\n", o.font_file.c_str(), reason.c_str());
-        return 1;
-    }
+    const std::string label = stream_label(o.font_file, false);
+    if (!read_tool_input(o.font_file, size_t(FONT_FILE_MAX_SIZE), bytes, reason))
+        return tool_fail("%s: %s", label.c_str(), reason.c_str());
     // Every character is checked before anything is written.
     std::vector<font_character> characters;
     font_file_error error;
-    if (!read_font_file(bytes.data(), bytes.size(), characters, error)) {
-        std::fprintf(stderr, "%s\n", describe_font_error(o.font_file, error).c_str());
-        return 1;
-    }
+    if (!read_font_file(bytes.data(), bytes.size(), characters, error))
+        return tool_fail("%s", describe_font_error(label, error).c_str());
 
     if (!o.all) {
         const font_character& ch = characters[size_t(char_index_of(o.code))];
-        if (!o.svg.empty())
-            return write_text(o.svg, svg_document(contours_of(ch), o.points)) ? 0 : 1;
-        std::optional<uint32_t> unicode = o.unicode ? o.unicode : unicode_of_code(o.code);
-        std::string name = o.name.empty() ? default_glyph_name(o.code, unicode) : o.name;
-        return write_text(o.glif, glif_document(contours_of(ch), name, unicode, o.baseline)) ? 0
-                                                                                             : 1;
+        bool written;
+        if (!o.svg.empty()) {
+            written = write_tool_output(o.svg, svg_document(contours_of(ch), o.points));
+        } else {
+            std::optional<uint32_t> unicode = o.unicode >= 0
+                                                  ? std::optional<uint32_t>(uint32_t(o.unicode))
+                                                  : unicode_of_code(o.code);
+            std::string name = o.name.empty() ? default_glyph_name(o.code, unicode) : o.name;
+            written = write_tool_output(
+                o.glif, glif_document(contours_of(ch), name, unicode, int(o.baseline)));
+        }
+        if (!written) return TOOL_FAILURE;
+        if (ch.contours.empty()) return tool_empty_result("code %d has no contours", o.code);
+        return 0;
     }
 
-    if (::mkdir(o.glif_dir.c_str(), 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "export: cannot make %s: %s\n", o.glif_dir.c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
+    if (::mkdir(o.glif_dir.c_str(), 0777) != 0 && errno != EEXIST)
+        return tool_fail("cannot make %s: %s", o.glif_dir.c_str(), std::strerror(errno));
     std::vector<std::pair<std::string, std::string>> contents;
     for (const font_character& ch : characters) {
         if (ch.contours.empty()) continue;
@@ -145,13 +91,15 @@ int run_export(int argc, char** argv) {
         std::optional<uint32_t> unicode = unicode_of_code(code);
         std::string name = default_glyph_name(code, unicode);
         std::string file = glif_file_name(name);
-        if (!write_text(o.glif_dir + "/" + file,
-                        glif_document(contours_of(ch), name, unicode, o.baseline)))
-            return 1;
+        if (!write_tool_output(o.glif_dir + "/" + file,
+                               glif_document(contours_of(ch), name, unicode, int(o.baseline))))
+            return TOOL_FAILURE;
         contents.emplace_back(name, file);
     }
-    if (!write_text(o.glif_dir + "/contents.plist", contents_plist(contents))) return 1;
+    if (!write_tool_output(o.glif_dir + "/contents.plist", contents_plist(contents)))
+        return TOOL_FAILURE;
     std::printf("%zu glyphs\n", contents.size());
+    if (contents.empty()) return tool_empty_result("no character has contours");
     return 0;
 }
 
@@ -159,7 +107,40 @@ int run_export(int argc, char** argv) {
 
 GLYPHED_TOOL_COMMAND(
     export, "export",
+    "Export a character of a font outline file as SVG or UFO .glif, or all into a glyphs folder",
     "export FONTFILE CODE (--svg OUT.svg | --glif OUT.glif) [--name NAME] [--unicode HEX] "
     "[--baseline ROW] [--points]\n"
     "export FONTFILE --all --glif-dir DIR [--baseline ROW]",
-    run_export);
+    [](CLI::App& cmd) -> ToolRun {
+        auto o = std::make_shared<ExportOptions>();
+        auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
+        cmd.add_option("FONTFILE", o->font_file, "The font outline file (-: standard input)")
+            ->required()
+            ->type_name("");
+        add_code_option(cmd, "CODE", o->code, "The character to export");
+        cmd.add_option("--svg", o->svg,
+                       "Write the character as an SVG document (-: standard output)")
+            ->type_name("OUT.svg")
+            ->check(not_empty);
+        cmd.add_option("--glif", o->glif, "Write the character as a UFO .glif (-: standard output)")
+            ->type_name("OUT.glif")
+            ->check(not_empty);
+        cmd.add_flag("--all", o->all, "Export every saved character");
+        cmd.add_option("--glif-dir", o->glif_dir,
+                       "With --all: the UFO glyphs folder to write (with contents.plist)")
+            ->type_name("DIR")
+            ->check(not_empty);
+        cmd.add_option("--name", o->name, "The glyph name in the .glif (default: from the code)")
+            ->type_name("NAME")
+            ->check(not_empty);
+        add_whole_option(cmd, "--unicode", o->unicode, 0, 0x10FFFF, 16,
+                         "a hexadecimal code point up to 10FFFF",
+                         "The .glif's Unicode code point (default: from the code)")
+            ->type_name("HEX");
+        add_whole_option(cmd, "--baseline", o->baseline, -10000, 10000, 10,
+                         "a grid row from -10000 to 10000",
+                         "The grid row of the baseline in .glif output")
+            ->type_name("ROW");
+        cmd.add_flag("--points", o->points, "Mark the control points in the SVG");
+        return [o] { return run_export(*o); };
+    });

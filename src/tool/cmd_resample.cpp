@@ -1,23 +1,17 @@
 // glyphed-tool resample: the editor's BMP reading and resampling on the
 // command line; the grid is written as a dot-matrix file.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "image/resample.h"
-#include "platform/atomic_file.h"
-#include "platform/checked_open.h"
-#include "image/scan_file.h"
-#include "tool/corners_option.h"
+#include "tool/glyph_input.h"
+#include "tool/options.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
-
-constexpr const char* USAGE =
-    "usage: glyphed-tool resample FILE.bmp --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3 -o OUT\n";
 
 // The dot-matrix form: 4 zero header bytes, then record y = grid row y, the
 // most significant bit of byte j being x = 8 * j.
@@ -30,64 +24,30 @@ std::vector<uint8_t> matrix_bytes(const uint8_t* bitmap) {
     return out;
 }
 
-int run_resample(int argc, char** argv) {
-    const char* input = nullptr;
-    const char* output = nullptr;
-    const char* corners = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--corners") && i + 1 < argc)
-            corners = argv[++i];
-        else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
-            output = argv[++i];
-        else if (!input && argv[i][0] != '-')
-            input = argv[i];
-        else {
-            std::fputs(USAGE, stderr);
-            return 2;
-        }
-    }
+struct ResampleOptions {
+    std::string input, output;
     Frame frame{};
-    if (!input || !output || !corners) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
-    if (!parse_corners(corners, frame)) {
-        std::fprintf(stderr, "resample: '%s' is not eight comma-separated 16-bit numbers\n",
-                     corners);
-        return 2;
-    }
+};
 
-    std::string reason;
-    FILE* file = open_checked(input, ANY_SIZE, reason);
-    if (!file) {
-        std::fprintf(stderr, "%s: %s\n", input, reason.c_str());
-        return 1;
-    }
-    ScanFile scan;
-    const ScanCheck check = read_scan_header(file, scan);
-    if (check != ScanCheck::Ok) {
-        std::fclose(file);
-        std::fprintf(stderr, "%s: %s\n", input, describe_scan_check(check));
-        return 1;
-    }
+int run_resample(const ResampleOptions& o) {
     static uint8_t bitmap[65536];
-    const FrameCheck frame_check = resample_scan(scan, frame, bitmap);
-    std::fclose(file);
-    if (frame_check != FrameCheck::Ok) {
-        std::fprintf(stderr, "%s: %s\n", input, describe_frame_check(frame_check));
-        return 1;
-    }
-
+    std::string reason;
+    if (!read_scan_input(o.input, o.frame, bitmap, reason))
+        return tool_fail("%s: %s", stream_label(o.input, false).c_str(), reason.c_str());
     const std::vector<uint8_t> bytes = matrix_bytes(bitmap);
-    // All-or-nothing: a failed write leaves the old output file.
-    if (!write_own_file(output, bytes, reason)) {
-        std::fprintf(stderr, "%s: write failed: %s\n", output, reason.c_str());
-        return 1;
-    }
-    return 0;
+    return write_tool_output(o.output, bytes.data(), bytes.size()) ? 0 : 1;
 }
 
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(resample, "resample",
-                     "resample FILE.bmp --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3 -o OUT", run_resample);
+GLYPHED_TOOL_COMMAND(
+    resample, "resample", "Resample the framed part of a BMP scan into a dot-matrix file",
+    "resample FILE.bmp --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3 -o OUT", [](CLI::App& cmd) -> ToolRun {
+        auto o = std::make_shared<ResampleOptions>();
+        cmd.add_option("FILE.bmp", o->input, "The scan (a BMP file)")->required()->type_name("");
+        add_corners_option(cmd, o->frame)->required();
+        cmd.add_option("-o", o->output, "The dot-matrix file to write (-: standard output)")
+            ->required()
+            ->type_name("OUT");
+        return [o] { return run_resample(*o); };
+    });

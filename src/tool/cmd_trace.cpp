@@ -1,40 +1,21 @@
-// glyphed-tool trace [--fit] FILE: the outlines the editor traces from a
+// glyphed-tool trace [--fit] [-o OUT] FILE: the outlines the editor traces from a
 // dot-matrix file, one line per outline, in the order trace_outline numbers
 // them; with --fit each outline is curve-fitted right after it is traced, as
 // the open command does when curves are chosen.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "core/model.h"
 #include "fit/fit.h"
-#include "image/matrix.h"
-#include "platform/checked_open.h"
+#include "image/matrix_reader.h"
+#include "model/model.h"
+#include "tool/glyph_input.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 #include "trace/trace.h"
 
 namespace {
-
-// Loads the file into glyph_bitmap; on failure gives the reason.
-bool load_matrix(const char* path, std::string& reason) {
-    // Read no further than the records: any size will do.
-    FILE* file = open_checked(path, ANY_SIZE, reason);
-    if (!file) return false;
-    MatrixRead result = read_matrix(file, glyph.glyph_bitmap);
-    std::fclose(file);
-    switch (result) {
-        case MatrixRead::Ok:
-            return true;
-        case MatrixRead::SeekFailed:
-            reason = "cannot seek to the first record";
-            return false;
-        case MatrixRead::Short:
-            reason = "too short for a dot-matrix file (4 header bytes and 256 records of 32 bytes)";
-            return false;
-    }
-    return false;
-}
 
 // Appends the decimal digits of v (0..32767) at out; returns the end.
 char* put_number(char* out, int v) {
@@ -50,52 +31,76 @@ char* put_number(char* out, int v) {
 
 // "outline N P: k,x,y k,x,y ...", one write per line: a noise field has
 // hundreds of outlines.
-void print_work_contour(int16_t n) {
+void print_work_contour(FILE* out, int16_t n) {
     const uint8_t* c = contours.work_contour;
     char line[32 + 12 * MAX_CONTOUR_POINTS];
-    char* out = line;
-    std::memcpy(out, "outline ", 8);
-    out = put_number(out + 8, n);
-    *out++ = ' ';
-    out = put_number(out, contours.work_len / 3);
-    *out++ = ':';
+    char* end = line;
+    std::memcpy(end, "outline ", 8);
+    end = put_number(end + 8, n);
+    *end++ = ' ';
+    end = put_number(end, contours.work_len / 3);
+    *end++ = ':';
     for (int i = 0; i < contours.work_len; i += 3) {
-        *out++ = ' ';
-        out = put_number(out, c[i]);
-        *out++ = ',';
-        out = put_number(out, c[i + 1]);
-        *out++ = ',';
-        out = put_number(out, c[i + 2]);
+        *end++ = ' ';
+        end = put_number(end, c[i]);
+        *end++ = ',';
+        end = put_number(end, c[i + 1]);
+        *end++ = ',';
+        end = put_number(end, c[i + 2]);
     }
-    *out++ = '\n';
-    std::fwrite(line, 1, size_t(out - line), stdout);
+    *end++ = '\n';
+    std::fwrite(line, 1, size_t(end - line), out);
 }
 
-int run_trace(int argc, char** argv) {
-    const bool fit = argc >= 2 && !std::strcmp(argv[1], "--fit");
-    if (argc != 2 + int(fit)) {
-        std::fprintf(stderr, "usage: glyphed-tool trace [--fit] FILE\n");
-        return 2;
-    }
-    const char* path = argv[argc - 1];
+// The tool writes each diagnostic as it stands, bell byte included; standard
+// error is buffered while tracing, so they leave in writes of a few KB.
+void write_chain_overflows(long count) {
+    for (long i = 0; i < count; ++i)
+        std::fwrite(CHAIN_OVERFLOW_TEXT, 1, sizeof CHAIN_OVERFLOW_TEXT - 1, stderr);
+}
+
+struct TraceOptions {
+    bool fit = false;
+    std::string input;
+    std::string output = "-";
+};
+
+int run_trace(const TraceOptions& o) {
+    static char err_buffer[4096];
+    std::setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
+    set_chain_overflow_report(write_chain_overflows);
     std::string reason;
-    if (!load_matrix(path, reason)) {
-        std::fprintf(stderr, "glyphed-tool trace: %s: %s\n", path, reason.c_str());
-        return 1;
-    }
+    if (!read_matrix_input(o.input, glyph.glyph_bitmap, reason))
+        return tool_fail("%s: %s", stream_label(o.input, false).c_str(), reason.c_str());
+    ToolOutput out;
+    if (!out.open(o.output)) return 1;
     // One scan for all outlines: each is fitted against the marks the scan
     // has made so far, which are those trace_outline(n) would leave.
     OutlineScan scan;
     scan.begin();
     int16_t n = 0;
     for (; scan.next() != 0; ++n) {
-        if (fit) fit_contour();
-        print_work_contour(n);
+        if (o.fit) fit_contour();
+        print_work_contour(out.file(), n);
     }
-    std::printf("outlines: %d\n", n);
+    std::fprintf(out.file(), "outlines: %d\n", n);
+    if (!out.close()) return 1;
+    if (n == 0)
+        return tool_empty_result("%s: no outline traced", stream_label(o.input, false).c_str());
     return 0;
 }
 
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(trace, "trace", "trace [--fit] FILE", run_trace);
+GLYPHED_TOOL_COMMAND(trace, "trace", "Print the outlines traced from a dot-matrix file",
+                     "trace [--fit] [-o OUT] FILE", [](CLI::App& cmd) -> ToolRun {
+                         auto o = std::make_shared<TraceOptions>();
+                         cmd.add_flag("--fit", o->fit, "Curve-fit each outline as it is traced");
+                         cmd.add_option("-o", o->output,
+                                        "Write the outlines to OUT (default -: standard output)")
+                             ->type_name("OUT");
+                         cmd.add_option("FILE", o->input, "The dot-matrix file (-: standard input)")
+                             ->required()
+                             ->type_name("");
+                         return [o] { return run_trace(*o); };
+                     });

@@ -10,7 +10,7 @@
 #include <bit>
 #include <cstring>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "render/distance_map.h"
 #include "trace/keypoints.h"
@@ -27,6 +27,36 @@ namespace {
 uint8_t* const chain = chain_buffer.keys + 1;
 int chain_len = 0;
 
+// Diagnostics of the boundary being followed, and whether they are reported
+// (trace_outline follows the boundaries before its outline quietly).
+long overflows = 0;
+bool report_overflows = true;
+ChainOverflowReport overflow_report = nullptr;
+
+void report_chain_overflows() {
+    const long count = overflows;
+    overflows = 0;
+    if (count == 0 || !report_overflows) return;
+    if (overflow_report) {
+        overflow_report(count);
+        return;
+    }
+    // Up to 64 diagnostics go to the console in one write; each rings the
+    // bell as it passes.
+    constexpr int TEXT_LEN = sizeof CHAIN_OVERFLOW_TEXT - 1;
+    constexpr int PER_WRITE = 64;
+    static char text[PER_WRITE * TEXT_LEN + 1];
+    if (text[0] == 0)
+        for (int i = 0; i < PER_WRITE; ++i)
+            std::memcpy(text + i * TEXT_LEN, CHAIN_OVERFLOW_TEXT, TEXT_LEN);
+    for (long left = count; left > 0; left -= PER_WRITE) {
+        const int k = left < PER_WRITE ? int(left) : PER_WRITE;
+        text[k * TEXT_LEN] = 0;
+        console_write(text);
+        text[k * TEXT_LEN] = CHAIN_OVERFLOW_TEXT[0];
+    }
+}
+
 inline uint8_t& cell(int x, int y) { return glyph.glyph_bitmap[x * GRID_SIZE + y]; }
 
 // Sets the traced mark; a cell newly marked goes into the mark record, which
@@ -42,7 +72,7 @@ void append_code(uint8_t code) {
     if (chain_len == CHAIN_CAPACITY) {
         // The boundary is longer than the store: keep following, but only
         // the last two places change from here on.
-        console_write("out of aword range\n\a");
+        ++overflows;
         chain_len -= 2;
     }
     chain[chain_len++] = code;
@@ -70,6 +100,7 @@ void follow_boundary(int sx, int sy) {
             d = (d + 1) & 7;
         }
     } while (px != sx || py != sy);
+    if (overflows != 0) report_chain_overflows();
 }
 
 // Replaces the diagonal short cut f,f,g,p,p across a corner by the two axis
@@ -206,18 +237,58 @@ int16_t OutlineScan::next() {
     return make_outline(sx, sy);
 }
 
-int16_t trace_outline(int16_t n) {
-    // Every call starts again: the outlines before n are followed (and
-    // marked) but not turned into contours.
-    static OutlineScan scan;
+namespace {
+
+// Starts scan again and leaves outline n: the outlines before n are followed
+// (and marked) quietly and not turned into contours.
+int16_t trace_from_start(OutlineScan& scan, int16_t n) {
     scan.begin();
     int sx = 0, sy = 0;
     for (int16_t count = 0;; count = static_cast<int16_t>(count + 1)) {
-        if (!scan.follow_next(sx, sy)) {
+        report_overflows = count >= n;
+        const bool found = scan.follow_next(sx, sy);
+        report_overflows = true;
+        if (!found) {
             contours.work_len = 0;
             return 0;
         }
-        if (count == n) break;
+        if (count >= n) break;
     }
     return make_outline(sx, sy);
 }
+
+}  // namespace
+
+int16_t trace_outline(int16_t n) {
+    static OutlineScan scan;
+    return trace_from_start(scan, n);
+}
+
+int16_t trace_outline_stepping(int16_t n) {
+    static OutlineScan scan;
+    static uint8_t left[GLYPH_CELLS];  // glyph_bitmap as the last call left it
+    static int16_t last = -1;          // the outline it left; -1: none to go on from
+    int16_t len;
+    if (n >= 1 && n == last + 1 && std::memcmp(left, glyph.glyph_bitmap, GLYPH_CELLS) == 0) {
+        len = scan.next();
+        // Marks noted for the distance map are of no use here: the editor
+        // fits, if at all, long after the step.
+        const int32_t noted = mark_record.count;
+        const bool all_noted =
+            noted <= int32_t(sizeof mark_record.cells / sizeof mark_record.cells[0]);
+        if (all_noted) {
+            for (int32_t k = 0; k < noted; ++k)
+                left[mark_record.cells[k]] = glyph.glyph_bitmap[mark_record.cells[k]];
+        } else {
+            std::memcpy(left, glyph.glyph_bitmap, GLYPH_CELLS);
+        }
+        mark_record_drop();
+    } else {
+        len = trace_from_start(scan, n);
+        std::memcpy(left, glyph.glyph_bitmap, GLYPH_CELLS);
+    }
+    last = len != 0 ? n : -1;
+    return len;
+}
+
+void set_chain_overflow_report(ChainOverflowReport report) { overflow_report = report; }

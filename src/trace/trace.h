@@ -31,8 +31,27 @@ struct ChainBuffer {
 extern ChainBuffer chain_buffer;
 
 // Returns the new work_len: 3 x the control points of outline n, or 0 when
-// the bitmap holds fewer than n + 1 outlines.
+// the bitmap holds fewer than n + 1 outlines. The boundaries before outline n
+// are followed again for their marks but give no chain-overflow diagnostics:
+// each boundary's diagnostics come once, when it is followed as its outline,
+// as one continuing scan gives them.
 int16_t trace_outline(int16_t n);
+
+// trace_outline(n) for stepping through the traced set: when the last call
+// left outline n - 1 and glyph_bitmap still holds what that call left, the
+// scan goes on from there, so a step costs one outline whatever n is;
+// otherwise the scan starts again. The outline, the marks and the
+// diagnostics are those of trace_outline(n).
+int16_t trace_outline_stepping(int16_t n);
+
+// Chain overflow: each time a code arrives at a full chain while a boundary
+// is followed, one diagnostic "out of aword range\n\a". The report gets the
+// number of them one boundary gave, once that boundary has been followed;
+// nullptr (the default) writes each to the console, which rings its bell.
+using ChainOverflowReport = void (*)(long count);
+void set_chain_overflow_report(ChainOverflowReport report);
+// The text is kept byte for byte as the editor has always printed it.
+constexpr char CHAIN_OVERFLOW_TEXT[] = "out of aword range\n\a";
 
 // One scan that yields outline 0, 1, 2, ... in turn. When next() has left
 // outline n in the work contour, glyph_bitmap carries exactly the marks that

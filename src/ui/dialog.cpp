@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/farmem.h"
 #include "platform/surface.h"
+#include "texts/texts.h"
 #include "ui/text.h"
 
 namespace {
@@ -39,7 +40,7 @@ void open_box() {
     gfx::get_image(PROMPT_X1, PROMPT_Y1, PROMPT_X2, PROMPT_Y2, saved_screen);
     draw_frame_box(PROMPT_X1, PROMPT_Y1, PROMPT_X2, PROMPT_Y2, 7, 1, 1);
     draw_shape(SHAPE_BOX, 1, PROMPT_X1, PROMPT_Y1, PROMPT_X2, 188);
-    put_text("消息框", 28, 14, 1, 7);
+    put_text(texts::MESSAGE_BOX_TITLE, 28, 14, 1, 7);
 }
 
 // Rewrites the field with the last width characters of a text of len bytes.
@@ -53,9 +54,10 @@ void show_text_tail(const char* buffer, int16_t len, int16_t row, int16_t column
 void message_box(const char* text, int16_t column, int16_t row, int16_t background,
                  int16_t foreground, int16_t is_error) {
     open_box();
-    if (is_error == 1) put_text("错误:", column, int16_t(row - 1), background, foreground);
+    if (is_error == 1)
+        put_text(texts::ERROR_LABEL, column, int16_t(row - 1), background, foreground);
     put_lines(text, column, row, background, foreground);
-    put_lines("按回车键或鼠标左钮返回!", 21, int16_t(row + 1), background, foreground);
+    put_lines(texts::PRESS_ENTER_TO_RETURN, 21, int16_t(row + 1), background, foreground);
     const int bells = is_error == 1 ? ERROR_BELLS : 1;
     for (int i = 0; i < bells; ++i) console_bell();
     mouse_show();
@@ -218,6 +220,7 @@ void exit_program(const char* message) {
 }
 
 void stop_out_of_memory() {
+    // The message is kept byte for byte as the editor has always printed it.
     console_write("No memoey!");
     gfx::set_video_mode(3);
     std::exit(1);

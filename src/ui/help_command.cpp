@@ -1,8 +1,10 @@
 // The two help commands: the page, then the work area and the side panel
 // drawn again (the command frame hides and shows the pointer around this).
-#include "core/model.h"
-#include "image/matrix.h"
+#include "ui/help_command.h"
+#include "image/background.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "ui/help.h"
 #include "ui/panel.h"
 
@@ -10,7 +12,7 @@ namespace {
 
 void redraw_after_help() {
     draw_background(1, 256, 256);
-    if (contours.work_len > 0) draw_contour(2, 0, contours.work_len);
+    if (contours.work_len > 0) draw_contour(COLOUR_TRACED, 0, contours.work_len);
     draw_side_panel();
     update_status();
 }

@@ -1,25 +1,15 @@
 #include "ui/menu.h"
 
-#include "core/model.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/farmem.h"
 #include "platform/surface.h"
+#include "texts/texts.h"
 #include "ui/dialog.h"
 #include "ui/text.h"
 
 namespace {
-
-const char* const file_items[] = {"打开图像文件  ", "打开256点阵   ", "存入系统文件  ",
-                                  "退出    Alt_F4"};
-const char* const edit_items[] = {"恢复操作      ", "增加点     Ins", "删除点     Del",
-                                  "直线     Alt_L", "向前平滑 Alt_S", "向后平滑 Alt_I",
-                                  "双向平滑 Alt_A"};
-const char* const contour_items[] = {
-    "下一个轮廓           +/=", "上一个轮廓            - ", "还原下一个轮廓 shift_+/=",
-    "还原上一个轮廓 shift_-  ", "删除轮廓             d/D", "存储轮廓             s/S",
-    "增加轮廓             a/A", "曲线化轮廓              ",
-};
-const char* const help_items[] = {"热键帮助", "鼠标帮助"};
 
 // Box (and text background) and text foreground of the normal and the
 // highlighted state of a title or an item.
@@ -61,20 +51,16 @@ bool valid_menu(int16_t menu) { return menu >= 0 && menu < MENU_COUNT; }
 }  // namespace
 
 const MenuEntry menu_table[MENU_COUNT] = {
-    {"文件管理(Alt_F)", 2, 1, 15, 2, 2, 17, 4, KEY_ALT_F, file_items},
-    {"编辑(Alt_E.       )", 22, 1, 20, 22, 2, 17, 7, KEY_ALT_E, edit_items},
-    {"轮廓选择(Alt_O)", 47, 1, 15, 47, 2, 24, 8, KEY_ALT_O, contour_items},
-    {"帮助(Alt_H)", 67, 1, 11, 67, 2, 12, 2, KEY_ALT_H, help_items},
-};
-
-const char* const edit_title_variants[7] = {
-    "编辑(Alt_E.       )  ", "编辑(Alt_E. 增加点 )", "编辑(Alt_E. 删除点 )", "编辑(Alt_E.  直线  )",
-    "编辑(Alt_E.向前平滑)",  "编辑(Alt_E.向后平滑)", "编辑(Alt_E.双向平滑)",
+    {texts::FILE_MENU_TITLE, 2, 1, 15, 2, 2, 17, 4, KEY_ALT_F, texts::FILE_MENU_ITEMS},
+    {texts::EDIT_MENU_TITLE, 22, 1, 20, 22, 2, 17, 7, KEY_ALT_E, texts::EDIT_MENU_ITEMS},
+    {texts::CONTOUR_MENU_TITLE, 47, 1, 15, 47, 2, 24, 8, KEY_ALT_O, texts::CONTOUR_MENU_ITEMS},
+    {texts::HELP_MENU_TITLE, 67, 1, 11, 67, 2, 12, 2, KEY_ALT_H, texts::HELP_MENU_ITEMS},
 };
 
 const char* menu_title(int16_t menu) {
     const int16_t variant = menu_state.edit_title_variant;
-    if (menu == MENU_EDIT && variant >= 0 && variant < 7) return edit_title_variants[variant];
+    if (menu == MENU_EDIT && variant >= 0 && variant < 7)
+        return texts::EDIT_MENU_TITLE_VARIANTS[variant];
     return menu_table[menu].title_text;
 }
 

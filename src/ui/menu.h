@@ -19,7 +19,6 @@ struct MenuEntry {
 };
 
 extern const MenuEntry menu_table[MENU_COUNT];
-extern const char* const edit_title_variants[7];
 
 const char* menu_title(int16_t menu);  // the title as currently shown
 void draw_menu_bar();

@@ -1,9 +1,9 @@
 #include "ui/menu_loop.h"
 
-#include "core/commands.h"
-#include "core/model.h"
 #include "input/events.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "ui/menu.h"
 
@@ -56,8 +56,8 @@ void act_on_menu_key(int16_t menu) {
 
 }  // namespace
 
-void run_menu(int16_t menu) {
-    if (menu < 0 || menu >= MENU_COUNT) return;
+std::optional<MenuChoice> run_menu(int16_t menu) {
+    if (menu < 0 || menu >= MENU_COUNT) return std::nullopt;
     gfx::set_viewport(0, 0, 639, 639);
     mouse_hide();
     open_menu(menu);
@@ -92,6 +92,7 @@ void run_menu(int16_t menu) {
     if (interaction.last_key == KEY_ENTER && interaction.active_menu >= 0 &&
         interaction.active_menu < MENU_COUNT) {
         menu_state.remembered_item[interaction.active_menu] = menu_state.menu_cur_item;
-        menu_action(interaction.active_menu, menu_state.menu_cur_item);
+        return MenuChoice{interaction.active_menu, menu_state.menu_cur_item};
     }
+    return std::nullopt;
 }

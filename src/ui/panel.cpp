@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
-#include "core/model.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/surface.h"
+#include "texts/texts.h"
 #include "ui/text.h"
 
 namespace {
@@ -37,13 +38,6 @@ constexpr int16_t NUMBER_ROW = 29;
 constexpr int16_t BOX_TEXT_BACKGROUND = 7;
 constexpr int16_t NUMBER_BACKGROUND = 15;
 
-// Two rows of twelve bytes each, so every text covers the one before it.
-const char* const status_texts[7] = {
-    "            /            ", "在当前位置增/   一个点   ", "在当前位置删/   一个点   ",
-    "直线到下一点/            ", "平滑到下一点/            ", "从下一点平滑/            ",
-    "双向平滑    /            ",
-};
-
 void draw_box(const FrameBox& b) {
     draw_frame_box(b.x1, b.y1, b.x2, b.y2, b.fill, b.light, b.dark);
 }
@@ -64,11 +58,11 @@ void draw_side_panel() {
     gfx::set_colour(0);
     render_state.pen_colour = -1;
 
-    put_text("恢复", BUTTON_TEXT_COL, BUTTON_TEXT_ROW, restore_button[1].text_background,
-             restore_button[1].text_foreground);
-    put_lines("左钮执行功能/右钮拖动点  ", 67, 17, BOX_TEXT_BACKGROUND, 1);
-    put_text("控制点数目", 68, 26, BOX_TEXT_BACKGROUND, 4);
-    put_text("笔划序号", 68, 28, BOX_TEXT_BACKGROUND, 4);
+    put_text(texts::RESTORE_BUTTON, BUTTON_TEXT_COL, BUTTON_TEXT_ROW,
+             restore_button[1].text_background, restore_button[1].text_foreground);
+    put_lines(texts::PANEL_MOUSE_HINT, 67, 17, BOX_TEXT_BACKGROUND, 1);
+    put_text(texts::POINT_COUNT_LABEL, 68, 26, BOX_TEXT_BACKGROUND, 4);
+    put_text(texts::CONTOUR_NUMBER_LABEL, 68, 28, BOX_TEXT_BACKGROUND, 4);
     update_status();
 }
 
@@ -80,7 +74,7 @@ void update_status() {
         put_number(library.traced_index, NUMBER_ROW, 5);
 
     const int16_t f = interaction.edit_function;
-    const char* text = (f >= 1 && f <= 6) ? status_texts[f] : status_texts[0];
+    const char* text = (f >= 1 && f <= 6) ? texts::STATUS_HINTS[f] : texts::STATUS_HINTS[0];
     put_lines(text, STATUS_COL, STATUS_ROW, BOX_TEXT_BACKGROUND, 1);
 }
 
@@ -89,6 +83,7 @@ void draw_restore_button(int16_t state) {
     const ButtonLook& look = restore_button[state];
     mouse_hide();
     draw_box(look.box);
-    put_text("恢复", BUTTON_TEXT_COL, BUTTON_TEXT_ROW, look.text_background, look.text_foreground);
+    put_text(texts::RESTORE_BUTTON, BUTTON_TEXT_COL, BUTTON_TEXT_ROW, look.text_background,
+             look.text_foreground);
     mouse_show();
 }

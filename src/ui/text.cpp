@@ -1,6 +1,6 @@
 #include "ui/text.h"
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/surface.h"
 
 namespace {

@@ -4,10 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/command_codes.h"
 #include "core/commands.h"
 #include "core/library_ops.h"
-#include "core/model.h"
 #include "input/event_host.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"

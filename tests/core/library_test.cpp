@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "core/library_ops.h"
-#include "core/model.h"
 #include "input/event_host.h"
+#include "model/library_store.h"
+#include "model/model.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
 #include "render/raster.h"

@@ -3,10 +3,12 @@
 
 #include <vector>
 
+#include "core/command_codes.h"
 #include "core/editor.h"
-#include "core/model.h"
 #include "input/event_host.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/model.h"
 
 namespace {
 

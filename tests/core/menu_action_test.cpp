@@ -1,10 +1,13 @@
 // Menu items turned into commands and edit functions.
 #include <gtest/gtest.h>
 
+#include "core/command_codes.h"
 #include "core/commands.h"
 #include "core/library_ops.h"
-#include "core/model.h"
 #include "input/event_host.h"
+#include "input/key_codes.h"
+#include "model/library_store.h"
+#include "model/model.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 // moves, selection and restore.
 #include <gtest/gtest.h>
 
+#include "core/command_codes.h"
 #include "core/commands.h"
-#include "core/model.h"
 #include "input/event_host.h"
+#include "input/key_codes.h"
+#include "model/model.h"
 #include "platform/mouse_driver.h"
 #include "render/raster.h"
 

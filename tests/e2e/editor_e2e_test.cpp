@@ -192,7 +192,7 @@ const char* const FOUR_POINTS =
 
 TEST_F(EditorScript, ABandAroundAllPointsLeavesTheLast) {
     auto r = run(std::string(FOUR_POINTS) +
-                 "mouse 5 45 both\nmouse 5 45 both\n"
+                 "mouse 5 45 both\n"
                  "mouse 500 470 both\nmouse 500 470 none\n"
                  "mouse 500 470 left\nmouse 500 470 none\n"
                  "dump after.txt\nkey q\n");
@@ -211,7 +211,7 @@ TEST_F(EditorScript, ACancelledBandRestoresTheScreenExactly) {
     auto r =
         run("mouse 250 250 none\n"
             "shot before.png\n"
-            "mouse 60 60 both\nmouse 60 60 both\n"
+            "mouse 60 60 both\n"
             "mouse 400 350 both\nmouse 420 380 both\nmouse 420 380 none\n"
             "shot band.png\n"
             "mouse 420 380 right\nmouse 420 380 none\n"
@@ -250,6 +250,46 @@ TEST_F(EditorScript, AKeyTypedWhileTheLeftButtonIsHeldIsNotLost) {
     EXPECT_EQ(d.at("work"), OCTAGON);
     d = dump("line.txt");
     EXPECT_EQ(d.at("work").substr(0, 8), "0,64,96 ");
+}
+
+// Each line is taken only once the editor waits again, so a key's command
+// (which may move the pointer) has run before the next line, with no shot or
+// dump between them to hold it back.
+TEST_F(EditorScript, LinesAfterAKeyWaitForItsCommand) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::map<std::string, std::string> expected;
+        bool edited;  // unstored edits: the exit question wants an answer
+    };
+    const Case cases[] = {
+        {"motion after PgDn selects the point under the pointer",
+         "key PgDn\nmouse 300 300 none\n",
+         {{"cur_point", "9"}, {"work", OCTAGON}},
+         false},
+        {"a click after Up adds the point where it was clicked",
+         "key Ins\nkey Up\nmouse 300 300 left\nmouse 300 300 none\n",
+         {{"cur_point", "3"},
+          {"work",
+           "3,64,95 3,150,151 3,64,160 3,96,192 3,160,192 3,192,160 3,192,96 "
+           "3,160,64 3,96,64"}},
+         true},
+        {"a click on the restore button after Down undoes it",
+         "key Down\nmouse 560 200 left\nmouse 560 200 none\n",
+         {{"work", OCTAGON}},
+         false},
+        {"a band anchored where both buttons went down",
+         "mouse 5 45 both\nmouse 510 478 both\nmouse 510 478 none\n"
+         "mouse 510 478 left\nmouse 510 478 none\n",
+         {{"cur_point", "0"}, {"work", "3,96,64"}},
+         true},
+    };
+    for (const Case& c : cases) {
+        auto r = run(std::string(c.script) + "dump d.txt\nkey q\n" + (c.edited ? "key n\n" : ""));
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        const auto d = dump("d.txt");
+        for (const auto& [name, value] : c.expected) EXPECT_EQ(d.at(name), value) << c.name;
+    }
 }
 
 }  // namespace

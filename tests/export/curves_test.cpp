@@ -1,15 +1,18 @@
 // The exported curves against the editor's own drawing, and exact values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 
-#include "core/model.h"
 #include "fontfile/curves.h"
 #include "fontfile/export.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/curve_walk.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 
 namespace {
@@ -178,6 +181,46 @@ TEST(ExportCurves, SegmentKindsBecomeLinesQuadraticsAndCubicsWithTheDrawingsCont
     };
     for (const Case& c : lines)
         EXPECT_EQ(contour_curves(c.pts)[c.segment].kind, curve_kind::line) << c.what;
+}
+
+// The exported one-sided curves are built on the guide point the drawing
+// walks with, at every place of the contour (wrapping at both ends), with
+// the quarter step's rounding of halves in both directions.
+TEST(ExportCurves, OneSidedCurvesTakeTheDrawingsGuidePoint) {
+    std::vector<contour> cases = designed_contours();
+    for (const contour& c : random_contours()) cases.push_back(c);
+    // Smooth-both neighbours 2 and 6 apart: the quarter rounds halves upward.
+    cases.push_back(make({{3, 100, 100}, {1, 102, 94}, {2, 160, 140}, {3, 98, 106}}));
+    cases.push_back(make({{1, 100, 100}, {3, 94, 98}}));
+    int checked = 0;
+    for (const contour& pts : cases) {
+        const int n = int(pts.size());
+        std::memcpy(contours.work_contour, pts.data(), 3 * pts.size());
+        contours.work_len = int16_t(3 * n);
+        curve_walk::make_cyclic(contours.work_contour, 3 * n);
+        const std::vector<curve_segment> curves = contour_curves(pts);
+        for (int i = 0; i < n; ++i) {
+            const int kind = pts[i].kind & SEG_KIND_MASK;
+            if (kind != SEG_SMOOTH_FORWARD && kind != SEG_SMOOTH_BACKWARD) continue;
+            SCOPED_TRACE(testing::Message() << "point " << i << " of " << n);
+            const Point16 g = curve_walk::segment_guide(contours.work_contour, 3 * i, 1);
+            const control_point& a = pts[i];
+            const control_point& b = pts[(i + 1) % n];
+            const control_point& s = kind == SEG_SMOOTH_FORWARD ? a : b;
+            const control_point& e = kind == SEG_SMOOTH_FORWARD ? b : a;
+            const int len = std::max(std::abs(s.x - g.x), std::abs(s.y - g.y));
+            if (len == 0) {
+                EXPECT_EQ(curves[i].kind, curve_kind::line);
+                continue;
+            }
+            const double half = std::max(std::abs(e.x - s.x), std::abs(e.y - s.y)) / 2.0;
+            ASSERT_EQ(curves[i].kind, curve_kind::quadratic);
+            EXPECT_EQ(curves[i].c1.x, s.x + (s.x - g.x) * half / len);
+            EXPECT_EQ(curves[i].c1.y, s.y + (s.y - g.y) * half / len);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 40);
 }
 
 TEST(ExportCurves, SmoothWhereTheTangentsMeet) {

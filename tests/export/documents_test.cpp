@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
 #include "fontfile/export.h"
+#include "model/model.h"
 
 namespace {
 

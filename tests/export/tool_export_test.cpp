@@ -98,7 +98,9 @@ TEST_F(ExportTool, BadFontFileIsOneLineAndNothingWritten) {
                           {"export", path("bad.e00"), "--all", "--glif-dir", path("out")}}) {
             ToolRun run = run_tool(dir, args);
             EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.err.rfind(path("bad.e00") + c.reason_start, 0), 0u) << run.err;
+            EXPECT_EQ(run.err.rfind("glyphed-tool: export: " + path("bad.e00") + c.reason_start, 0),
+                      0u)
+                << run.err;
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
             EXPECT_FALSE(std::filesystem::exists(path("o.svg")));
             EXPECT_FALSE(std::filesystem::exists(path("out")));

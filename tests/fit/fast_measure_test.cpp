@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "core/model.h"
 #include "fit/fit.h"
 #include "fit/fit_fixtures.h"
+#include "model/model.h"
 #include "render/measure_cache.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"

@@ -4,12 +4,14 @@
 
 #include <vector>
 
-#include "core/model.h"
 #include "fit/fit.h"
+#include "fit/fit_command.h"
 #include "fit/fit_fixtures.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 
 namespace {
@@ -55,7 +57,7 @@ TEST(FitCommand, RedrawsFittedContourAndMovesToFirstPoint) {
     start_screen();
     set_work(fitted);
     library.contour_source = SRC_TRACED;
-    draw_contour(2, 0, contours.work_len);
+    draw_contour(COLOUR_TRACED, 0, contours.work_len);
     draw_cursor_mark(fitted[0].x, fitted[0].y, COLOUR_CURSOR);
     const std::vector<uint8_t> want = work_area();
 
@@ -63,7 +65,7 @@ TEST(FitCommand, RedrawsFittedContourAndMovesToFirstPoint) {
     // at the third point.
     start_screen();
     set_work(traced);
-    draw_contour(2, 0, contours.work_len);
+    draw_contour(COLOUR_TRACED, 0, contours.work_len);
     contours.cur_point = 6;
     contours.cur_x = traced[2].x;
     contours.cur_y = traced[2].y;

@@ -6,8 +6,9 @@
 #include <ostream>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/pixel_log.h"
 
 inline bool operator==(const control_point& a, const control_point& b) {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/model.h"
 #include "fit/fit.h"
-#include "render/contour.h"
 #include "fit/fit_fixtures.h"
+#include "model/model.h"
+#include "render/contour.h"
 #include "render/raster.h"
 
 namespace {

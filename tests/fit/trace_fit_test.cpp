@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
 #include "fit/fit.h"
 #include "fit/fit_fixtures.h"
+#include "model/model.h"
 #include "render/raster.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"

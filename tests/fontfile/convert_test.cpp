@@ -2,7 +2,7 @@
 // open would build from the same glyph and the bytes of its save.
 #include <cstdio>
 
-#include "core/open_commands.h"
+#include "fit/library_rebuild.h"
 #include "font_fixture.h"
 #include "image/resample.h"
 #include "image/scan_file.h"
@@ -76,7 +76,7 @@ TEST_F(Convert, FontDirectoryComesFromTheDefinitionFileThroughTheDriveMapping) {
     EXPECT_EQ(run_tool(dir, {"convert", "--drive", drive, "--matrix", path("g.dm"), "--face", "3",
                              "--code", "9184"})
                   .err,
-              "no kelm.def\n");
+              "glyphed-tool: convert: no kelm.def\n");
     ASSERT_EQ(run_tool(dir, {"init-def", "--drive", drive, "c:\\FONTS"}).status, 0);
     ToolRun run = run_tool(dir, {"convert", "--drive", drive, "--matrix", path("g.dm"), "--face",
                                  "3", "--code", "9184"});

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
 #include "fontfile/font_store.h"
 #include "fontfile/layout.h"
+#include "model/model.h"
 
 namespace font_test {
 

@@ -1,6 +1,6 @@
 // Reading font outline files back and telling bad ones apart.
-#include "fontfile/font_reader.h"
 #include "font_fixture.h"
+#include "fontfile/font_reader.h"
 
 using namespace font_test;
 

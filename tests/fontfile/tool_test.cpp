@@ -45,7 +45,8 @@ TEST_F(FontTool, DumpRefusesBadFilesAndCodes) {
     ToolRun bad = run_tool(dir, {"dump", path("bad.e00")});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err.rfind(path("bad.e00") + ": code 8905: ", 0), 0u) << bad.err;
+    EXPECT_EQ(bad.err.rfind("glyphed-tool: dump: " + path("bad.e00") + ": code 8905: ", 0), 0u)
+        << bad.err;
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1);
 
     EXPECT_EQ(run_tool(dir, {"dump", fresh(), "9185"}).status, 2);

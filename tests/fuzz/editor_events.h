@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "input/key_codes.h"
+
 namespace editor_events {
 
 inline const char* const KEYS[] = {

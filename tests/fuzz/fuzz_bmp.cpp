@@ -6,10 +6,10 @@
 // endian: top-left, bottom-left, bottom-right, top-right), then the BMP file.
 #include <cstring>
 
-#include "core/model.h"
 #include "fuzz/fuzz_support.h"
 #include "image/resample.h"
 #include "image/scan_file.h"
+#include "model/model.h"
 
 namespace {
 fuzz::InputFile input;

@@ -24,9 +24,10 @@
 
 #include "core/editor.h"
 #include "core/invariants.h"
-#include "core/model.h"
 #include "fuzz/editor_events.h"
 #include "fuzz/fuzz_support.h"
+#include "input/key_codes.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "platform/farmem.h"
 #include "platform/files.h"

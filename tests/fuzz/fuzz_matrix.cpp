@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/model.h"
 #include "fit/fit.h"
 #include "fuzz/fuzz_support.h"
-#include "image/matrix.h"
+#include "image/matrix_reader.h"
+#include "model/model.h"
 #include "trace/trace.h"
 
 namespace {

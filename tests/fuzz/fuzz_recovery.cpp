@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/invariants.h"
-#include "core/model.h"
+#include "model/model.h"
 #include "core/recovery.h"
 #include "fuzz/fuzz_support.h"
 

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
 #include "core/recovery.h"
 #include "fontfile/definition.h"
 #include "fontfile/layout.h"
 #include "fuzz/editor_events.h"
+#include "input/key_codes.h"
+#include "model/model.h"
 #include "soak/soak_files.h"
 #include "support/bmp_fixtures.h"
 #include "support/glyph_fixtures.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "image/browse.h"
+#include "input/key_codes.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/library_ops.h"
-#include "core/model.h"
-#include "core/open_commands.h"
+#include "fit/library_rebuild.h"
 #include "image/resample.h"
 #include "image/scan_test_util.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "support/bmp_fixtures.h"
 #include "support/glyph_fixtures.h"

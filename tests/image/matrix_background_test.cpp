@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-#include "core/model.h"
-#include "image/matrix.h"
+#include "image/background.h"
+#include "image/matrix_open.h"
 #include "image/screen_fixture.h"
+#include "model/model.h"
 
 using image_test::ImageScreenTest;
 using ui_test::ENTER;

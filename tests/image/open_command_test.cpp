@@ -6,14 +6,17 @@
 #include <cstring>
 #include <vector>
 
+#include "core/command_codes.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/library_ops.h"
-#include "core/model.h"
-#include "core/open_commands.h"
+#include "fit/library_rebuild.h"
 #include "image/screen_fixture.h"
 #include "input/mouse.h"
+#include "model/library_store.h"
+#include "model/model.h"
 #include "platform/mouse_driver.h"
+#include "render/draw_modes.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"
 
@@ -121,6 +124,26 @@ TEST_F(OpenCommand, RebuildSkipsOutlinesTooLongForASlot) {
     ASSERT_EQ(library.lib_count, int16_t(fitting.size()));
     for (size_t n = 0; n < fitting.size(); ++n)
         EXPECT_EQ(slot_bytes(int(n + 1)), fitting[n]) << n + 1;
+}
+
+// The rebuild itself draws nothing and moves no pointer (the tool's convert
+// runs it without a screen); it reports each traced outline, stored or not.
+TEST_F(OpenCommand, RebuildDrawsNothingAndReportsEveryOutline) {
+    glyph_fixtures::draw_busy_glyph(glyph.glyph_bitmap);
+    glyph_fixtures::draw_ring(glyph.glyph_bitmap, 128, 128, 127, 124);
+    const size_t outlines = traced_outlines().size();
+    ui_test::fill_pattern();
+    const auto before = ui_test::snapshot();
+    const int16_t mouse_x = contours.mouse_x, mouse_y = contours.mouse_y;
+    static int reported;
+    reported = 0;
+    rebuild_library(true, [] { ++reported; });
+    finish_rebuild();
+    EXPECT_EQ(size_t(reported), outlines);
+    EXPECT_EQ(library.traced_count, int16_t(outlines));
+    EXPECT_EQ(ui_test::snapshot(), before);
+    EXPECT_EQ(contours.mouse_x, mouse_x);
+    EXPECT_EQ(contours.mouse_y, mouse_y);
 }
 
 TEST_F(OpenCommand, RebuildOfAnEmptyImageLeavesAnEmptyLibrary) {

@@ -4,10 +4,11 @@
 
 #include <cstring>
 
-#include "core/model.h"
-#include "image/scan.h"
+#include "image/scan_browser.h"
 #include "image/scan_test_util.h"
 #include "image/screen_fixture.h"
+#include "input/key_codes.h"
+#include "model/model.h"
 
 using namespace bmp_fixtures;
 using image_test::ImageScreenTest;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "input/key_codes.h"
 #include "platform/files.h"
 #include "support/bmp_fixtures.h"
 #include "ui/ui_fixture.h"

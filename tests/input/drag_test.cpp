@@ -2,12 +2,14 @@
 // drawn with both buttons.
 #include <gtest/gtest.h>
 
+#include "core/command_codes.h"
 #include "core/commands.h"
-#include "core/model.h"
 #include "input/drag.h"
 #include "input/event_host.h"
 #include "input/events.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 
 namespace {
@@ -21,7 +23,7 @@ class Gestures : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         set_work_contour(core_test::square());
-        draw_contour(2, 0, contours.work_len);
+        draw_contour(COLOUR_TRACED, 0, contours.work_len);
         activate(6);
     }
     void activate(int16_t p) {

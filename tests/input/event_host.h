@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "core/editor.h"
+#include "input/events.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/host.h"
@@ -187,9 +189,8 @@ class EditorTest : public ::testing::Test {
     bool check_pointer_balance = true;
 
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(gfx::load_font(&error)) << error;
         reset_model();
+        set_event_hooks(editor_event_hooks());
         keyboard_reset();
         mouse_driver_reset_state();
         gfx::set_video_mode(18);

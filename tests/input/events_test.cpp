@@ -2,9 +2,10 @@
 // and pointer motion activating the nearest point.
 #include <gtest/gtest.h>
 
-#include "core/model.h"
 #include "input/event_host.h"
 #include "input/events.h"
+#include "input/key_codes.h"
+#include "model/model.h"
 #include "render/raster.h"
 #include "ui/menu.h"
 

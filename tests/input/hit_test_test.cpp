@@ -1,7 +1,7 @@
 // Where a click lands: the exact edges of the four hit rectangles.
 #include <gtest/gtest.h>
 
-#include "input/events.h"
+#include "input/hit_test.h"
 #include "input/mouse.h"
 
 namespace {
@@ -49,8 +49,8 @@ TEST(HitTest, RectanglesHaveTheirExactEdges) {
     for (const HitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         pointer_at(c.x, c.y);
-        EXPECT_EQ(hit_restore_button(), c.restore);
-        EXPECT_EQ(hit_work_area(), c.work);
+        EXPECT_EQ(hit_restore_button(), c.restore == 1);
+        EXPECT_EQ(hit_work_area(), c.work == 1);
         EXPECT_EQ(hit_menu_title(), c.title);
     }
 }
@@ -77,21 +77,24 @@ TEST(HitTest, MenuItemsShareTheirBoundaryRowWithTheUpperItemWinning) {
 TEST(HitTest, ModesTryTheRectanglesInOrder) {
     int16_t index = -7;
     pointer_at(560, 200);
-    EXPECT_EQ(hit_test(0, index), 2);
+    EXPECT_EQ(hit_test(HitMode::WorkFocus, index), HitArea::RestoreButton);
     pointer_at(100, 100);
-    EXPECT_EQ(hit_test(0, index), 1);
+    EXPECT_EQ(hit_test(HitMode::WorkFocus, index), HitArea::WorkArea);
     EXPECT_EQ(index, -7);
     pointer_at(200, 8);
-    EXPECT_EQ(hit_test(0, index), 3);
+    EXPECT_EQ(hit_test(HitMode::WorkFocus, index), HitArea::MenuTitle);
     EXPECT_EQ(index, 1);
     pointer_at(0, 300);
-    EXPECT_EQ(hit_test(0, index), -1);
+    EXPECT_EQ(hit_test(HitMode::WorkFocus, index), HitArea::None);
 
     index = 2;
     pointer_at(400, 40);
-    EXPECT_EQ(hit_test(1, index), 1);
+    EXPECT_EQ(hit_test(HitMode::MenuFocus, index), HitArea::MenuItem);
+    EXPECT_EQ(index, 1);
+    index = 2;
+    pointer_at(100, 40);  // left of the contour menu
+    EXPECT_EQ(hit_test(HitMode::MenuFocus, index), HitArea::None);
     EXPECT_EQ(index, 2);
-    EXPECT_EQ(hit_test(2, index), -1);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/library_ops.h"
-#include "core/model.h"
-#include "core/open_commands.h"
 #include "fit/fit.h"
+#include "fit/library_rebuild.h"
+#include "model/model.h"
 #include "perf/perf_fixtures.h"
 #include "platform/console.h"
 #include "platform/surface.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
 #include "fit/fit.h"
+#include "model/model.h"
 #include "render/measure_cache.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"
@@ -47,6 +47,20 @@ inline void draw_edge_shapes(uint8_t* bm) {
 // The whole grid is ink: one outline along the grid's border.
 inline void draw_full_grid(uint8_t* bm) { std::memset(bm, 1, glyph_fixtures::CELLS); }
 
+// Rows of small blocks (each an outline of its own) between two combs whose
+// boundaries overflow the chain store: the overflowing outlines come in the
+// middle of the scan, not first.
+inline void draw_blocks_and_combs(uint8_t* bm) {
+    using namespace glyph_fixtures;
+    clear(bm);
+    for (int row : {2, 100, 200})
+        for (int x = 0; x < 250; x += 8) fill_block(bm, x, row, 4, 4);
+    for (int top : {30, 130}) {
+        fill_block(bm, 0, top + 40, 127, 3);
+        for (int t = 0; t < 64; ++t) fill_block(bm, 2 * t, top, 1, 40);
+    }
+}
+
 inline const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {"busy_glyph", glyph_fixtures::draw_busy_glyph},
@@ -56,6 +70,7 @@ inline const std::vector<Case>& cases() {
         {"noise_70", [](uint8_t* bm) { glyph_fixtures::draw_noise(bm, 14, 70); }},
         {"noise_45_square_80", [](uint8_t* bm) { glyph_fixtures::draw_noise(bm, 15, 45, 80); }},
         {"comb_overflow", [](uint8_t* bm) { glyph_fixtures::draw_comb(bm); }},
+        {"blocks_and_combs", draw_blocks_and_combs},
         {"edge_shapes", draw_edge_shapes},
         {"full_grid", draw_full_grid},
     };
@@ -105,5 +120,22 @@ inline Outlines fast_run(bool fit) {
     run.bitmap = bitmap_bytes();
     return run;
 }
+
+// Counts the chain-overflow diagnostics while it lives.
+struct OverflowCount {
+    OverflowCount() {
+        total = 0;
+        set_chain_overflow_report([](long count) { total += count; });
+    }
+    ~OverflowCount() { set_chain_overflow_report(nullptr); }
+    // The diagnostics since the last call.
+    long take() {
+        const long t = total - taken;
+        taken = total;
+        return t;
+    }
+    static inline long total = 0;
+    long taken = 0;
+};
 
 }  // namespace perf_test

@@ -35,6 +35,11 @@ std::string expected_text(const Outlines& run) {
     return text + buf;
 }
 
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class ToolOutput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ToolOutput, TraceFitPrintsThePlainlyFittedOutlines) {
@@ -42,22 +47,29 @@ TEST_P(ToolOutput, TraceFitPrintsThePlainlyFittedOutlines) {
     const fs::path dir =
         fs::path(::testing::TempDir()) / (std::string("perf_tool_") + GetParam().name);
     fs::create_directories(dir);
-    const fs::path file = dir / "glyph.dm", out = dir / "out.txt";
+    const fs::path file = dir / "glyph.dm", out = dir / "out.txt", err = dir / "err.txt";
     GetParam().draw(glyph.glyph_bitmap);
     ASSERT_TRUE(glyph_fixtures::write_matrix_file(file.string(), glyph.glyph_bitmap));
+    OverflowCount count;
     const Outlines plain = plain_run(true);
 
     const std::string cmd = std::string("'") + GLYPHED_TOOL_BIN + "' trace --fit '" +
-                            file.string() + "' >'" + out.string() + "' 2>/dev/null";
+                            file.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(out, std::ios::binary);
-    const std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(printed, expected_text(plain));
+    EXPECT_EQ(slurp(out), expected_text(plain));
+    // Standard error holds the diagnostics only, bell byte and all, once per
+    // outline's overflow.
+    const std::string text = "out of aword range\n\a", printed = slurp(err);
+    const long times = count.take();
+    ASSERT_EQ(printed.size(), times * text.size());
+    for (size_t i = 0; i < printed.size(); i += text.size())
+        ASSERT_EQ(printed.compare(i, text.size(), text), 0) << "at byte " << i;
     fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmaps, ToolOutput,
-                         ::testing::Values(cases()[0], cases()[3], cases()[6], cases()[7]),
+                         ::testing::Values(cases()[0], cases()[3], cases()[6], cases()[7],
+                                           cases()[8]),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });

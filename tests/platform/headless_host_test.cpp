@@ -39,10 +39,10 @@ class Delivery : public ::testing::Test {
     }
 
     HeadlessHost& start(const std::string& script) {
-        std::vector<ScriptEvent> ev;
+        Script s;
         std::string error;
-        EXPECT_TRUE(parse_script(script, ev, error)) << error;
-        host_ = std::make_unique<HeadlessHost>(std::move(ev), count_dump);
+        EXPECT_TRUE(s.open_text(script, error)) << error;
+        host_ = std::make_unique<HeadlessHost>(std::move(s), count_dump);
         host_->set_ending(throw_ending);
         set_host(host_.get());
         return *host_;
@@ -161,6 +161,36 @@ TEST_F(Delivery, UnwritableShotEndsWithStatusTwo) {
         EXPECT_EQ(e.status, 2);
         EXPECT_EQ(e.message.rfind("line 1: ", 0), 0u) << e.message;
     }
+}
+
+TEST_F(Delivery, AMouseLineWaitsUntilAnExtendedKeyIsReadWhole) {
+    reset_driver();
+    HeadlessHost& h = start("key PgDn\nmouse 300 300 none\n");
+    EXPECT_EQ(console_read_char(), 0);
+    EXPECT_EQ(console_read_char(), 0x51);  // its poll is no wait: the mouse line stays
+    EXPECT_EQ(h.next_line_index(), 1u);
+    uint16_t ax = 4, bx = 0, cx = 20, dx = 30;  // the command moves the pointer
+    mouse_call(ax, bx, cx, dx);
+    EXPECT_FALSE(console_key_ready());  // the next wait takes the line
+    EXPECT_EQ(mouse_driver_x(), 300);
+}
+
+TEST_F(Delivery, APointerReadAfterOtherDriverCallsIsNoWait) {
+    reset_driver();
+    HeadlessHost& h = start("mouse 5 45 both\nmouse 200 300 both\nmouse 200 300 none\n");
+    console_key_ready();
+    EXPECT_EQ(read_buttons(), 3);
+    // Limits set between two reads: the second still reads the first line.
+    uint16_t ax = 8, bx = 0, cx = 40, dx = 479;
+    mouse_call(ax, bx, cx, dx);
+    EXPECT_EQ(read_buttons(), 3);
+    EXPECT_EQ(mouse_driver_x(), 5);
+    EXPECT_EQ(h.next_line_index(), 1u);
+    // Reads in a row with nothing in between wait: each takes the next line.
+    EXPECT_EQ(read_buttons(), 3);
+    EXPECT_EQ(mouse_driver_x(), 200);
+    EXPECT_EQ(read_buttons(), 0);
+    EXPECT_TRUE(h.finished());
 }
 
 TEST_F(Delivery, FlushDropsTypedKeysWithoutTakingTheNextLine) {

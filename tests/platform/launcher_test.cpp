@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "glyphed_version.h"
 #include "support/headless.h"
 
 namespace {
@@ -13,10 +14,23 @@ namespace {
 TEST(Launcher, BadOptionPrintsUsageWithStatusTwo) {
     auto r = headless::run_program(GLYPHED_BIN, {"--frobnicate"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: glyphed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Usage: glyphed"), std::string::npos) << r.err;
     r = headless::run_program(GLYPHED_BIN,
                               {"--headless", "--script", "x", "--drive", "C=/nonexistent/dir"});
     EXPECT_EQ(r.status, 2);
+}
+
+TEST(Launcher, HelpAndVersionGoToStandardOutput) {
+    auto r = headless::run_program(GLYPHED_BIN, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "glyphed " GLYPHED_VERSION "\n");
+    r = headless::run_program(GLYPHED_BIN, {"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Usage: glyphed [--headless"), std::string::npos) << r.out;
+    for (const char* option :
+         {"--script", "--check-invariants", "--no-mouse", "--drive", "--scale"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
 TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
@@ -29,7 +43,26 @@ TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
     r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir + "/missing.script"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("missing.script"), std::string::npos) << r.err;
+    r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "glyphed: cannot read script " + dir + ": it is a folder\n");
     headless::remove_tree(dir);
+}
+
+TEST(Launcher, AShotOrDumpThatCannotBeWrittenEndsTheRunSayingWhy) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"dump /nonexistent/d.txt\n",
+         "glyphed: line 2: cannot write dump /nonexistent/d.txt: No such file or directory\n"},
+        {"dump /dev/full\n",
+         "glyphed: line 2: cannot write dump /dev/full: No space left on device\n"},
+        {"shot /nonexistent/s.png\n", "glyphed: line 2: cannot write /nonexistent/s.png"},
+    };
+    for (const auto& [line, message] : cases) {
+        auto r = headless::run_script(std::string("key Down\n") + line + "key q\n");
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {

@@ -1,8 +1,8 @@
 // The driver's hide counter and limits, and the wrappers the editor calls.
 #include <gtest/gtest.h>
 
-#include "core/model.h"
 #include "input/mouse.h"
+#include "model/model.h"
 #include "platform/host_headless.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -103,10 +103,10 @@ TEST_F(Mouse, PointerReadPollsTheHostFirst) {
 
 // wait_enter_or_click on a script; returns how many lines it took.
 size_t wait_on(const char* script) {
-    std::vector<ScriptEvent> ev;
+    Script s;
     std::string error;
-    EXPECT_TRUE(parse_script(script, ev, error)) << error;
-    HeadlessHost host(std::move(ev));
+    EXPECT_TRUE(s.open_text(script, error)) << error;
+    HeadlessHost host(std::move(s));
     set_host(&host);
     wait_enter_or_click();
     set_host(nullptr);

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "core/recovery.h"
 
 namespace {

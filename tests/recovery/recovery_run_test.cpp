@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "core/recovery.h"
 #include "support/headless.h"
 

@@ -6,8 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/pixel_log.h"
 
 namespace {

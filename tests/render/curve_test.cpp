@@ -6,9 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/pixel_log.h"
+#include "render/small_division.h"
 
 namespace {
 
@@ -113,11 +115,14 @@ TEST_F(CurveTest, OctagonFirstSegment) {
     EXPECT_EQ(leftmost->x, 117);
 }
 
-TEST_F(CurveTest, RoundDiv) {
+TEST_F(CurveTest, RoundedDivisionHalvesAwayFromZero) {
     const int32_t table[][3] = {{7, 2, 4}, {-7, 2, -4}, {5, 3, 2}, {-5, 3, -2},
                                 {4, 3, 1}, {-4, 3, -1}, {0, 5, 0}, {-2048, 3, -683},
                                 {9, 9, 1}, {-1, 2, -1}};
-    for (const auto& [a, m, want] : table) EXPECT_EQ(round_div(a, m), want) << a << " / " << m;
+    for (const auto& [a, m, want] : table) {
+        EXPECT_EQ(round_div_small(a, m), want) << a << " / " << m;
+        EXPECT_EQ(RoundingDivisor(m)(a), want) << a << " / " << m;
+    }
 }
 
 // The walk visits the curve at t = 1/N, 2/N, ..., 1 up to the 1/256

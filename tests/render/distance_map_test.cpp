@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "render/distance_map.h"
 #include "render/raster.h"
 #include "support/glyph_fixtures.h"

@@ -3,7 +3,8 @@
 
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
+#include "render/draw_modes.h"
 #include "render/pixel_log.h"
 #include "render/raster.h"
 

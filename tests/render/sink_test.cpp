@@ -4,9 +4,10 @@
 
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/surface.h"
 #include "render/contour.h"
+#include "render/draw_modes.h"
 #include "render/raster.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(SinkTest, EraseRestoresBackground) {
     render_state.pen_colour = -1;
     const std::vector<uint8_t> before(gfx::memory(), gfx::memory() + gfx::WIDTH * gfx::HEIGHT);
 
-    draw_contour(2, 0, contours.work_len);
+    draw_contour(COLOUR_TRACED, 0, contours.work_len);
     draw_cursor_mark(64, 96, COLOUR_CURSOR);
     EXPECT_NE(std::vector<uint8_t>(gfx::memory(), gfx::memory() + gfx::WIDTH * gfx::HEIGHT),
               before);

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 
 namespace soak {
 namespace {

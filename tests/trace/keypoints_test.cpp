@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "input/key_codes.h"
 #include "trace/keypoints.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "image/matrix.h"
+#include "image/matrix_reader.h"
 #include "support/glyph_fixtures.h"
 
 namespace {

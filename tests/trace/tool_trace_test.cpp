@@ -76,9 +76,11 @@ TEST_F(ToolTrace, PrintsEveryOutlineAndTheTotal) {
 }
 
 TEST_F(ToolTrace, EmptyGlyphHasNoOutlines) {
-    ToolRun r = run(matrix_file("empty.dm", bm.data()));
-    EXPECT_EQ(r.status, 0);
+    const std::string file = matrix_file("empty.dm", bm.data());
+    ToolRun r = run(file);
+    EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.out, "outlines: 0\n");
+    EXPECT_EQ(r.err, "glyphed-tool: trace: " + file + ": no outline traced\n");
 }
 
 // One line on standard error naming the file, status 1, nothing on stdout.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"

@@ -56,8 +56,6 @@ class EditorRun {
 // The GB2312 text shows from text cell (row, column) of the shot in these
 // colours (narrow glyphs for single bytes, two cells for a pair).
 inline bool shot_shows(const Shot& s, int row, int column, const char* text, int fg, int bg) {
-    std::string error;
-    if (!gfx::load_font(&error)) return false;
     auto cell = [&](int col, const uint8_t* bits) {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 8; ++x) {

@@ -1,5 +1,10 @@
+#include "input/key_codes.h"
+#include "texts/texts.h"
 #include "ui/menu_loop.h"
 
+#include <optional>
+
+#include "core/commands.h"
 #include "core/editor.h"
 #include "ui/menu.h"
 #include "ui_fixture.h"
@@ -20,12 +25,15 @@ class MenuLoopTest : public UiTest {
         use_work_origin();
         before = snapshot();
     }
-    void run(int16_t menu) {
+    // The menu's choice, carried out afterwards as the main loop does.
+    std::optional<MenuChoice> run(int16_t menu) {
         interaction.active_menu = menu;
         interaction.input_focus = FOCUS_MENU;
-        run_menu(menu);
+        const std::optional<MenuChoice> choice = run_menu(menu);
         EXPECT_TRUE(host.steps.empty()) << "keys left unread";
         EXPECT_FALSE(menu_is_open());
+        if (choice) menu_action(choice->menu, choice->item);
+        return choice;
     }
     // The colour at the right end of an item's highlight box (never under text).
     static int item_colour(int16_t menu, int16_t item) {
@@ -45,7 +53,7 @@ TEST_F(MenuLoopTest, EscClosesEveryMenuAndRestoresTheScreen) {
         SCOPED_TRACE(m);
         host.key(KEY_DOWN);
         host.key(ESC, highlighted(m, 1));
-        run(m);
+        EXPECT_FALSE(run(m));
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(interaction.input_focus, FOCUS_WORK);
         EXPECT_EQ(interaction.key_pending, 0);
@@ -77,7 +85,7 @@ TEST_F(MenuLoopTest, SwitchKeysHandTheKeyBackAndStoreTheHighlight) {
         host.key(KEY_DOWN);
         host.key(KEY_DOWN);
         host.key(uint16_t(key));
-        run(MENU_EDIT);
+        EXPECT_FALSE(run(MENU_EDIT));
         EXPECT_EQ(interaction.key_pending, 1);
         EXPECT_EQ(interaction.last_key, key);
         EXPECT_EQ(interaction.input_focus, FOCUS_MENU);
@@ -99,13 +107,16 @@ TEST_F(MenuLoopTest, OtherKeysDoNothing) {
 TEST_F(MenuLoopTest, EnterCarriesOutTheHighlightedItem) {
     host.key(KEY_UP);
     host.key(ENTER, highlighted(MENU_EDIT, 6));
-    run(MENU_EDIT);
+    const std::optional<MenuChoice> choice = run(MENU_EDIT);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->menu, MENU_EDIT);
+    EXPECT_EQ(choice->item, 6);
     EXPECT_EQ(interaction.edit_function, 6);
     EXPECT_EQ(menu_state.edit_title_variant, 6);
     EXPECT_EQ(menu_state.remembered_item[MENU_EDIT], 6);
     EXPECT_EQ(interaction.input_focus, FOCUS_WORK);
     // The title shows the chosen function; the rest of the bar is as before.
-    EXPECT_TRUE(shows_text(1, 22, edit_title_variants[6], 15, 3));
+    EXPECT_TRUE(shows_text(1, 22, texts::EDIT_MENU_TITLE_VARIANTS[6], 15, 3));
     const auto after = snapshot();
     const MenuRect title = menu_title_box(MENU_EDIT);
     for (int y = 0; y < 16; ++y)
@@ -133,7 +144,10 @@ TEST_F(MenuLoopTest, ShortcutsActOnTheirOwnMenu) {
         interaction.mouse_present = 0;
         menu_state.remembered_item[c.menu] = 7;
         host.key(c.key < 0x100 ? key_of(char(c.key)) : c.key);
-        run(c.open);
+        const std::optional<MenuChoice> choice = run(c.open);
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->menu, c.menu);
+        EXPECT_EQ(choice->item, c.item);
         EXPECT_EQ(interaction.active_menu, c.menu);
         EXPECT_EQ(menu_state.menu_cur_item, c.item);
         EXPECT_EQ(menu_state.remembered_item[c.menu], c.item);
@@ -162,7 +176,7 @@ TEST_F(MenuLoopTest, ClicksOnItemsAndElsewhere) {
     mouse_device().x = 400;
     mouse_device().y = 8;
     host.buttons = {1, 0};
-    run(MENU_HELP);
+    EXPECT_FALSE(run(MENU_HELP));
     EXPECT_EQ(interaction.last_key, KEY_ESC);
     EXPECT_EQ(interaction.input_focus, FOCUS_WORK);
     EXPECT_EQ(interaction.key_pending, 0);

@@ -1,3 +1,4 @@
+#include "texts/texts.h"
 #include "ui/menu.h"
 
 #include <cstring>
@@ -30,18 +31,19 @@ TEST(MenuTable, TextsHaveTheirByteWidths) {
             EXPECT_EQ(std::strlen(menu_table[m].item_texts[i]), size_t(item_bytes[m]))
                 << m << "/" << i;
     }
-    EXPECT_EQ(std::strlen(edit_title_variants[0]), 21u);
-    for (int k = 1; k < 7; ++k) EXPECT_EQ(std::strlen(edit_title_variants[k]), 20u) << k;
+    EXPECT_EQ(std::strlen(texts::EDIT_MENU_TITLE_VARIANTS[0]), 21u);
+    for (int k = 1; k < 7; ++k)
+        EXPECT_EQ(std::strlen(texts::EDIT_MENU_TITLE_VARIANTS[k]), 20u) << k;
 }
 
 TEST(MenuTable, EditTitleFollowsTheVariant) {
     reset_model();
     EXPECT_STREQ(menu_title(MENU_EDIT), menu_table[MENU_EDIT].title_text);
     menu_state.edit_title_variant = 3;
-    EXPECT_STREQ(menu_title(MENU_EDIT), edit_title_variants[3]);
+    EXPECT_STREQ(menu_title(MENU_EDIT), texts::EDIT_MENU_TITLE_VARIANTS[3]);
     EXPECT_STREQ(menu_title(MENU_FILE), menu_table[MENU_FILE].title_text);
     menu_state.edit_title_variant = 0;
-    EXPECT_STREQ(menu_title(MENU_EDIT), edit_title_variants[0]);
+    EXPECT_STREQ(menu_title(MENU_EDIT), texts::EDIT_MENU_TITLE_VARIANTS[0]);
     reset_model();
 }
 
@@ -136,7 +138,7 @@ TEST_F(MenuTest, EditTitleVariantIsDrawnInPlace) {
     draw_menu_bar();
     menu_state.edit_title_variant = 4;
     draw_menu_title(MENU_EDIT, 0);
-    EXPECT_TRUE(shows_text(1, 22, edit_title_variants[4], 15, 3));
+    EXPECT_TRUE(shows_text(1, 22, texts::EDIT_MENU_TITLE_VARIANTS[4], 15, 3));
     // The other titles are untouched.
     EXPECT_TRUE(shows_text(1, 47, menu_table[2].title_text, 15, 3));
 }

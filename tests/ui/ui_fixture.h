@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "platform/farmem.h"
 #include "platform/font.h"
@@ -207,8 +207,6 @@ class UiTest : public ::testing::Test {
     long bells_before = 0;
 
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(gfx::load_font(&error)) << error;
         reset_model();
         keyboard_reset();
         mouse_driver_reset_state();

@@ -35,74 +35,11 @@ constexpr int SLOT_SIZE = 241;
 constexpr int SLOT_POINTS = 80;
 constexpr int STORE_SLOT_LIMIT = 7;
 
-constexpr int16_t STORE_OK = 1;
-constexpr int16_t STORE_TOO_LONG = -1;
-constexpr int16_t STORE_FULL = -2;
-constexpr int16_t STORE_EMPTY = -3;
-
 constexpr int16_t SRC_LIBRARY = 1;
 constexpr int16_t SRC_TRACED = 2;
 
 constexpr int16_t FOCUS_WORK = 1;
 constexpr int16_t FOCUS_MENU = 2;
-
-// ---- draw modes and colours ----------------------------------------------------
-
-constexpr int16_t MODE_ERASE = 0;
-constexpr int16_t MODE_MEASURE = -1;
-constexpr int16_t MODE_THUMBNAIL = -100;
-
-constexpr int16_t COLOUR_CURSOR = 10;
-constexpr int16_t COLOUR_TRACED = 2;
-constexpr int16_t COLOUR_LIBRARY = 4;
-
-// ---- command codes -------------------------------------------------------------
-
-constexpr int16_t CMD_ADD_POINT = 1;
-constexpr int16_t CMD_DELETE_POINT = 2;
-constexpr int16_t CMD_SET_LINE = 3;
-constexpr int16_t CMD_SET_SMOOTH_FORWARD = 4;
-constexpr int16_t CMD_SET_SMOOTH_BACKWARD = 5;
-constexpr int16_t CMD_SET_SMOOTH_BOTH = 6;
-constexpr int16_t CMD_KEY_HELP = 7;
-constexpr int16_t CMD_MOUSE_HELP = 8;
-constexpr int16_t CMD_MOVE_POINT = 10;
-constexpr int16_t CMD_SELECT_POINT = 11;
-constexpr int16_t CMD_RESTORE = 13;
-constexpr int16_t CMD_FIT_CONTOUR = 18;
-constexpr int16_t CMD_NEXT_CONTOUR = 19;
-constexpr int16_t CMD_PREVIOUS_CONTOUR = 20;
-constexpr int16_t CMD_OPEN_IMAGE = 21;
-constexpr int16_t CMD_OPEN_MATRIX = 22;
-constexpr int16_t CMD_STORE_CONTOUR = 24;
-constexpr int16_t CMD_DELETE_CONTOUR = 25;
-constexpr int16_t CMD_SAVE_FONT = 26;
-constexpr int16_t CMD_ADD_CONTOUR = 27;
-
-// ---- key codes (character code, or BIOS scan code * 256) -----------------------
-
-constexpr int16_t KEY_ENTER = 13;
-constexpr int16_t KEY_ESC = 27;
-constexpr int16_t KEY_ALT_R = 0x1300;
-constexpr int16_t KEY_ALT_F = 0x2100;
-constexpr int16_t KEY_ALT_E = 0x1200;
-constexpr int16_t KEY_ALT_O = 0x1800;
-constexpr int16_t KEY_ALT_H = 0x2300;
-constexpr int16_t KEY_ALT_L = 0x2600;
-constexpr int16_t KEY_ALT_S = 0x1F00;
-constexpr int16_t KEY_ALT_I = 0x1700;
-constexpr int16_t KEY_ALT_A = 0x1E00;
-constexpr int16_t KEY_ALT_F4 = 0x6B00;
-constexpr int16_t KEY_INSERT = 0x5200;
-constexpr int16_t KEY_DELETE = 0x5300;
-constexpr int16_t KEY_HOME = 0x4700;
-constexpr int16_t KEY_END = 0x4F00;
-constexpr int16_t KEY_PGUP = 0x4900;
-constexpr int16_t KEY_PGDN = 0x5100;
-constexpr int16_t KEY_UP = 0x4800;
-constexpr int16_t KEY_DOWN = 0x5000;
-constexpr int16_t KEY_LEFT = 0x4B00;
-constexpr int16_t KEY_RIGHT = 0x4D00;
 
 // ---- glyph grid ------------------------------------------------------------------
 
@@ -194,16 +131,23 @@ extern MenuState menu_state;
 extern ScanCorners scan_corners;
 extern LoadedContour loaded_contour;
 
+// Takes the work contour as it is now as the loaded or stored one (after a
+// load from a slot or a traced outline, and after a store).
+void remember_work_contour();
+// The work contour differs, byte for byte, from the one last remembered; an
+// empty work contour holds nothing to store.
+bool work_contour_unstored();
+
 extern const control_point default_contour[8];
 
 // Every piece of state above back to its start value.
 void reset_model();
+
+// Undo copy: work contour into undo contour, lengths included.
+void take_undo_copy();
 
 // Start of library slot n (1..8).
 inline uint8_t* library_slot(int n) { return &library.stroke_library[(n - 1) * SLOT_SIZE]; }
 
 // Glyph cell (x, y).
 inline uint8_t& glyph_cell(int x, int y) { return glyph.glyph_bitmap[x * GRID_SIZE + y]; }
-
-// Bits 0 and 1 of the BIOS keyboard flags: a Shift key is down right now.
-bool shift_held();

@@ -1,4 +1,4 @@
-// Dot-matrix files and the background display.
+// Reading dot-matrix files: a 4-byte header, then 256 records of 32 bytes.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,3 @@ enum class MatrixRead { Ok, SeekFailed, Short };
 // A record the file holds only in part counts its missing bytes as no ink.
 // On failure bitmap is left untouched.
 MatrixRead read_matrix(FILE* file, uint8_t* bitmap);
-
-int16_t open_matrix_file();
-void draw_background(int16_t mask, int16_t columns, int16_t rows);

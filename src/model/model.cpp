@@ -1,8 +1,6 @@
-#include "core/model.h"
+#include "model/model.h"
 
 #include <cstring>
-
-#include "platform/keyboard.h"
 
 ContourStore contours;
 StrokeLibrary library;
@@ -56,7 +54,10 @@ void reset_model() {
     }
 }
 
-bool shift_held() { return (bios_shift_flags() & 3) != 0; }
+void take_undo_copy() {
+    std::memcpy(contours.undo_contour, contours.work_contour, contours.work_len);
+    contours.undo_len = contours.work_len;
+}
 
 namespace {
 // The state is valid from the first instruction on, as static data would be.
@@ -64,3 +65,15 @@ struct InitialState {
     InitialState() { reset_model(); }
 } initial_state;
 }  // namespace
+
+void remember_work_contour() {
+    const int16_t len = contours.work_len > 0 ? contours.work_len : 0;
+    std::memcpy(loaded_contour.bytes, contours.work_contour, size_t(len));
+    loaded_contour.len = len;
+}
+
+bool work_contour_unstored() {
+    if (contours.work_len <= 0) return false;
+    return contours.work_len != loaded_contour.len ||
+           std::memcmp(loaded_contour.bytes, contours.work_contour, size_t(contours.work_len)) != 0;
+}

@@ -1,10 +1,9 @@
-// Writing and removing library slots. Kept apart from the drawing half of the
-// library operations: these touch nothing but the model.
+// Writing and removing library slots.
+#include "model/library_store.h"
+
 #include <cstring>
 
-#include "core/library_ops.h"
-#include "core/model.h"
-#include "core/unstored_edits.h"
+#include "model/model.h"
 
 int16_t store_contour() {
     const int16_t n = library.lib_index;

@@ -1,0 +1,188 @@
+// In-process tracing and fitting of each glyph against potrace's library
+// tracing the same bitmap (potrace_trace with its default parameters), glyph
+// by glyph, in paired rounds: each round times a batch of our runs and then a
+// batch of potrace's, and the figures are the medians over the rounds.
+//
+//   bench_vs_potrace [--rounds R] [--batch K] [--cpu C] [--trace-only] [FILE.dm ...]
+//
+// Without files: examples/busy.dm, every tests/golden/glyphs/*.dm and the
+// perf fixtures (noise, combs). --cpu pins the process to one core.
+#include <potracelib.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "fit/fit.h"
+#include "image/matrix_reader.h"
+#include "perf/perf_fixtures.h"
+#include "support/glyph_fixtures.h"
+#include "trace/trace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Glyph {
+    std::string name;
+    std::vector<uint8_t> cells;  // glyph_bitmap layout, 0 or 1
+};
+
+bool load(const fs::path& path, Glyph& g) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    g.cells.assign(GLYPH_CELLS, 0);
+    const bool ok = read_matrix(f, g.cells.data()) == MatrixRead::Ok;
+    std::fclose(f);
+    g.name = path.filename().string();
+    return ok;
+}
+
+// The bitmap as potrace takes it: rows of machine words, most significant
+// bit leftmost; potrace's row 0 is the bottom row of the image.
+struct PotraceBitmap {
+    explicit PotraceBitmap(const std::vector<uint8_t>& cells) {
+        constexpr int BITS = int(8 * sizeof(potrace_word));
+        words.assign(size_t(GRID_SIZE * (GRID_SIZE / BITS)), 0);
+        bm.w = GRID_SIZE;
+        bm.h = GRID_SIZE;
+        bm.dy = GRID_SIZE / BITS;
+        bm.map = words.data();
+        for (int y = 0; y < GRID_SIZE; ++y)
+            for (int x = 0; x < GRID_SIZE; ++x)
+                if (cells[size_t(x * GRID_SIZE + y)] & 1)
+                    words[size_t((GRID_SIZE - 1 - y) * bm.dy + x / BITS)] |=
+                        potrace_word(1) << (BITS - 1 - x % BITS);
+    }
+    std::vector<potrace_word> words;
+    potrace_bitmap_t bm{};
+};
+
+// What glyphed-tool trace --fit does once the file is read.
+int trace_and_fit(const Glyph& g, bool fit) {
+    static OutlineScan scan;
+    std::memcpy(glyph.glyph_bitmap, g.cells.data(), GLYPH_CELLS);
+    scan.begin();
+    int n = 0;
+    while (scan.next() != 0) {
+        if (fit) fit_contour();
+        ++n;
+    }
+    return n;
+}
+
+int potrace_paths(const PotraceBitmap& pb, const potrace_param_t* param) {
+    potrace_state_t* st = potrace_trace(param, &pb.bm);
+    int n = 0;
+    if (st && st->status == POTRACE_STATUS_OK)
+        for (const potrace_path_t* p = st->plist; p; p = p->next) ++n;
+    potrace_state_free(st);
+    return n;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+template <class F>
+double batch_us(int batch, F&& f) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < batch; ++i) f();
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / batch;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 21, batch = 20, cpu = -1;
+    bool fit = true;
+    std::vector<Glyph> glyphs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--rounds" || a == "--batch" || a == "--cpu") && i + 1 < argc) {
+            const int v = std::atoi(argv[++i]);
+            (a == "--rounds" ? rounds : a == "--batch" ? batch : cpu) = v;
+        } else if (a == "--trace-only") {
+            fit = false;
+        } else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr,
+                         "usage: bench_vs_potrace [--rounds R] [--batch K] [--cpu C] "
+                         "[--trace-only] [FILE.dm ...]\n");
+            return 2;
+        } else {
+            Glyph g;
+            if (!load(a, g)) {
+                std::fprintf(stderr, "bench_vs_potrace: %s: not a dot-matrix file\n", a.c_str());
+                return 1;
+            }
+            glyphs.push_back(std::move(g));
+        }
+    }
+    if (rounds < 1 || batch < 1) return 2;
+    if (cpu >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        if (sched_setaffinity(0, sizeof set, &set) != 0) std::perror("sched_setaffinity");
+    }
+    if (glyphs.empty()) {
+        const fs::path root = GLYPHED_SOURCE_DIR;
+        Glyph g;
+        if (load(root / "examples" / "busy.dm", g)) glyphs.push_back(g);
+        std::vector<fs::path> golden;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(root / "tests" / "golden" / "glyphs", ec))
+            if (e.path().extension() == ".dm") golden.push_back(e.path());
+        std::sort(golden.begin(), golden.end());
+        for (const fs::path& p : golden)
+            if (load(p, g)) glyphs.push_back(g);
+        for (const perf_test::Case& c : perf_test::cases()) {
+            const std::string name = c.name;
+            if (name.rfind("noise_50", 0) != 0 && name.find("comb") == std::string::npos) continue;
+            Glyph f{name, std::vector<uint8_t>(GLYPH_CELLS)};
+            c.draw(f.cells.data());
+            glyphs.push_back(f);
+        }
+    }
+
+    set_chain_overflow_report([](long) {});  // the combs' diagnostics are not timed output
+    reset_model();
+    potrace_param_t* param = potrace_param_default();
+    std::printf("%-24s %8s %8s %10s %12s %7s\n", "glyph", "outlines", "paths",
+                fit ? "trace+fit" : "trace", "potrace_trace", "ratio");
+    std::vector<double> ratios;
+    for (const Glyph& g : glyphs) {
+        const PotraceBitmap pb(g.cells);
+        const int outlines = trace_and_fit(g, fit), paths = potrace_paths(pb, param);
+        std::vector<double> ours, theirs;
+        for (int r = 0; r < rounds; ++r) {
+            ours.push_back(batch_us(batch, [&] { trace_and_fit(g, fit); }));
+            theirs.push_back(batch_us(batch, [&] { potrace_paths(pb, param); }));
+        }
+        const double o = median(ours), t = median(theirs);
+        ratios.push_back(o / t);
+        std::printf("%-24s %8d %8d %8.1f us %9.1f us %7.2f\n", g.name.c_str(), outlines, paths, o,
+                    t, o / t);
+        std::fflush(stdout);
+    }
+    potrace_param_free(param);
+    if (!ratios.empty()) {
+        const auto worst = std::max_element(ratios.begin(), ratios.end());
+        std::printf(
+            "median ratio %.2f over %zu glyphs; highest %.2f (%s); %zu above 1.00\n",
+            median(ratios), ratios.size(), *worst,
+            glyphs[size_t(worst - ratios.begin())].name.c_str(),
+            size_t(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1.0; })));
+    }
+    return 0;
+}
