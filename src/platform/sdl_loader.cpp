@@ -14,20 +14,17 @@
 
 namespace {
 
-#define GLYPHED_SDL_FUNCTIONS(X)                                                                   \
-    X(SDL_ClearError)                                                                              \
-    X(SDL_CloseAudioDevice) X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow)         \
-        X(SDL_Delay) X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow)             \
-            X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayUsableBounds) X(SDL_GetError)             \
-                X(SDL_GetModState) X(SDL_GetQueuedAudioSize) X(SDL_GetTicks) X(SDL_GetWindowFlags) \
-                    X(SDL_Init) X(SDL_InitSubSystem) X(SDL_LockTexture) X(SDL_OpenAudioDevice)     \
-                        X(SDL_PauseAudioDevice) X(SDL_PollEvent) X(SDL_PushEvent)                  \
-                            X(SDL_QueueAudio) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy)     \
-                                X(SDL_RenderPresent) X(SDL_RenderSetIntegerScale)                  \
-                                    X(SDL_RenderSetLogicalSize) X(SDL_SetRenderDrawColor)          \
-                                        X(SDL_SetWindowFullscreen) X(SDL_ShowCursor)               \
-                                            X(SDL_UnlockTexture) X(SDL_WaitEventTimeout)           \
-                                                X(SDL_WarpMouseInWindow)
+#define GLYPHED_SDL_FUNCTIONS(X)                                                             \
+    X(SDL_ClearError) X(SDL_CloseAudioDevice) X(SDL_CreateRenderer) X(SDL_CreateTexture)     \
+    X(SDL_CreateWindow) X(SDL_Delay) X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow)    \
+    X(SDL_GetCurrentVideoDriver)                                                             \
+    X(SDL_GetDisplayUsableBounds) X(SDL_GetError) X(SDL_GetModState)                         \
+    X(SDL_GetQueuedAudioSize) X(SDL_GetTicks) X(SDL_GetWindowFlags) X(SDL_Init)              \
+    X(SDL_InitSubSystem) X(SDL_LockTexture) X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice)   \
+    X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_QueueAudio) X(SDL_Quit) X(SDL_RenderClear)       \
+    X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_RenderSetIntegerScale)                      \
+    X(SDL_RenderSetLogicalSize) X(SDL_SetRenderDrawColor) X(SDL_SetWindowFullscreen)         \
+    X(SDL_ShowCursor) X(SDL_UnlockTexture) X(SDL_WaitEventTimeout) X(SDL_WarpMouseInWindow)
 
 struct Table {
 #define GLYPHED_SDL_ENTRY(name) decltype(&::name) name = nullptr;
@@ -49,12 +46,12 @@ bool load() {
         return false;
     }
     Table t;
-#define GLYPHED_SDL_LOOKUP(name)                                         \
-    t.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));     \
-    if (!t.name) {                                                       \
-        load_error = "cannot load SDL2: libSDL2-2.0.so.0 has no " #name; \
-        dlclose(lib);                                                    \
-        return false;                                                    \
+#define GLYPHED_SDL_LOOKUP(name)                                                \
+    t.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));            \
+    if (!t.name) {                                                              \
+        load_error = "cannot load SDL2: libSDL2-2.0.so.0 has no " #name;        \
+        dlclose(lib);                                                           \
+        return false;                                                           \
     }
     GLYPHED_SDL_FUNCTIONS(GLYPHED_SDL_LOOKUP)
 #undef GLYPHED_SDL_LOOKUP
@@ -89,9 +86,7 @@ void SDLCALL SDL_Quit(void) {
 
 #define GLYPHED_SDL_CALL(name) (require(#name), table.name)
 
-void SDLCALL SDL_CloseAudioDevice(SDL_AudioDeviceID dev) {
-    GLYPHED_SDL_CALL(SDL_CloseAudioDevice)(dev);
-}
+void SDLCALL SDL_CloseAudioDevice(SDL_AudioDeviceID dev) { GLYPHED_SDL_CALL(SDL_CloseAudioDevice)(dev); }
 SDL_Renderer* SDLCALL SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
     return GLYPHED_SDL_CALL(SDL_CreateRenderer)(window, index, flags);
 }
@@ -106,9 +101,7 @@ void SDLCALL SDL_Delay(Uint32 ms) { GLYPHED_SDL_CALL(SDL_Delay)(ms); }
 void SDLCALL SDL_DestroyRenderer(SDL_Renderer* renderer) {
     GLYPHED_SDL_CALL(SDL_DestroyRenderer)(renderer);
 }
-void SDLCALL SDL_DestroyTexture(SDL_Texture* texture) {
-    GLYPHED_SDL_CALL(SDL_DestroyTexture)(texture);
-}
+void SDLCALL SDL_DestroyTexture(SDL_Texture* texture) { GLYPHED_SDL_CALL(SDL_DestroyTexture)(texture); }
 void SDLCALL SDL_DestroyWindow(SDL_Window* window) { GLYPHED_SDL_CALL(SDL_DestroyWindow)(window); }
 int SDLCALL SDL_GetDisplayUsableBounds(int displayIndex, SDL_Rect* rect) {
     return GLYPHED_SDL_CALL(SDL_GetDisplayUsableBounds)(displayIndex, rect);
@@ -164,9 +157,7 @@ int SDLCALL SDL_SetWindowFullscreen(SDL_Window* window, Uint32 flags) {
     return GLYPHED_SDL_CALL(SDL_SetWindowFullscreen)(window, flags);
 }
 int SDLCALL SDL_ShowCursor(int toggle) { return GLYPHED_SDL_CALL(SDL_ShowCursor)(toggle); }
-void SDLCALL SDL_UnlockTexture(SDL_Texture* texture) {
-    GLYPHED_SDL_CALL(SDL_UnlockTexture)(texture);
-}
+void SDLCALL SDL_UnlockTexture(SDL_Texture* texture) { GLYPHED_SDL_CALL(SDL_UnlockTexture)(texture); }
 int SDLCALL SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
     return GLYPHED_SDL_CALL(SDL_WaitEventTimeout)(event, timeout);
 }

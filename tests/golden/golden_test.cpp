@@ -77,8 +77,8 @@ std::string first_difference(const std::string& want, const std::string& got) {
     const auto [w, g] = std::mismatch(want.begin(), want.end(), got.begin(), got.end());
     const size_t line = size_t(std::count(want.begin(), w, '\n')) + 1;
     (void)g;
-    return "first difference on line " + std::to_string(line) +
-           "\n  golden: " + line_of(want, line) + "\n  output: " + line_of(got, line);
+    return "first difference on line " + std::to_string(line) + "\n  golden: " +
+           line_of(want, line) + "\n  output: " + line_of(got, line);
 }
 
 class GoldenOutput : public ::testing::TestWithParam<Golden> {};
@@ -119,8 +119,8 @@ TEST_P(GoldenOutput, ToolPrintsTheCommittedOutlines) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenOutput, ::testing::ValuesIn(goldens()),
                          [](const ::testing::TestParamInfo<Golden>& info) {
-                             std::string name =
-                                 (info.param.fit ? "fit_" : "trace_") + info.param.input.name;
+                             std::string name = (info.param.fit ? "fit_" : "trace_") +
+                                                info.param.input.name;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
