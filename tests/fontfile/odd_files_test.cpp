@@ -122,4 +122,22 @@ TEST_F(OddFiles, SaveIntoAFileTheReaderRefusesLeavesItUnchanged) {
     EXPECT_EQ(headless::read_file(at("foutline.e00")), font);
 }
 
+// Under a file size limit the tool's writes fail with a message (SIGXFSZ is
+// ignored) instead of the signal killing the tool, and leave nothing
+// behind. The limit of one 512-byte block leaves room for the message.
+TEST_F(OddFiles, FileSizeLimitIsAReportedWriteFailure) {
+    headless::write_file(at("g.dm"), std::string(8196, '\x01'));
+    const std::vector<std::string> before = names();
+    headless::RunResult r = headless::run_program(
+        "/bin/sh",
+        {"-c", std::string("trap - XFSZ; ulimit -f 1; exec '") + GLYPHED_TOOL_BIN +
+                   "' convert --matrix g.dm --face 1 --code 8801 --font-dir ."},
+        dir_);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    std::vector<std::string> after = names();
+    std::erase(after, ".foutline.e00.glyphed-lock");
+    EXPECT_EQ(after, before);
+}
+
 }  // namespace
