@@ -24,12 +24,33 @@ GLYPHED_PACKAGES=(
   bash-completion
   desktop-file-utils
   appstream
-  # the recovery file's checksum; Xlib's I/O error handler for a lost display
-  zlib1g-dev
-  libx11-dev
-  # the window recovery tests run the editor under Xvfb and type with xdotool
+  # the window's tests on an X server without a window manager
   xvfb
   xdotool
+  # the picture decoders: libjpeg, libtiff and stb_image; libtiff's
+  # compression libraries give the archives the statically linked tool needs
+  libjpeg-dev
+  libtiff-dev
+  libstb-dev
+  zlib1g-dev
+  libzstd-dev
+  liblzma-dev
+  libjbig-dev
+  libdeflate-dev
+  libwebp-dev
+  liblerc-dev
+  # UFO sources and fonts: expat reads property lists and .glif files,
+  # fontmake compiles fonts, and the font tests check them with ufoLib2,
+  # defcon, FreeType and Pillow
+  libexpat1-dev
+  fontmake
+  python3-ufolib2
+  python3-defcon
+  python3-freetype
+  libfreetype-dev
+  # the header of Xlib's I/O error handler for a lost display (the
+  # library itself comes in with SDL)
+  libx11-dev
 )
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206

@@ -2,7 +2,9 @@
 // the drives, and runs the editor.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "core/invariants.h"
 #include "core/recovery_session.h"
 #include "core/state_dump.h"
+#include "image/picture.h"
 #include "platform/display_lost.h"
 #include "platform/files.h"
 #include "platform/host_headless.h"
@@ -58,6 +61,17 @@ int main(int argc, char** argv) {
         }
         files_map_drive(letter, dir);
     }
+    editor_picture_options().threshold = opt.threshold;
+    editor_picture_options().invert = opt.invert;
+    if (!opt.file.empty()) {
+        FILE* f = std::fopen(opt.file.c_str(), "rb");
+        if (!f) {
+            std::fprintf(stderr, "glyphed: %s: %s\n", opt.file.c_str(), std::strerror(errno));
+            return 2;
+        }
+        std::fclose(f);
+        set_startup_file(opt.file);
+    }
     mouse_driver_reset_state();
     mouse_device().present = !opt.no_mouse;
 
@@ -73,7 +87,7 @@ int main(int argc, char** argv) {
             headless->set_wait_check([]() { return check_wait_invariants(); });
         host = std::move(headless);
     } else {
-        auto window = std::make_unique<WindowHost>(opt.scale);
+        auto window = std::make_unique<WindowHost>(opt.scale, opt.square);
         if (!window->open(&error)) {
             std::fprintf(stderr, "glyphed: %s; without a display use --headless --script FILE\n",
                          error.c_str());

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/library_ops.h"
-#include "core/point_edits.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "model/library_store.h"

@@ -8,11 +8,13 @@
 #include "core/command_codes.h"
 #include "core/commands.h"
 #include "core/library_ops.h"
+#include "core/open_commands.h"
 #include "core/recovery_session.h"
 #include "core/unstored_edits.h"
 #include "fontfile/fontfile.h"
 #include "fontfile/save_command.h"
 #include "image/background.h"
+#include "image/picture.h"
 #include "input/events.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
@@ -25,6 +27,7 @@
 #include "render/raster.h"
 #include "texts/texts.h"
 #include "ui/dialog.h"
+#include "ui/hit_test.h"
 #include "ui/menu.h"
 #include "ui/menu_loop.h"
 #include "ui/panel.h"
@@ -180,9 +183,12 @@ void act_on_key(int16_t key) {
 
 const EventHooks& editor_event_hooks() {
     static const EventHooks hooks{
-        draw_restore_button,
-        [] { run_command(CMD_SELECT_POINT); },
-        [] { run_command(CMD_MOVE_POINT); },
+        .draw_restore_button = draw_restore_button,
+        .point_chosen = [] { run_command(CMD_SELECT_POINT); },
+        .point_dragged = [] { run_command(CMD_MOVE_POINT); },
+        .points_deleted = update_status,  // the side panel's point count
+        .hit_test = hit_test,
+        .menu_title_key = menu_title_key,
     };
     return hooks;
 }
@@ -260,7 +266,21 @@ void run_editor() {
     enter_contour();
     draw_library_thumbnails(1);
     library.lib_modified = 0;
+    // A recovery file of a run that did not end normally is offered first,
+    // before any question of the start-up file's open.
     recovery_offer_at_start();
+    // A file named on the launcher's command line opens now, as its open
+    // command would open it.
+    switch (startup_file_kind()) {
+        case StartupFile::Image:
+            open_image_command();
+            break;
+        case StartupFile::Matrix:
+            open_matrix_command();
+            break;
+        case StartupFile::None:
+            break;
+    }
     main_loop();
     gfx::set_video_mode(3);
 }

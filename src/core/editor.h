@@ -6,8 +6,9 @@
 #include "input/events.h"
 
 void init_screen();
-// The hooks through which the event stream carries out pointer motion, drags
-// and restore-button clicks as edit commands; main_loop installs them.
+// The hooks through which the event stream learns the screen's layout and
+// carries out pointer motion, drags and restore-button clicks as edit
+// commands; main_loop installs them.
 const EventHooks& editor_event_hooks();
 int16_t main_loop();
 // The save question on the way out, asked while the library changed or the

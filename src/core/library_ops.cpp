@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "core/point_edits.h"
 #include "input/mouse.h"
 #include "model/model.h"
 #include "platform/surface.h"

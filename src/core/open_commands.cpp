@@ -6,17 +6,14 @@
 #include <cstring>
 
 #include "core/library_ops.h"
-#include "core/point_edits.h"
 #include "core/unstored_edits.h"
 #include "fit/library_rebuild.h"
-#include "fontfile/fontfile.h"
 #include "fontfile/save_command.h"
 #include "image/background.h"
 #include "image/matrix_open.h"
 #include "image/scan_browser.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
-#include "model/library_store.h"
 #include "model/model.h"
 #include "render/contour.h"
 #include "render/draw_modes.h"

@@ -2,7 +2,5 @@
 // with the thumbnails drawn and the first contour entered.
 #pragma once
 
-#include "core/command_codes.h"
-
 void open_image_command();   // CMD_OPEN_IMAGE
 void open_matrix_command();  // CMD_OPEN_MATRIX

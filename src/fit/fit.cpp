@@ -31,11 +31,16 @@ constexpr int16_t REMOVAL_MIN_LEN = 15;
 inline uint8_t* point_at(int16_t p) { return contours.work_contour + p; }
 
 // Whether step a then step b reaches a displacement no earlier pair in the
-// trial order reached. A later arrival measures the same window as the first
-// and cannot beat the best cost, which is at most that; the shortcuts skip it.
+// trial order reached, other than none at all. A later arrival measures the
+// same window as the first and cannot beat the best cost, which is at most
+// that; no displacement measures the window of the cost the search starts
+// from, which is exact and cannot be below itself. The shortcuts skip both.
 std::array<std::array<bool, 9>, 8> make_first_arrival() {
     std::array<std::array<bool, 9>, 8> first{};
     bool reached[5][5] = {};
+    // The point's own place costs what the window costs now and can never
+    // beat it.
+    reached[2][2] = true;
     for (int a = 0; a < 8; ++a)
         for (int b = 0; b < 9; ++b) {
             const int dx = NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx,
@@ -53,7 +58,7 @@ const std::array<std::array<bool, 9>, 8> first_arrival = make_first_arrival();
 // (or while a test watches the pixels) every pixel of the drawn window is
 // measured.
 int32_t measure_window_below(int16_t from, int16_t to, int32_t limit) {
-    if (fast_measure_active && !plot_observer) return window_cost_below(from, to, limit);
+    if (measuring_with_shortcuts()) return window_cost_below(from, to, limit);
     render_state.fit_cost = 0;
     draw_contour(MODE_MEASURE, from, to);
     return render_state.fit_cost;
@@ -188,7 +193,7 @@ FitTrial nudge_search(int x, int y, int32_t cost, bool skip_repeats, Place place
 FitTrial try_nudge(int16_t p, int32_t cost) {
     uint8_t* pt = point_at(p);
     const int x = pt[1], y = pt[2];
-    if (fast_measure_active) {
+    if (measuring_with_shortcuts()) {
         // Each candidate costs only the segments that read the point.
         MovedPointWindow window(p);
         return nudge_search(

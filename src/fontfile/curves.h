@@ -23,6 +23,9 @@ struct curve_segment {
     curve_point to;
 };
 
+// The contours of one character.
+using glyph_contours = std::vector<std::vector<control_point>>;
+
 // One segment per point, segment i from point i to point i + 1 (cyclic), in
 // grid units (y downward).
 std::vector<curve_segment> contour_curves(const std::vector<control_point>& points);

@@ -1,14 +1,30 @@
+#include <cmath>
 #include <cstdio>
 #include <iconv.h>
 
+#include "fontfile/export_glif.h"
 #include "fontfile/curves.h"
-#include "fontfile/export.h"
 #include "fontfile/export_number.h"
+#include "fontfile/placed_documents.h"
 
 namespace {
-std::string glif_point(curve_point p, int baseline_row, const char* type, bool smooth) {
-    std::string s = "      <point x=\"" + export_number(p.x) + "\" y=\"" +
-                    export_number(baseline_row - p.y) + "\"";
+// A coordinate as text: four decimals, or the nearest 1/256 written out in
+// full (up to eight decimals).
+std::string glif_number(double v, glif_numbers numbers) {
+    if (numbers == glif_numbers::four_decimals) return export_number(v);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.8f", std::round(v * 256) / 256);
+    std::string s = text;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string glif_point(curve_point p, int baseline_row, const char* type, bool smooth,
+                       glif_numbers numbers) {
+    std::string s = "      <point x=\"" + glif_number(p.x, numbers) + "\" y=\"" +
+                    glif_number(baseline_row - p.y, numbers) + "\"";
     if (type) s += std::string(" type=\"") + type + "\"";
     if (smooth) s += " smooth=\"yes\"";
     return s + "/>\n";
@@ -26,10 +42,11 @@ const char* segment_type(curve_kind kind) {
     return "line";
 }
 
-void add_offcurves(std::string& out, const curve_segment& s, int baseline_row) {
+void add_offcurves(std::string& out, const curve_segment& s, int baseline_row,
+                   glif_numbers numbers) {
     if (s.kind == curve_kind::line) return;
-    out += glif_point(s.c1, baseline_row, nullptr, false);
-    if (s.kind == curve_kind::cubic) out += glif_point(s.c2, baseline_row, nullptr, false);
+    out += glif_point(s.c1, baseline_row, nullptr, false, numbers);
+    if (s.kind == curve_kind::cubic) out += glif_point(s.c2, baseline_row, nullptr, false, numbers);
 }
 
 // One character through iconv into UTF-32 (big-endian).
@@ -48,8 +65,9 @@ std::optional<uint32_t> decode(const char* charset, const unsigned char bytes[2]
 }
 }  // namespace
 
-std::string glif_document(const glyph_contours& outlines, const std::string& name,
-                          std::optional<uint32_t> unicode, int baseline_row) {
+std::string glif_placed_document(const std::vector<placed_contour>& outlines,
+                                 const std::string& name, std::optional<uint32_t> unicode,
+                                 int baseline_row, glif_numbers numbers) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"" +
                       xml_escape(name) + "\" format=\"2\">\n  <advance width=\"" +
                       std::to_string(GLIF_ADVANCE_WIDTH) + "\"/>\n";
@@ -59,24 +77,32 @@ std::string glif_document(const glyph_contours& outlines, const std::string& nam
         out += std::string("  <unicode hex=\"") + hex + "\"/>\n";
     }
     out += "  <outline>\n";
-    for (const std::vector<control_point>& pts : outlines) {
-        if (pts.empty()) continue;
-        std::vector<curve_segment> curves = contour_curves(pts);
+    for (const placed_contour& c : outlines) {
+        const std::vector<curve_segment>& curves = c.segments;
         const size_t n = curves.size();
+        if (n == 0) continue;
         // Each on-curve point carries the type of the segment arriving at it;
         // the control points of the segment back to the first point close the list.
         out += "    <contour>\n";
         for (size_t i = 0; i < n; ++i) {
-            if (i > 0) add_offcurves(out, curves[i - 1], baseline_row);
+            if (i > 0) add_offcurves(out, curves[i - 1], baseline_row, numbers);
             out +=
                 glif_point(curves[i].from, baseline_row, segment_type(curves[(i + n - 1) % n].kind),
-                           smooth_at(pts, curves, i));
+                           c.smooth[i] != 0, numbers);
         }
-        add_offcurves(out, curves[n - 1], baseline_row);
+        add_offcurves(out, curves[n - 1], baseline_row, numbers);
         out += "    </contour>\n";
     }
     out += "  </outline>\n</glyph>\n";
     return out;
+}
+
+std::string glif_document(const glyph_contours& outlines, const std::string& name,
+                          std::optional<uint32_t> unicode, int baseline_row) {
+    std::vector<placed_contour> placed;
+    for (const std::vector<control_point>& pts : outlines)
+        placed.push_back(place_contour(pts, outline_place::drawn));
+    return glif_placed_document(placed, name, unicode, baseline_row);
 }
 
 std::optional<uint32_t> unicode_of_code(int code) {

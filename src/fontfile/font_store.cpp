@@ -69,12 +69,12 @@ bool read_whole_file(const std::string& host_path, std::vector<uint8_t>& bytes,
                             font_lock_wait(host_path));
 }
 
-bool write_font_character(const std::string& host_path, int char_index, const StrokeLibrary& lib,
-                          std::string& reason, bool* bad_file) {
-    if (bad_file) *bad_file = false;
-    if (char_index < 0 || char_index >= DIRECTORY_BLOCKS) {
-        reason = "character index outside the directory";
-        return false;
+bool write_font_characters(const std::string& host_path, std::vector<FontCharacterWrite>& writes,
+                           std::string& reason) {
+    for (FontCharacterWrite& w : writes) {
+        w.ok = false;
+        w.bad_file = false;
+        w.reason.clear();
     }
     // From reading the old content to the rename, no other save comes between.
     FileLock lock;
@@ -89,7 +89,8 @@ bool write_font_character(const std::string& host_path, int char_index, const St
     ::close(fd);
     std::vector<uint8_t> bytes;
     if (!read_file_checked(path, size_t(FONT_FILE_MAX_SIZE), bytes, reason)) {
-        if (errno == EFBIG && bad_file) *bad_file = true;
+        if (errno == EFBIG)
+            for (FontCharacterWrite& w : writes) w.bad_file = true;
         return false;
     }
     // A file cut short inside its directory gets the rest of a fresh
@@ -98,15 +99,44 @@ bool write_font_character(const std::string& host_path, int char_index, const St
         std::vector<uint8_t> fresh = fresh_font_file();
         bytes.insert(bytes.end(), fresh.begin() + long(bytes.size()), fresh.end());
     }
-    // A file the reader refuses stays as it is: a save must not report
-    // success for a file nothing can read.
-    std::vector<font_character> characters;
-    font_file_error error;
-    if (!read_font_file(bytes.data(), bytes.size(), characters, error)) {
-        reason = describe_font_error("not a font outline file", error);
-        if (bad_file) *bad_file = true;
+    bool placed = false;
+    for (FontCharacterWrite& w : writes) {
+        if (w.char_index < 0 || w.char_index >= DIRECTORY_BLOCKS) {
+            w.reason = "character index outside the directory";
+            continue;
+        }
+        // A file the reader refuses stays as it is: a save must not report
+        // success for a file nothing can read. Each character is checked
+        // against the content the saves before it left, as its own save would.
+        std::vector<font_character> characters;
+        font_file_error error;
+        if (!read_font_file(bytes.data(), bytes.size(), characters, error)) {
+            w.reason = describe_font_error(host_path, error);
+            w.bad_file = true;
+            continue;
+        }
+        place_character(bytes, w.char_index, *w.lib);
+        w.ok = placed = true;
+    }
+    if (!placed) return true;
+    if (write_file_atomic(path, bytes.data(), bytes.size(), reason)) return true;
+    for (FontCharacterWrite& w : writes) w.ok = false;
+    return false;
+}
+
+bool write_font_character(const std::string& host_path, int char_index, const StrokeLibrary& lib,
+                          std::string& reason, bool* bad_file) {
+    if (bad_file) *bad_file = false;
+    if (char_index < 0 || char_index >= DIRECTORY_BLOCKS) {
+        reason = "character index outside the directory";
         return false;
     }
-    place_character(bytes, char_index, lib);
-    return write_file_atomic(path, bytes.data(), bytes.size(), reason);
+    std::vector<FontCharacterWrite> one(1);
+    one[0].char_index = char_index;
+    one[0].lib = &lib;
+    const bool written = write_font_characters(host_path, one, reason);
+    if (bad_file) *bad_file = one[0].bad_file;
+    if (!written) return false;
+    if (!one[0].ok) reason = one[0].reason;
+    return one[0].ok;
 }

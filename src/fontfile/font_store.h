@@ -33,6 +33,24 @@ bool create_font_file_if_missing(const std::string& host_path, bool& created, st
 bool write_font_character(const std::string& host_path, int char_index, const StrokeLibrary& lib,
                           std::string& reason, bool* bad_file = nullptr);
 
+// Several saves of write_font_character one after the other, with one read
+// and one write of the file under one hold of its lock: each character is
+// placed as its own save would place it, in order, and one such a save
+// would refuse (an index outside the directory, a file the reader refuses)
+// is left out with its reason and bad_file. False with reason when the file
+// cannot be locked, opened for update, read or written: then no character
+// is written (ok stays false for all). The file is written once, when at
+// least one character was placed.
+struct FontCharacterWrite {
+    int char_index = 0;
+    const StrokeLibrary* lib = nullptr;
+    bool ok = false;  // placed and written
+    bool bad_file = false;
+    std::string reason;  // why it was left out
+};
+bool write_font_characters(const std::string& host_path, std::vector<FontCharacterWrite>& writes,
+                           std::string& reason);
+
 // The content of a font file (at most FONT_FILE_MAX_SIZE bytes), read
 // through the checked open under the file's lock; false with the reason
 // when it cannot be read or is not a regular file of that size.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/scan_browser.h"
+#include "image/picture.h"
 #include "model/model.h"
 #include "platform/checked_open.h"
 #include "platform/files.h"
@@ -113,9 +114,16 @@ int16_t open_image_file() {
     draw_frame_box(2, 2, 500, 430, 0, 0, 0);
     static char name[NAME_BUFFER_SIZE];
     std::memset(name, 0, sizeof name);
-    FILE* file = ask_and_open(name);
+    // The start-up file, else the name asked for.
+    FILE* file = take_startup_file();
+    if (!file) file = ask_and_open(name);
     if (!file) return 0;
-    if (read_scan_header(file, current_scan) != ScanCheck::Ok) {
+    // Any picture is read as the 1-bit scan of it; the browse reads that.
+    static SourcePicture source;
+    std::string error;
+    if (!open_source_picture(file, editor_picture_options(), source, error) ||
+        read_scan_header(source.file, current_scan) != ScanCheck::Ok) {
+        source.close();
         std::fclose(file);
         current_scan = ScanFile{};
         error_box(texts::BAD_FILE);
@@ -130,6 +138,7 @@ int16_t open_image_file() {
     s.y = scan_corners.corner_y[0];
     browse(s);
 
+    source.close();
     std::fclose(file);
     current_scan = ScanFile{};
     return 1;

@@ -32,7 +32,7 @@ void order_corners(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
 }
 
 // Deletes what the band holds and makes the first point active.
-void delete_band_contents(int16_t x0, int16_t y0) {
+void delete_band_contents(int16_t x0, int16_t y0, void (*deleted)()) {
     mouse_hide();
     draw_contour(MODE_ERASE, 0, contours.work_len);
     draw_cursor_mark(contours.cur_x, contours.cur_y, 0);
@@ -45,6 +45,7 @@ void delete_band_contents(int16_t x0, int16_t y0) {
         contours.cur_y = contours.work_contour[2];
         draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
     }
+    if (deleted) deleted();
     mouse_show();
 }
 
@@ -67,7 +68,7 @@ void drag_point(void (*moved)()) {
     free_pointer();
 }
 
-void band_delete() {
+void band_delete(void (*deleted)()) {
     confine_pointer_to_work_area();
     interaction.last_key = 0;
     mouse_read();
@@ -99,7 +100,7 @@ void band_delete() {
             mouse_read();
         } while (mouse_regs.bx == buttons);
         xor_frame(x0, y0, contours.mouse_x, contours.mouse_y);
-        if (buttons == 1) delete_band_contents(x0, y0);
+        if (buttons == 1) delete_band_contents(x0, y0, deleted);
         return;
     }
 }

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "input/drag.h"
-#include "input/hit_test.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "model/model.h"
@@ -22,6 +21,10 @@ constexpr uint16_t BUTTONS_LEFT = 1;
 constexpr uint16_t BUTTONS_RIGHT = 2;
 constexpr uint16_t BUTTONS_BOTH = 3;
 
+HitArea hit(HitMode mode, int16_t& index) {
+    return hooks.hit_test ? hooks.hit_test(mode, index) : HitArea::None;
+}
+
 // Reads the pointer until the button state is no longer `held`.
 void await_release_of(uint16_t held) {
     do {
@@ -31,7 +34,7 @@ void await_release_of(uint16_t held) {
 
 int16_t left_click_in_work_focus(int16_t x, int16_t y) {
     int16_t title = 0;
-    switch (hit_test(HitMode::WorkFocus, title)) {
+    switch (hit(HitMode::WorkFocus, title)) {
         case HitArea::RestoreButton:
             if (hooks.draw_restore_button) hooks.draw_restore_button(0);
             await_release_of(BUTTONS_LEFT);
@@ -45,7 +48,7 @@ int16_t left_click_in_work_focus(int16_t x, int16_t y) {
             return KEY_ENTER;
         case HitArea::MenuTitle:
             await_release_of(BUTTONS_LEFT);
-            return menu_title_key(title);
+            return hooks.menu_title_key ? hooks.menu_title_key(title) : 0;
         default:
             await_release_of(BUTTONS_LEFT);
             return 0;
@@ -54,9 +57,9 @@ int16_t left_click_in_work_focus(int16_t x, int16_t y) {
 
 int16_t left_click_in_menu_focus(int16_t menu) {
     int16_t item = menu;
-    const HitArea hit = hit_test(HitMode::MenuFocus, item);
+    const HitArea area = hit(HitMode::MenuFocus, item);
     await_release_of(BUTTONS_LEFT);
-    if (hit == HitArea::None) return KEY_ESC;
+    if (area == HitArea::None) return KEY_ESC;
     menu_state.menu_prev_item = item;
     menu_state.menu_cur_item = item;
     return KEY_ENTER;
@@ -103,7 +106,7 @@ int16_t get_event(int16_t menu) {
             return 0;
         }
         if (mouse_regs.bx == BUTTONS_BOTH && work_focus) {
-            band_delete();
+            band_delete(hooks.points_deleted);
             return 0;
         }
 

@@ -8,7 +8,8 @@
 
 const char* const LAUNCH_USAGE =
     "Usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
-    "...] [--scale N] [--recovery-dir DIR]";
+    "...] [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--recovery-dir "
+    "DIR] [FILE]";
 
 namespace {
 
@@ -47,8 +48,15 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
                        ? std::string()
                        : "takes LETTER=DIR, not '" + v + "'";
         });
+    app->add_option_function<std::string>(
+           "--aspect", [&out](const std::string& v) { out.square = v == "square"; },
+           "The window's picture as the surface is (normal), or stretched vertically so a grid "
+           "cell is square (square; F11 switches in the window)")
+        ->type_name("normal|square")
+        ->check(CLI::IsMember({"normal", "square"}));
     app->add_option("--scale", out.scale,
-                    "The window's scale, 1 to 16 (default: the largest that fits the display)")
+                    "The window's picture at a whole scale, 1 to 16 (default: it fills the "
+                    "window, which opens at the largest whole scale that fits the display)")
         ->type_name("N")
         ->check([](const std::string& v) {
             std::size_t digits = 0;
@@ -65,6 +73,23 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
         ->check([](const std::string& v) {
             return v.empty() ? std::string("needs a folder") : std::string();
         });
+    app->add_option("--threshold", out.threshold,
+                    "Pictures: grey values 0..N are ink (default: otsu, Otsu's level of each)")
+        ->type_name("N|otsu")
+        ->transform([](std::string v) {
+            if (v == "otsu") return std::string("-1");
+            std::size_t digits = 0;
+            while (digits < v.size() && std::isdigit(static_cast<unsigned char>(v[digits])))
+                ++digits;
+            if (v.empty() || digits != v.size() || v.size() > 3 || std::stoi(v) > 255)
+                throw CLI::ValidationError("takes 0 to 255 or otsu, not '" + v + "'");
+            return v;
+        });
+    app->add_flag("--invert", out.invert,
+                  "Pictures: light is ink (for a 1-bit BMP: clear bits are ink)");
+    app->add_option("FILE", out.file,
+                    "A picture or dot-matrix file to open at start-up (told by its content)")
+        ->type_name("");
     return app;
 }
 

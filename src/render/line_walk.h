@@ -8,7 +8,6 @@
 
 #include "model/model.h"
 #include "render/distance_map.h"
-#include "render/draw_modes.h"
 
 namespace line_walk_detail {
 constexpr int sign(int v) { return (v > 0) - (v < 0); }

@@ -19,8 +19,6 @@
 #include <cstring>
 #include <limits>
 
-#include "render/draw_modes.h"
-
 extern bool fast_measure_enabled;  // true unless a test asks for the plain way
 extern bool fast_measure_active;   // a FastMeasureScope is open and enabled
 

@@ -4,6 +4,13 @@
 
 #include <cstdint>
 
+#include "render/measure_cache.h"
+#include "render/raster.h"
+
+// True while fitting measures with the shortcuts: a FastMeasureScope is open
+// and no test watches the pixels (which only the plain drawing shows).
+inline bool measuring_with_shortcuts() { return fast_measure_active && !plot_observer; }
+
 // The cost draw_contour(MODE_MEASURE, from, to) adds up, measured on the
 // distance map with the segment costs reused: exact when below limit, else
 // some value at or above limit.

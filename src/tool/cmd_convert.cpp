@@ -1,9 +1,14 @@
 // glyphed-tool convert: opens a glyph as the open commands do (reading,
 // resampling, tracing, optional fitting, library rebuild) and saves the
-// library into a font outline file as the save command would.
+// library into a font outline file as the save command would. With --batch
+// LIST it converts every glyph the list names into the one font file of the
+// typeface, as one convert per line would, and writes the file once.
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,31 +17,41 @@
 #include "fontfile/definition.h"
 #include "fontfile/font_store.h"
 #include "fontfile/layout.h"
-#include "image/resample.h"
+#include "image/picture.h"
+#include "model/model.h"
 #include "platform/files.h"
 #include "tool/glyph_input.h"
 #include "tool/options.h"
+#include "tool/picture_options.h"
 #include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
 
+// The library keeps at most STORE_SLOT_LIMIT outlines of SLOT_POINTS points.
+constexpr const char* CUT_GLYPH_WARNING =
+    "stored %d of %d outlines (a rebuild keeps at most 7 outlines of at most 80 points each)\n";
+static_assert(STORE_SLOT_LIMIT == 7 && SLOT_POINTS == 80);
+constexpr int CUT_GLYPH_STATUS = 3;
+
 struct ConvertOptions {
-    std::string matrix, bmp;
-    Frame frame{};
+    std::string matrix, image;
+    PictureFrameOptions picture;
     std::string font_dir;  // a host folder
     std::vector<std::string> drives;
     bool fit = false;
     long face = 0;
     int code = 0;
+    std::string batch;  // the list file; "-" for standard input
 };
 
 // The glyph into glyph_bitmap; false after a message.
 bool read_glyph(const ConvertOptions& o) {
-    const std::string& name = !o.matrix.empty() ? o.matrix : o.bmp;
+    const std::string& name = !o.matrix.empty() ? o.matrix : o.image;
     std::string reason;
-    const bool ok = !o.matrix.empty() ? read_matrix_input(name, glyph.glyph_bitmap, reason)
-                                      : read_scan_input(name, o.frame, glyph.glyph_bitmap, reason);
+    const bool ok = !o.matrix.empty()
+                        ? read_matrix_input(name, glyph.glyph_bitmap, reason)
+                        : read_scan_input(name, o.picture, glyph.glyph_bitmap, reason);
     if (!ok) tool_fail("%s: %s", stream_label(name, false).c_str(), reason.c_str());
     return ok;
 }
@@ -68,8 +83,177 @@ bool font_file_path(const ConvertOptions& o, std::string& host_path) {
     return true;
 }
 
+// One line of a batch list: CODE INPUT [X0,Y0,X1,Y1,X2,Y2,X3,Y3].
+struct BatchEntry {
+    int line = 0;
+    int code = 0;
+    ConvertOptions glyph;  // matrix, or image and corners
+};
+
+// Splits text at blanks; a word starting with '#' ends the line.
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        if (i >= text.size() || text[i] == '#') break;
+        size_t j = i;
+        while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
+        words.push_back(text.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+// The whole list, checked before anything is converted; false after a
+// message naming the first bad line.
+bool read_batch_list(const std::string& name, std::vector<BatchEntry>& entries) {
+    FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "r");
+    if (!in) {
+        tool_fail("%s: %s", name.c_str(), std::strerror(errno));
+        return false;
+    }
+    const char* shown = name == "-" ? "standard input" : name.c_str();
+    std::string text;
+    bool ok = true;
+    int line = 0;
+    for (int ch = 0; ok && ch != EOF;) {
+        text.clear();
+        while ((ch = std::fgetc(in)) != EOF && ch != '\n') text += char(ch);
+        if (ch == EOF && text.empty()) break;
+        ++line;
+        const std::vector<std::string> words = words_of(text);
+        if (words.empty()) continue;
+        BatchEntry e;
+        e.line = line;
+        long code = 0;
+        if (words.size() > 3) {
+            tool_fail("%s: line %d: wants CODE INPUT [X0,Y0,X1,Y1,X2,Y2,X3,Y3]", shown, line);
+        } else if (!parse_whole(words[0], 10, 0, 9999, code) || !valid_char_code(int(code))) {
+            tool_fail("%s: line %d: '%s' is not a character code of rows 88..91, columns 1..94",
+                      shown, line, words[0].c_str());
+        } else if (words.size() < 2) {
+            tool_fail("%s: line %d: no input file after the code", shown, line);
+        } else if (words.size() == 3 && !parse_corners(words[2].c_str(), e.glyph.picture.corners)) {
+            tool_fail("%s: line %d: '%s' is not eight comma-separated 16-bit numbers", shown, line,
+                      words[2].c_str());
+        } else {
+            e.code = int(code);
+            e.glyph.picture.has_corners = words.size() == 3;
+            (words.size() == 3 ? e.glyph.image : e.glyph.matrix) = words[1];
+            entries.push_back(e);
+            continue;
+        }
+        ok = false;
+    }
+    if (ok && std::ferror(in)) {
+        tool_fail("%s: %s", shown, std::strerror(errno));
+        ok = false;
+    }
+    if (in != stdin) std::fclose(in);
+    return ok;
+}
+
+// Each glyph is converted from the state a run of its own starts in; the
+// font file is read and written once, under its lock, with the characters
+// placed in list order as one save per line would place them. What each
+// line's own run would print comes after the write, line by line.
+int run_convert_batch(const ConvertOptions& o) {
+    std::vector<BatchEntry> entries;
+    if (!read_batch_list(o.batch, entries)) return 1;
+    map_drives(o.drives);
+    std::string host_path;
+    if (!font_file_path(o, host_path)) return 1;
+
+    struct Converted {
+        std::string failure;  // why the glyph could not be read
+        StrokeLibrary lib{};
+        int write = -1;  // its entry in writes
+    };
+    std::vector<Converted> converted(entries.size());
+    std::vector<FontCharacterWrite> writes;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        ConvertOptions& g = entries[i].glyph;
+        const std::string& name = !g.matrix.empty() ? g.matrix : g.image;
+        // The command's picture options apply to every picture of the list.
+        g.picture.picture = o.picture.picture;
+        g.picture.perspective = o.picture.perspective;
+        reset_model();
+        std::string reason;
+        const bool read = !g.matrix.empty()
+                              ? read_matrix_input(name, glyph.glyph_bitmap, reason)
+                              : read_scan_input(name, g.picture, glyph.glyph_bitmap, reason);
+        if (!read) {
+            converted[i].failure = stream_label(name, false) + ": " + reason;
+            continue;
+        }
+        rebuild_library(o.fit);
+        finish_rebuild();
+        converted[i].lib = library;
+        converted[i].write = int(writes.size());
+        FontCharacterWrite w;
+        w.char_index = char_index_of(entries[i].code);
+        writes.push_back(w);
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (converted[i].write >= 0) writes[size_t(converted[i].write)].lib = &converted[i].lib;
+
+    std::string file_failure;
+    if (!writes.empty()) {
+        bool created = false;
+        std::string reason;
+        if (!create_font_file_if_missing(host_path, created, reason) ||
+            !write_font_characters(host_path, writes, reason))
+            file_failure = reason;
+    }
+    bool failed = false, empty = false, cut = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Converted& c = converted[i];
+        if (c.write < 0) {
+            tool_fail("%s", c.failure.c_str());
+            failed = true;
+            continue;
+        }
+        const FontCharacterWrite& w = writes[size_t(c.write)];
+        if (!w.ok) {
+            tool_fail("can't open font file: %s: %s", host_path.c_str(),
+                      (file_failure.empty() ? w.reason : file_failure).c_str());
+            failed = true;
+            continue;
+        }
+        std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", c.lib.traced_count,
+                    c.lib.lib_count, host_path.c_str());
+        if (c.lib.lib_count < c.lib.traced_count) {
+            std::fflush(stdout);
+            std::fprintf(stderr, CUT_GLYPH_WARNING, c.lib.lib_count, c.lib.traced_count);
+            cut = true;
+        }
+        if (c.lib.lib_count == 0) {
+            std::fflush(stdout);
+            tool_empty_result("no outline traced: code %d is saved without contours",
+                              entries[i].code);
+            empty = true;
+        }
+    }
+    return failed ? 1 : cut ? CUT_GLYPH_STATUS : empty ? TOOL_EMPTY_RESULT : 0;
+}
+
 int run_convert(const ConvertOptions& o) {
-    if (o.matrix.empty() == o.bmp.empty()) return tool_usage_error("give --matrix or --bmp");
+    if (!o.batch.empty()) {
+        if (!o.matrix.empty() || !o.image.empty() || o.code != 0 || o.picture.has_corners)
+            return tool_usage_error(
+                "--batch takes the glyphs, codes and corners from its list: no --matrix, --image, "
+                "--code or --corners");
+        return run_convert_batch(o);
+    }
+    if (o.code == 0) return tool_usage_error("--code is required");
+    if (o.matrix.empty() == o.image.empty()) return tool_usage_error("give --matrix or --image");
+    const PictureFrameOptions plain;
+    if (!o.matrix.empty() &&
+        (o.picture.has_corners || o.picture.perspective || o.picture.picture.invert ||
+         o.picture.picture.threshold != plain.picture.threshold))
+        return tool_usage_error(
+            "--corners, --threshold, --invert and --perspective are for --image or --batch");
     map_drives(o.drives);
     std::string host_path;
     if (!font_file_path(o, host_path) || !read_glyph(o)) return 1;
@@ -85,6 +269,13 @@ int run_convert(const ConvertOptions& o) {
     library.lib_modified = 0;
     std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", library.traced_count,
                 library.lib_count, host_path.c_str());
+    // Never silent about a cut glyph: what was saved is kept, the warning
+    // and the status say that outlines were left out.
+    if (library.lib_count < library.traced_count) {
+        std::fflush(stdout);
+        std::fprintf(stderr, CUT_GLYPH_WARNING, library.lib_count, library.traced_count);
+        return CUT_GLYPH_STATUS;
+    }
     if (library.lib_count == 0)
         return tool_empty_result("no outline traced: code %d is saved without contours", o.code);
     return 0;
@@ -95,29 +286,35 @@ int run_convert(const ConvertOptions& o) {
 GLYPHED_TOOL_COMMAND(
     convert, "convert",
     "Open a glyph as the editor does (trace, optionally fit) and save it into a font file",
-    "convert (--matrix FILE | --bmp FILE --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3) [--fit] --face F "
-    "--code C [--font-dir DIR] [--drive L=DIR ...]",
+    "convert (--matrix FILE | --image FILE [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] [--threshold "
+    "N|otsu] "
+    "[--invert] [--perspective]) [--fit] --face F --code C [--font-dir DIR] [--drive L=DIR ...]\n"
+    "convert --face F [--fit] [--threshold N|otsu] [--invert] [--perspective] [--font-dir DIR] "
+    "[--drive L=DIR ...] --batch LIST",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<ConvertOptions>();
         CLI::Option* matrix = cmd.add_option("--matrix", o->matrix,
                                              "The glyph as a dot-matrix file (-: standard input)")
                                   ->type_name("FILE");
-        CLI::Option* bmp =
-            cmd.add_option("--bmp", o->bmp,
-                           "The glyph as a BMP scan (-: standard input; needs --corners)")
+        // --bmp is the old name, kept.
+        CLI::Option* image =
+            cmd.add_option("--image,--bmp", o->image,
+                           "The glyph as a scan or photo: PNG, JPEG, TIFF, PGM/PPM, PBM or BMP "
+                           "(-: standard input)")
                 ->type_name("FILE");
-        CLI::Option* corners = add_corners_option(cmd, o->frame);
-        bmp->needs(corners)->option_text("FILE");
-        corners->needs(bmp)->option_text("X0,Y0,X1,Y1,X2,Y2,X3,Y3");
-        matrix->excludes(bmp)->option_text("FILE");
+        add_picture_options(cmd, o->picture);
+        matrix->excludes(image)->option_text("FILE");
         cmd.add_flag("--fit", o->fit, "Fit curves to the traced outlines");
         add_whole_option(cmd, "--face", o->face, 1, TYPEFACE_COUNT, 10, "a typeface 1..4",
                          "The typeface, 1..4: the font file foutline.e0(F-1)")
             ->required()
             ->type_name("F");
-        add_code_option(cmd, "--code", o->code, "The character code to save under")
-            ->required()
-            ->type_name("C");
+        add_code_option(cmd, "--code", o->code, "The character code to save under")->type_name("C");
+        cmd.add_option("--batch", o->batch,
+                       "Convert the glyphs a list names, a line each: CODE INPUT "
+                       "[X0,Y0,X1,Y1,X2,Y2,X3,Y3] (a picture with corners, else a dot-matrix "
+                       "file); # starts a comment; - reads the list from standard input")
+            ->type_name("LIST");
         cmd.add_option("--font-dir", o->font_dir,
                        "The host folder of the font files (default: the one kelm.def names)")
             ->type_name("DIR");

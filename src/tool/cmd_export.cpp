@@ -9,11 +9,14 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "fontfile/export.h"
+#include "fontfile/curves.h"
+#include "fontfile/export_glif.h"
+#include "fontfile/export_svg.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
-#include "platform/atomic_file.h"
 #include "fontfile/fontfile.h"
+#include "fontfile/plist.h"
+#include "platform/checked_open.h"
 #include "tool/options.h"
 #include "tool/streams.h"
 #include "tool/tool.h"
@@ -84,22 +87,39 @@ int run_export(const ExportOptions& o) {
 
     if (::mkdir(o.glif_dir.c_str(), 0777) != 0 && errno != EEXIST)
         return tool_fail("cannot make %s: %s", o.glif_dir.c_str(), std::strerror(errno));
-    std::vector<std::pair<std::string, std::string>> contents;
+    // A glyphs folder that has a contents.plist (a UFO's) keeps its other
+    // glyphs: the list is merged, a glyph of the same name replaced. It is
+    // read before anything is written.
+    const std::string contents_path = o.glif_dir + "/contents.plist";
+    plist_value merged = plist_value::dict_value();
+    struct stat st;
+    if (::stat(contents_path.c_str(), &st) == 0) {
+        std::vector<uint8_t> old;
+        if (!read_file_checked(contents_path, 64 << 20, old, reason) ||
+            !parse_plist(std::string(old.begin(), old.end()), merged, reason))
+            return tool_fail("%s: %s", contents_path.c_str(), reason.c_str());
+        if (merged.type != plist_value::kind::dict)
+            return tool_fail("%s: not a dict", contents_path.c_str());
+    }
+    size_t written = 0;
     for (const font_character& ch : characters) {
         if (ch.contours.empty()) continue;
         int code = code_of_char_index(ch.char_index);
         std::optional<uint32_t> unicode = unicode_of_code(code);
         std::string name = default_glyph_name(code, unicode);
-        std::string file = glif_file_name(name);
+        const plist_value* known = merged.find(name);
+        std::string file = known ? known->text : glif_file_name(name);
         if (!write_tool_output(o.glif_dir + "/" + file,
                                glif_document(contours_of(ch), name, unicode, int(o.baseline))))
             return TOOL_FAILURE;
-        contents.emplace_back(name, file);
+        if (!known) merged.set(name, plist_value::string_value(file));
+        ++written;
     }
-    if (!write_tool_output(o.glif_dir + "/contents.plist", contents_plist(contents)))
-        return TOOL_FAILURE;
-    std::printf("%zu glyphs\n", contents.size());
-    if (contents.empty()) return tool_empty_result("no character has contours");
+    std::vector<std::pair<std::string, std::string>> contents;
+    for (const auto& [name, file] : merged.entries) contents.emplace_back(name, file.text);
+    if (!write_tool_output(contents_path, contents_plist(contents))) return TOOL_FAILURE;
+    std::printf("%zu glyphs\n", written);
+    if (written == 0) return tool_empty_result("no character has contours");
     return 0;
 }
 

@@ -1,13 +1,14 @@
-// glyphed-tool resample: the editor's BMP reading and resampling on the
-// command line; the grid is written as a dot-matrix file.
+// glyphed-tool resample: the editor's picture reading and resampling (or
+// the projective mapping) on the command line; the grid is written as a
+// dot-matrix file.
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "image/resample.h"
+#include "image/picture.h"
 #include "tool/glyph_input.h"
-#include "tool/options.h"
+#include "tool/picture_options.h"
 #include "tool/streams.h"
 #include "tool/tool.h"
 
@@ -26,13 +27,13 @@ std::vector<uint8_t> matrix_bytes(const uint8_t* bitmap) {
 
 struct ResampleOptions {
     std::string input, output;
-    Frame frame{};
+    PictureFrameOptions picture;
 };
 
 int run_resample(const ResampleOptions& o) {
     static uint8_t bitmap[65536];
     std::string reason;
-    if (!read_scan_input(o.input, o.frame, bitmap, reason))
+    if (!read_scan_input(o.input, o.picture, bitmap, reason))
         return tool_fail("%s: %s", stream_label(o.input, false).c_str(), reason.c_str());
     const std::vector<uint8_t> bytes = matrix_bytes(bitmap);
     return write_tool_output(o.output, bytes.data(), bytes.size()) ? 0 : 1;
@@ -41,11 +42,17 @@ int run_resample(const ResampleOptions& o) {
 }  // namespace
 
 GLYPHED_TOOL_COMMAND(
-    resample, "resample", "Resample the framed part of a BMP scan into a dot-matrix file",
-    "resample FILE.bmp --corners X0,Y0,X1,Y1,X2,Y2,X3,Y3 -o OUT", [](CLI::App& cmd) -> ToolRun {
+    resample, "resample", "Resample the framed part of a scan or photo into a dot-matrix file",
+    "resample FILE [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] [--threshold N|otsu] [--invert] "
+    "[--perspective] -o OUT",
+    [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<ResampleOptions>();
-        cmd.add_option("FILE.bmp", o->input, "The scan (a BMP file)")->required()->type_name("");
-        add_corners_option(cmd, o->frame)->required();
+        cmd.add_option("FILE", o->input,
+                       "The picture: PNG, JPEG, TIFF, PGM/PPM, PBM or BMP, told by its content "
+                       "(-: standard input)")
+            ->required()
+            ->type_name("");
+        add_picture_options(cmd, o->picture);
         cmd.add_option("-o", o->output, "The dot-matrix file to write (-: standard output)")
             ->required()
             ->type_name("OUT");

@@ -1,16 +1,20 @@
-// glyphed-tool trace [--fit] [-o OUT] FILE: the outlines the editor traces from a
-// dot-matrix file, one line per outline, in the order trace_outline numbers
-// them; with --fit each outline is curve-fitted right after it is traced, as
-// the open command does when curves are chosen.
+// glyphed-tool trace [--fit] [-j N] [-o OUT] FILE...: the outlines the editor
+// traces from a dot-matrix file, one line per outline, in the order
+// trace_outline numbers them; with --fit each outline is curve-fitted right
+// after it is traced, as the open command does when curves are chosen.
+// Several files are traced by worker processes and written as one run per
+// file would write them, one after the other.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fit/fit.h"
-#include "image/matrix_reader.h"
 #include "model/model.h"
+#include "tool/batch.h"
 #include "tool/glyph_input.h"
+#include "tool/options.h"
 #include "tool/streams.h"
 #include "tool/tool.h"
 #include "trace/trace.h"
@@ -61,46 +65,71 @@ void write_chain_overflows(long count) {
 
 struct TraceOptions {
     bool fit = false;
-    std::string input;
+    long jobs = 0;  // 0: one worker per core
+    std::vector<std::string> inputs;
     std::string output = "-";
 };
 
-int run_trace(const TraceOptions& o) {
-    static char err_buffer[4096];
-    std::setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
-    set_chain_overflow_report(write_chain_overflows);
+// Traces one input into out, as a run of its own would.
+int trace_into(const std::string& input, bool fit, FILE* out) {
     std::string reason;
-    if (!read_matrix_input(o.input, glyph.glyph_bitmap, reason))
-        return tool_fail("%s: %s", stream_label(o.input, false).c_str(), reason.c_str());
-    ToolOutput out;
-    if (!out.open(o.output)) return 1;
+    if (!read_matrix_input(input, glyph.glyph_bitmap, reason))
+        return tool_fail("%s: %s", stream_label(input, false).c_str(), reason.c_str());
     // One scan for all outlines: each is fitted against the marks the scan
     // has made so far, which are those trace_outline(n) would leave.
     OutlineScan scan;
     scan.begin();
     int16_t n = 0;
     for (; scan.next() != 0; ++n) {
-        if (o.fit) fit_contour();
-        print_work_contour(out.file(), n);
+        if (fit) fit_contour();
+        print_work_contour(out, n);
     }
-    std::fprintf(out.file(), "outlines: %d\n", n);
-    if (!out.close()) return 1;
+    std::fprintf(out, "outlines: %d\n", n);
     if (n == 0)
-        return tool_empty_result("%s: no outline traced", stream_label(o.input, false).c_str());
+        return tool_empty_result("%s: no outline traced", stream_label(input, false).c_str());
     return 0;
+}
+
+int run_trace(const TraceOptions& o) {
+    static char err_buffer[4096];
+    std::setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
+    set_chain_overflow_report(write_chain_overflows);
+    if (o.inputs.size() > 1)
+        for (const std::string& input : o.inputs)
+            if (is_stdio_name(input))
+                return tool_usage_error("standard input (-) can only be traced on its own");
+    ToolOutput out;
+    if (!out.open(o.output)) return 1;
+    int status;
+    if (o.inputs.size() == 1 && o.jobs == 0) {
+        status = trace_into(o.inputs[0], o.fit, out.file());
+    } else {
+        // Each file in a worker forked from this state (the model is
+        // global); their outputs in input order.
+        status = run_batch_in_order(
+            int(o.inputs.size()), o.jobs ? int(o.jobs) : batch_default_jobs(), out.file(),
+            [&o](int i) { return trace_into(o.inputs[size_t(i)], o.fit, stdout); });
+    }
+    // A failed write of the output outweighs what the inputs gave.
+    if (!out.close()) return 1;
+    return status;
 }
 
 }  // namespace
 
-GLYPHED_TOOL_COMMAND(trace, "trace", "Print the outlines traced from a dot-matrix file",
-                     "trace [--fit] [-o OUT] FILE", [](CLI::App& cmd) -> ToolRun {
-                         auto o = std::make_shared<TraceOptions>();
-                         cmd.add_flag("--fit", o->fit, "Curve-fit each outline as it is traced");
-                         cmd.add_option("-o", o->output,
-                                        "Write the outlines to OUT (default -: standard output)")
-                             ->type_name("OUT");
-                         cmd.add_option("FILE", o->input, "The dot-matrix file (-: standard input)")
-                             ->required()
-                             ->type_name("");
-                         return [o] { return run_trace(*o); };
-                     });
+GLYPHED_TOOL_COMMAND(
+    trace, "trace", "Print the outlines traced from dot-matrix files",
+    "trace [--fit] [-j N] [-o OUT] FILE...", [](CLI::App& cmd) -> ToolRun {
+        auto o = std::make_shared<TraceOptions>();
+        cmd.add_flag("--fit", o->fit, "Curve-fit each outline as it is traced");
+        add_whole_option(cmd, "-j,--jobs", o->jobs, 1, 4096, 10, "a number of workers 1..4096",
+                         "Worker processes for several files (default: one per core)")
+            ->type_name("N");
+        cmd.add_option("-o", o->output, "Write the outlines to OUT (default -: standard output)")
+            ->type_name("OUT");
+        cmd.add_option("FILE", o->inputs,
+                       "The dot-matrix files, written in this order (-: standard input, alone)")
+            ->required()
+            ->type_name("");
+        return [o] { return run_trace(*o); };
+    });

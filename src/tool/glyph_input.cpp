@@ -1,7 +1,6 @@
 #include "tool/glyph_input.h"
 
 #include "image/matrix_reader.h"
-#include "image/scan_file.h"
 #include "tool/streams.h"
 
 bool read_matrix_input(const std::string& name, uint8_t* cells, std::string& reason) {
@@ -20,20 +19,9 @@ bool read_matrix_input(const std::string& name, uint8_t* cells, std::string& rea
     return false;
 }
 
-bool read_scan_input(const std::string& name, const Frame& frame, uint8_t* cells,
+bool read_scan_input(const std::string& name, const PictureFrameOptions& options, uint8_t* cells,
                      std::string& reason) {
     ToolInput in;
     if (!in.open(name, SCAN_INPUT_LIMIT, true, reason)) return false;
-    ScanFile scan;
-    const ScanCheck check = read_scan_header(in.file(), scan);
-    if (check != ScanCheck::Ok) {
-        reason = describe_scan_check(check);
-        return false;
-    }
-    const FrameCheck frame_check = resample_scan(scan, frame, cells);
-    if (frame_check != FrameCheck::Ok) {
-        reason = describe_frame_check(frame_check);
-        return false;
-    }
-    return true;
+    return read_picture_as_bitmap(in.file(), options, cells, reason);
 }

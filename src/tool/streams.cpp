@@ -1,9 +1,6 @@
 #include "tool/streams.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,25 +18,16 @@ std::string stream_label(const std::string& name, bool output) {
 
 namespace {
 
-// Up to limit + 1 bytes of standard input, so that one more than the limit
-// tells a longer input. False with a reason.
-bool read_stdin(size_t limit, std::vector<char>& bytes, std::string& reason) {
-    bytes.clear();
-    char chunk[65536];
-    while (bytes.size() <= limit) {
-        const size_t want = std::min(sizeof chunk, limit + 1 - bytes.size());
-        const size_t n = std::fread(chunk, 1, want, stdin);
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (n < want) break;
-    }
+// The first `limit` bytes of standard input; the rest stays unread.
+bool read_stdin_prefix(size_t limit, std::vector<uint8_t>& bytes, std::string& reason) {
+    bytes.resize(limit);
+    bytes.resize(std::fread(bytes.data(), 1, limit, stdin));
     if (std::ferror(stdin)) {
         reason = std::string("cannot read: ") + std::strerror(errno);
         return false;
     }
     return true;
 }
-
-std::string too_long(size_t limit) { return "more than " + std::to_string(limit) + " bytes"; }
 
 }  // namespace
 
@@ -50,24 +38,15 @@ ToolInput::~ToolInput() {
 bool ToolInput::open(const std::string& name, size_t limit, bool refuse_longer,
                      std::string& reason) {
     if (!is_stdio_name(name)) {
-        struct stat st;
-        if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            reason = "is a directory";
-            return false;
-        }
-        // A FIFO or device is refused without blocking on it; the reader
-        // reads no further than it needs.
+        // Readers seek and read only what they need: no size limit.
         file_ = open_checked(name, ANY_SIZE, reason);
         return file_ != nullptr;
     }
-    std::vector<char> bytes;
-    if (!read_stdin(limit, bytes, reason)) return false;
-    if (bytes.size() > limit) {
-        if (refuse_longer) {
-            reason = too_long(limit);
-            return false;
-        }
-        bytes.resize(limit);
+    std::vector<uint8_t> bytes;
+    if (refuse_longer) {
+        if (!read_stream_limited(stdin, limit, bytes, reason)) return false;
+    } else if (!read_stdin_prefix(limit, bytes, reason)) {
+        return false;
     }
     // A temporary file behaves as the named file would, seeks past the end
     // included.
@@ -84,33 +63,23 @@ bool ToolInput::open(const std::string& name, size_t limit, bool refuse_longer,
 
 bool read_tool_input(const std::string& name, size_t limit, std::vector<uint8_t>& bytes,
                      std::string& reason) {
-    bytes.clear();
     if (!is_stdio_name(name)) return read_whole_file(name, bytes, reason);
-    std::vector<char> in;
-    if (!read_stdin(limit, in, reason)) return false;
-    if (in.size() > limit) {
-        reason = too_long(limit);
-        return false;
-    }
-    bytes.assign(in.begin(), in.end());
-    return true;
+    return read_stream_limited(stdin, limit, bytes, reason);
 }
 
 ToolOutput::~ToolOutput() {
-    // Not closed: an error path already spoke; the file stays as it was.
+    // Not closed: an error path has spoken already, and a file is left as it was.
     if (file_ && file_ != stdout) std::fclose(file_);
     std::free(buffer_);
 }
 
-// A file is written all-or-nothing at close(): until then its content grows in
-// memory, so a failed run leaves the old file as it was.
 bool ToolOutput::open(const std::string& name) {
     name_ = name;
     if (is_stdio_name(name)) {
         file_ = stdout;
         return true;
     }
-    file_ = open_memstream(&buffer_, &buffer_size_);
+    file_ = open_memstream(&buffer_, &size_);
     if (!file_) tool_fail("cannot write %s: %s", name.c_str(), std::strerror(errno));
     return file_ != nullptr;
 }
@@ -119,23 +88,20 @@ bool ToolOutput::close() {
     FILE* f = file_;
     file_ = nullptr;
     if (!f) return false;
-    if (f == stdout) {
-        const bool ok = !std::ferror(f) && std::fflush(f) == 0;
-        if (!ok)
-            tool_fail("cannot write %s: %s", stream_label(name_, true).c_str(),
-                      std::strerror(errno));
-        return ok;
-    }
-    if (std::ferror(f) || std::fclose(f) != 0) {
-        tool_fail("cannot write %s: %s", name_.c_str(), std::strerror(errno));
-        return false;
-    }
     std::string reason;
-    if (!write_own_file(name_, std::string(buffer_, buffer_size_), reason)) {
-        tool_fail("cannot write %s: %s", name_.c_str(), reason.c_str());
-        return false;
+    bool ok;
+    if (f == stdout) {
+        ok = std::fflush(f) == 0 && !std::ferror(f);
+        if (!ok) reason = std::strerror(errno);
+    } else {
+        ok = std::fclose(f) == 0;
+        if (!ok)
+            reason = std::strerror(errno);
+        else
+            ok = write_own_file(name_, std::string(buffer_, size_), reason);
     }
-    return true;
+    if (!ok) tool_fail("cannot write %s: %s", stream_label(name_, true).c_str(), reason.c_str());
+    return ok;
 }
 
 bool write_tool_output(const std::string& name, const void* data, size_t size) {

@@ -19,11 +19,11 @@ bool is_stdio_name(const std::string& name);
 // "standard output" for "-", else the name itself.
 std::string stream_label(const std::string& name, bool output);
 
-// An input opened for reading with seeks: the file itself, or standard input
-// copied into a temporary file. Standard input is read up to `limit` bytes, the most the
-// command's reader would take from a file; with refuse_longer a longer
-// standard input is an error, otherwise the rest stays unread, as the rest
-// of a long file does.
+// An input opened for reading with seeks: the file itself (a regular file
+// only), or standard input copied into a temporary file. Standard input is
+// read up to `limit` bytes, the most the command's reader would take from a
+// file; with refuse_longer a longer standard input is an error, otherwise
+// the rest stays unread, as the rest of a long file does.
 class ToolInput {
   public:
     ToolInput() = default;
@@ -44,10 +44,10 @@ class ToolInput {
 bool read_tool_input(const std::string& name, size_t limit, std::vector<uint8_t>& bytes,
                      std::string& reason);
 
-// An output, a file or standard output: writes go to file(); close() reports
-// a failed write with tool_fail ("glyphed-tool: COMMAND: NAME: reason"). A
-// file is replaced all-or-nothing by close(): a run that fails or ends before
-// it leaves the old file (or none) in place.
+// An output, a file or standard output: writes go to file(); close() writes
+// a file all-or-nothing (a failure leaves the old content) and reports a
+// failed write with tool_fail ("glyphed-tool: COMMAND: cannot write NAME:
+// reason"). An output never closed leaves its file untouched.
 class ToolOutput {
   public:
     ToolOutput() = default;
@@ -64,8 +64,8 @@ class ToolOutput {
   private:
     std::string name_;
     FILE* file_ = nullptr;
-    char* buffer_ = nullptr;
-    size_t buffer_size_ = 0;
+    char* buffer_ = nullptr;  // a file's content until close()
+    size_t size_ = 0;
 };
 
 // Writes all of data to a file or standard output; false after the message.

@@ -1,5 +1,6 @@
 #include "ui/dialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,8 +52,52 @@ void show_text_tail(const char* buffer, int16_t len, int16_t row, int16_t column
 
 }  // namespace
 
+namespace {
+
+// A rectangle in view coordinates of the work origin, as the box is.
+struct Area {
+    int x1, y1, x2, y2;
+};
+constexpr int WORK_ORIGIN_Y = 40;
+
+// Grows area over the text cells a '/'-separated text covers from (column, row),
+// as put_lines draws it (long rows cut, cells off the screen not drawn).
+void cover_text(Area& area, const char* text, int column, int row) {
+    constexpr int ROW_ROOM = 49;
+    for (const char* line = text; *line; ++row) {
+        int n = 0;
+        while (line[n] && line[n] != '/') ++n;
+        const int cells = n < ROW_ROOM ? n : ROW_ROOM;
+        const int last =
+            column + cells - 1 < gfx::TEXT_COLUMNS ? column + cells - 1 : gfx::TEXT_COLUMNS;
+        if (cells > 0 && row >= 1 && row <= gfx::TEXT_ROWS && column >= 1 && column <= last) {
+            area.x1 = std::min(area.x1, (column - 1) * 8);
+            area.x2 = std::max(area.x2, last * 8 - 1);
+            area.y1 = std::min(area.y1, (row - 1) * 16 - WORK_ORIGIN_Y);
+            area.y2 = std::max(area.y2, row * 16 - 1 - WORK_ORIGIN_Y);
+        }
+        line += n;
+        if (*line == '/') ++line;
+    }
+}
+
+}  // namespace
+
 void message_box(const char* text, int16_t column, int16_t row, int16_t background,
                  int16_t foreground, int16_t is_error) {
+    // A text wider than the box is drawn past it: the screen under all of it
+    // is kept too and put back when the box closes.
+    Area area{PROMPT_X1, PROMPT_Y1, PROMPT_X2, PROMPT_Y2};
+    if (is_error == 1) cover_text(area, texts::ERROR_LABEL, column, row - 1);
+    cover_text(area, text, column, row);
+    cover_text(area, texts::PRESS_ENTER_TO_RETURN, 21, row + 1);
+    uint8_t* under = nullptr;
+    if (area.x1 < PROMPT_X1 || area.y1 < PROMPT_Y1 || area.x2 > PROMPT_X2 || area.y2 > PROMPT_Y2) {
+        under = far_alloc(gfx::image_size(area.x1, area.y1, area.x2, area.y2));
+        if (under == nullptr) stop_out_of_memory();
+        gfx::get_image(area.x1, area.y1, area.x2, area.y2, under);
+    }
+
     open_box();
     if (is_error == 1)
         put_text(texts::ERROR_LABEL, column, int16_t(row - 1), background, foreground);
@@ -64,6 +109,10 @@ void message_box(const char* text, int16_t column, int16_t row, int16_t backgrou
     wait_enter_or_click();
     mouse_hide();
     close_prompt_box();
+    if (under) {
+        gfx::put_image(area.x1, area.y1, under, 3);
+        far_free(under);
+    }
 }
 
 int16_t open_prompt_box(const char* text, int16_t column, int16_t row, int16_t background,
@@ -157,8 +206,10 @@ int16_t ask_number(const char* prompt, int16_t column, int16_t row, int16_t& val
 
 int16_t classify_text_key(uint16_t key) {
     const uint8_t ch = char_of(key);
+    // Letters, digits and the other characters of ordinary file names; '/'
+    // separates folders as '\\' does.
     if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-        ch == ' ' || ch == ':' || ch == '.' || ch == '\\')
+        (ch != 0 && std::strchr(" :.\\/_-~!#$%&()@^{}'+,;=[]", ch)))
         return 1;
     if (scan_of(key) == SCAN_BACKSPACE) return 2;
     return 0;

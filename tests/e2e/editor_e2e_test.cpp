@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "fontfile/definition.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
+#include "ui/headless_run.h"
 
 namespace {
 
@@ -20,9 +23,10 @@ const char* const OCTAGON =
 
 class EditorScript : public ::testing::Test {
   protected:
+    test_support::TempDir temp{"glyphed-e2e"};
     std::string dir;
     void SetUp() override {
-        dir = headless::make_temp_dir();
+        dir = temp.str();
         ASSERT_FALSE(dir.empty());
     }
     headless::RunResult run(const std::string& script, const std::vector<std::string>& args = {}) {
@@ -290,6 +294,52 @@ TEST_F(EditorScript, LinesAfterAKeyWaitForItsCommand) {
         const auto d = dump("d.txt");
         for (const auto& [name, value] : c.expected) EXPECT_EQ(d.at(name), value) << c.name;
     }
+}
+
+// A refused save keeps the editor running; once its box is closed, nothing
+// of the box or of a text wider than the box is left on the screen.
+TEST_F(EditorScript, ARefusedSaveLeavesTheScreenAsItWas) {
+    struct Case {
+        const char* name;
+        const char* font_dir;  // for kelm.def; nullptr: no definition file
+        const char* keys;      // up to the box of the failure
+        const char* diagnostic;
+    };
+    const Case cases[] = {
+        {"no definition file", nullptr, "", "no kelm.def"},
+        // The typeface question first, then the font file cannot be made.
+        {"font folder missing", "c:\\nofonts", "key Enter\n", "can't open font file"},
+    };
+    for (const Case& c : cases) {
+        std::remove((dir + "/kelm.def").c_str());
+        if (c.font_dir) {
+            FILE* f = std::fopen((dir + "/kelm.def").c_str(), "wb");
+            ASSERT_TRUE(f && write_definition_file(f, c.font_dir));
+            std::fclose(f);
+        }
+        auto r = run("shot before.png\nkey Alt+F\nkey Down\nkey Down\nkey Enter\n" +
+                     std::string(c.keys) + "shot box.png\nkey Enter\nshot after.png\nkey q\n");
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.diagnostic), std::string::npos) << c.name << ": " << r.err;
+        const auto before = shot("before.png"), box = shot("box.png"), after = shot("after.png");
+        ASSERT_EQ(after.size(), 640u * 480u) << c.name;
+        EXPECT_NE(box, before) << c.name;
+        int left = 0;
+        for (size_t k = 0; k < after.size(); ++k) left += after[k] != before[k];
+        EXPECT_EQ(left, 0) << c.name << ": pixels changed";
+    }
+}
+
+TEST_F(EditorScript, ABandDeletionUpdatesThePointCount) {
+    // Points (64, 96) and (64, 160) lie in the band: six are left.
+    auto r =
+        run("mouse 100 150 both\nmouse 150 330 both\nmouse 150 330 none\n"
+            "mouse 150 330 left\nmouse 150 330 none\nshot after.png\ndump d.txt\nkey q\n"
+            "key n\n");  // the deletion was not stored
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dump("d.txt").at("work_len"), "18");
+    auto s = headless_run::Shot{shot("after.png")};
+    EXPECT_TRUE(headless_run::shot_shows(s, 27, 67, "       6", 4, 15));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fontfile/curves.h"
-#include "fontfile/export.h"
+#include "fontfile/export_svg.h"
 #include "model/model.h"
 #include "render/contour.h"
 #include "render/curve_walk.h"

@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "fontfile/export.h"
+#include "fontfile/curves.h"
+#include "fontfile/export_glif.h"
+#include "fontfile/export_svg.h"
 #include "model/model.h"
 
 namespace {
@@ -36,12 +37,23 @@ std::ostream& operator<<(std::ostream& out, const text_point& p) {
     return out << p.type << "(" << p.x << "," << p.y << ")";
 }
 
+// The value of the attribute name="..." in text, from the first one on.
+bool attribute(const std::string& text, const std::string& name, std::string& value) {
+    const std::string start = " " + name + "=\"";
+    const size_t at = text.find(start);
+    if (at == std::string::npos) return false;
+    const size_t from = at + start.size(), end = text.find('"', from);
+    if (end == std::string::npos) return false;
+    value = text.substr(from, end - from);
+    return true;
+}
+
 // The path data: per contour, the points after M in the order of the
 // .glif (the closing on-curve point, which repeats the start, moved to the front).
 std::vector<text_contour> svg_points(const std::string& svg) {
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(svg, m, std::regex(" d=\"([^\"]*)\"")));
-    std::istringstream in(m[1].str());
+    std::string path;
+    EXPECT_TRUE(attribute(svg, "d", path));
+    std::istringstream in(path);
     std::vector<text_contour> out;
     std::string token;
     char command = 0;
@@ -77,18 +89,20 @@ std::vector<text_contour> glif_points(const std::string& glif, int baseline) {
     std::vector<text_contour> out;
     std::istringstream in(glif);
     std::string line;
-    std::regex point("<point x=\"([^\"]+)\" y=\"([^\"]+)\"(?: type=\"([a-z]+)\")?");
     while (std::getline(in, line)) {
-        std::smatch m;
         if (line.find("<contour>") != std::string::npos) out.emplace_back();
-        if (!std::regex_search(line, m, point)) continue;
-        std::string type = m[3].str();
+        const size_t point = line.find("<point ");
+        std::string x, y, type;
+        if (point == std::string::npos) continue;
+        const std::string attributes = line.substr(point);
+        if (!attribute(attributes, "x", x) || !attribute(attributes, "y", y)) continue;
+        attribute(attributes, "type", type);
         char t = type.empty()       ? 'o'
                  : type == "line"   ? 'L'
                  : type == "qcurve" ? 'Q'
                  : type == "curve"  ? 'C'
                                     : '?';
-        out.back().push_back({t, std::stod(m[1].str()), baseline - std::stod(m[2].str())});
+        out.back().push_back({t, std::stod(x), baseline - std::stod(y)});
     }
     return out;
 }

@@ -1,5 +1,7 @@
 // glyphed-tool export, end to end on a small font file.
-#include "fontfile/export.h"
+#include "fontfile/curves.h"
+#include "fontfile/export_glif.h"
+#include "fontfile/export_svg.h"
 #include "fontfile/font_fixture.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/tool_run.h"

@@ -13,6 +13,7 @@
 #include "platform/surface.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
+#include "support/editor_test.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ std::vector<uint8_t> work_area() {
 }
 
 TEST(FitCommand, RedrawsFittedContourAndMovesToFirstPoint) {
-    reset_model();
-    mouse_driver_reset_state();
+    editor_test::reset_editor_state();
     interaction.mouse_present = 1;
     interaction.show_background = 0;
     const std::vector<control_point> target = {

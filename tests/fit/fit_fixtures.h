@@ -10,13 +10,7 @@
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/pixel_log.h"
-
-inline bool operator==(const control_point& a, const control_point& b) {
-    return a.kind == b.kind && a.x == b.x && a.y == b.y;
-}
-inline std::ostream& operator<<(std::ostream& os, const control_point& p) {
-    return os << "{" << int(p.kind) << "," << int(p.x) << "," << int(p.y) << "}";
-}
+#include "support/editor_test.h"
 
 inline void set_work(const std::vector<control_point>& pts) {
     std::memcpy(contours.work_contour, pts.data(), pts.size() * 3);

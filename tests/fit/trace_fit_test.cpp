@@ -18,6 +18,7 @@
 #include "render/raster.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -108,9 +109,9 @@ std::string slurp(const fs::path& path) {
 
 // The tool prints what the library's trace-then-fit order gives.
 TEST_F(TraceFitTest, ToolTraceFit) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "trace_fit_tool";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test_support::TempDir temp("glyphed-trace-fit");
+    const fs::path dir = temp.path();
+    ASSERT_FALSE(dir.empty());
     glyph_fixtures::draw_busy_glyph(glyph.glyph_bitmap);
     const fs::path file = dir / "busy.dm";
     ASSERT_TRUE(glyph_fixtures::write_matrix_file(file.string(), glyph.glyph_bitmap));
@@ -128,7 +129,6 @@ TEST_F(TraceFitTest, ToolTraceFit) {
     const std::string bad = std::string("'") + GLYPHED_TOOL_BIN + "' trace --fit >/dev/null 2>&1";
     const int bad_raw = std::system(bad.c_str());
     EXPECT_EQ(WEXITSTATUS(bad_raw), 2);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ TEST_F(Convert, ScanIsResampledAndFittedLikeTheOpenCommand) {
     for (int i = 0; i < 4; ++i) {
         if (i) corners += ",";
         corners += std::to_string(bmp_fixtures::SCAN_CORNERS_X[i]);
-        corners += "," + std::to_string(bmp_fixtures::SCAN_CORNERS_Y[i]);
+        corners += ",";
+        corners += std::to_string(bmp_fixtures::SCAN_CORNERS_Y[i]);
     }
     ToolRun run = run_tool(dir, {"convert", "--bmp", path("s.bmp"), "--corners", corners, "--fit",
                                  "--face", "2", "--code", "8801", "--font-dir", dir});
@@ -124,7 +125,8 @@ TEST_F(Convert, RefusesBadArgumentsAndUnreadableGlyphs) {
                                              "--code", "8801", "--font-dir", dir},
           {"convert", "--matrix", path("g.dm"), "--face", "1", "--code", "9185", "--font-dir", dir},
           {"convert", "--face", "1", "--code", "8801", "--font-dir", dir},
-          {"convert", "--bmp", path("g.dm"), "--face", "1", "--code", "8801", "--font-dir", dir}})
+          {"convert", "--matrix", path("g.dm"), "--corners", "0,0,0,9,9,9,9,0", "--face", "1",
+           "--code", "8801", "--font-dir", dir}})
         EXPECT_EQ(run_tool(dir, args).status, 2);
     write_bytes(path("short.dm"), std::vector<uint8_t>(100, 0));
     ToolRun run = run_tool(dir, {"convert", "--matrix", path("short.dm"), "--face", "1", "--code",

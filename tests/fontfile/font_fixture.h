@@ -16,6 +16,7 @@
 #include "fontfile/font_store.h"
 #include "fontfile/layout.h"
 #include "model/model.h"
+#include "support/temp_dir.h"
 
 namespace font_test {
 
@@ -64,16 +65,15 @@ inline std::vector<uint8_t> slot_points(int n) {
 class ScratchDir : public ::testing::Test {
   protected:
     void SetUp() override {
-        char name[] = "/tmp/glyphed_font_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        dir = temp.str();
+        ASSERT_FALSE(dir.empty());
         reset_model();
     }
     void TearDown() override {
+        // A test may have taken the rights to the folder away.
         std::error_code ec;
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(dir, ec);
     }
     std::string path(const std::string& name) const { return dir + "/" + name; }
     // A fresh font file at name; returns its host path.
@@ -85,6 +85,7 @@ class ScratchDir : public ::testing::Test {
         EXPECT_TRUE(created);
         return p;
     }
+    test_support::TempDir temp{"glyphed_font"};
     std::string dir;
 };
 

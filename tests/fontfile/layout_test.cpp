@@ -63,7 +63,7 @@ TEST_F(FontLayout, SingleContourLandsAtTheCodesBlockAndArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        std::string file = fresh("f" + std::to_string(c.code));
+        std::string file = fresh(std::string("f").append(std::to_string(c.code)));
         set_library({5});
         std::vector<uint8_t> bytes = save_at(file, c.code);
         ASSERT_EQ(bytes.size(), c.data + 15);  // the file ends at the character's data

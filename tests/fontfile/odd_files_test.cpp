@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 class OddFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = headless::make_temp_dir();
+        dir_ = tmp_.str();
         ASSERT_FALSE(dir_.empty());
         ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
         ASSERT_EQ(symlink("/dev/zero", at("zero").c_str()), 0);
@@ -29,7 +30,6 @@ class OddFiles : public ::testing::Test {
         ASSERT_EQ(ftruncate(fd, 3LL << 30), 0);  // sparse: costs no disk
         close(fd);
     }
-    void TearDown() override { headless::remove_tree(dir_); }
     std::string at(const std::string& name) const { return dir_ + "/" + name; }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
@@ -38,6 +38,7 @@ class OddFiles : public ::testing::Test {
         std::sort(out.begin(), out.end());
         return out;
     }
+    test_support::TempDir tmp_{"glyphed-odd"};
     std::string dir_;
 };
 

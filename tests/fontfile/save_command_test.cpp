@@ -11,41 +11,29 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "support/editor_test.h"
 
 using namespace font_test;
 
 namespace {
 
-constexpr uint16_t ENTER = 0x1C0D;
-constexpr uint16_t ESC = 0x011B;
+using editor_test::ENTER;
+using editor_test::ESC;
 
-// Stops a test whose keys run out instead of letting a dialog wait forever.
-class KeysOnlyHost : public Host {
-  public:
-    void poll(PollKind) override {
-        if (!keyboard_empty()) {
-            empty_polls = 0;
-        } else if (++empty_polls > 100000) {
-            std::fprintf(stderr, "the save asked for more keys than the test gave\n");
-            std::abort();
-        }
-    }
-    long empty_polls = 0;
-};
-
-// Keys as BIOS words: digits with their scan codes, '\r' Enter, '\x1b' Esc.
-void push_keys(const char* keys) {
+// Keys as BIOS words, scripted on host: digits with their scan codes, '\r'
+// Enter, '\x1b' Esc.
+void script_keys(editor_test::ScriptHost& host, const char* keys) {
     for (const char* k = keys; *k; ++k) {
         if (*k == '\r')
-            keyboard_push(ENTER);
+            host.key(ENTER);
         else if (*k == '\x1b')
-            keyboard_push(ESC);
+            host.key(ESC);
         else if (*k == '0')
-            keyboard_push(0x0B30);
+            host.key(0x0B30);
         else if (*k >= '1' && *k <= '9')
-            keyboard_push(uint16_t(((*k - '1' + 2) << 8) | uint8_t(*k)));
+            host.key(uint16_t(((*k - '1' + 2) << 8) | uint8_t(*k)));
         else
-            keyboard_push(uint8_t(*k));
+            host.key(uint8_t(*k));
     }
 }
 
@@ -53,8 +41,7 @@ class SaveCommand : public ScratchDir {
   protected:
     void SetUp() override {
         ScratchDir::SetUp();
-        keyboard_reset();
-        files_reset_drives();
+        editor_test::reset_editor_state();
         files_map_drive('c', dir);
         std::filesystem::create_directory(path("fonts"));
         set_host(&host);
@@ -74,12 +61,12 @@ class SaveCommand : public ScratchDir {
     }
     // Runs the save with the given keys; every key must be used up.
     int16_t save(const char* keys) {
-        push_keys(keys);
+        script_keys(host, keys);
         bells_before = console_bell_count();
         ::testing::internal::CaptureStderr();
         int16_t result = save_to_font_file();
         diagnostics = ::testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(keyboard_empty()) << "keys left over";
+        EXPECT_TRUE(host.steps.empty() && keyboard_empty()) << "keys left over";
         return result;
     }
     long bells() const { return console_bell_count() - bells_before; }
@@ -91,7 +78,7 @@ class SaveCommand : public ScratchDir {
         return bytes;
     }
 
-    KeysOnlyHost host;
+    editor_test::ScriptHost host;
     long bells_before = 0;
     std::string diagnostics;
 };
@@ -193,9 +180,9 @@ TEST_F(SaveCommand, FullDiskAndReadOnlyFileLeaveTheOldFile) {
         SCOPED_TRACE(c.what);
         int status = run_in_child([&] {
             if (!c.limit()) return 99;
-            push_keys("\r9001\r\r");  // typeface, code, the error box
+            script_keys(host, "\r9001\r\r");  // typeface, code, the error box
             int16_t result = save_to_font_file();
-            if (!keyboard_empty()) return 98;
+            if (!host.steps.empty() || !keyboard_empty()) return 98;
             return result * 10 + library.lib_modified;
         });
         EXPECT_EQ(status, 1);

@@ -16,6 +16,8 @@ FUZZ_HARNESSES=(
   "fuzz_fontfile   2600"
   "fuzz_script     4096"
   "fuzz_editor     2048 -detect_leaks=0"
+  "fuzz_picture    32768"
+  "fuzz_codemap    4096"
   "fuzz_recovery   70000"
 )
 

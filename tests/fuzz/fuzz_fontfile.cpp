@@ -14,7 +14,9 @@
 #include <cstring>
 #include <vector>
 
-#include "fontfile/export.h"
+#include "fontfile/curves.h"
+#include "fontfile/export_glif.h"
+#include "fontfile/export_svg.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
 #include "fuzz/fuzz_support.h"

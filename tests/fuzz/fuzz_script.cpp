@@ -1,5 +1,7 @@
 // The headless host's script parser: any text either parses into events or
-// is refused with a "line N: reason" message naming a line of the text.
+// is refused with a "line N: reason" message naming a line of the text, in
+// printable ASCII (the text's own bytes quoted escaped) and short however
+// long the line.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(error.compare(0, 5, "line ") == 0);
         const long n = std::strtol(error.c_str() + 5, nullptr, 10);
         FUZZ_CHECK(n >= 1 && size_t(n) <= lines);
+        FUZZ_CHECK(error.size() < 400);
+        for (char c : error) FUZZ_CHECK(c >= ' ' && c <= '~');
     }
     return 0;
 }

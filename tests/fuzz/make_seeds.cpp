@@ -18,6 +18,7 @@
 #include "soak/soak_files.h"
 #include "support/bmp_fixtures.h"
 #include "support/glyph_fixtures.h"
+#include "support/picture_fixtures.h"
 
 namespace {
 
@@ -71,6 +72,54 @@ void bmp_seeds() {
     // A frame larger than the tables and one with a flat left edge.
     save("fuzz_bmp", "huge_frame", framed({0, 0, 0, 1200, 1200, 1200, 1200, 0}, ring_bmp));
     save("fuzz_bmp", "flat_edge", framed({4, 4, 4, 4, 60, 60, 60, 4}, ring_bmp));
+}
+
+// The fuzz_picture input: the option byte, the threshold byte, the file.
+Bytes with_options(uint8_t options, uint8_t threshold, const Bytes& file) {
+    Bytes b = {options, threshold};
+    b.insert(b.end(), file.begin(), file.end());
+    return b;
+}
+
+void picture_seeds() {
+    using namespace picture_fixtures;
+    const Grey g = glyph_picture(48);
+    const struct {
+        const char* name;
+        Bytes file;
+    } seeds[] = {
+        {"png_grey", write_png(g)},
+        {"png_grey16", write_png(g, PngKind::Grey16)},
+        {"png_rgba", write_png(g, PngKind::Rgba)},
+        {"png_palette", write_png(g, PngKind::Palette)},
+        {"png_interlaced", write_png(g, PngKind::GreyInterlaced)},
+        {"jpeg_grey", write_jpeg(g, JpegKind::Grey, 75)},
+        {"jpeg_colour", write_jpeg(g, JpegKind::Colour, 75)},
+        {"jpeg_progressive", write_jpeg(g, JpegKind::Progressive, 75)},
+        {"jpeg_cmyk", write_jpeg(g, JpegKind::AdobeCmyk, 75)},
+        {"tiff_strips", write_tiff(g)},
+        {"tiff_tiled", write_tiff(g, TiffKind::Tiled)},
+        {"tiff_separate", write_tiff(g, TiffKind::Separate)},
+        {"tiff_bottom_left", write_tiff(g, TiffKind::BottomLeft)},
+        {"tiff_g4", write_tiff(g, TiffKind::MinIsWhite1)},
+        {"tiff_grey16", write_tiff(g, TiffKind::Grey16)},
+        {"tiff_palette4", write_tiff(g, TiffKind::Palette4)},
+        {"pgm", write_pgm(g)},
+        {"ppm", write_ppm(g)},
+        {"pbm", write_pbm(g)},
+        {"pbm_plain", with_text("P1\n# plain\n4 2\n1 0 0 1\n0110\n", {})},
+        {"bmp8", write_bmp(g, BmpKind::Palette8)},
+        {"bmp4", write_bmp(g, BmpKind::Palette4)},
+        {"bmp24_top_down", write_bmp(g, BmpKind::Rgb24TopDown)},
+        {"bmp32_bitfields", write_bmp(g, BmpKind::Bitfields32)},
+        {"bmp1", glyph_bmp(48)},
+    };
+    for (const auto& s : seeds) save("fuzz_picture", s.name, with_options(0, 0, s.file));
+    save("fuzz_picture", "bmp1_inverted", with_options(1, 0, glyph_bmp(48)));
+    save("fuzz_picture", "png_threshold", with_options(2, 100, write_png(g)));
+    // Wide enough to be reduced (k = 2).
+    save("fuzz_picture", "png_reduced",
+         with_options(0, 0, write_png(grey_of(1000, 3, [](int x, int) { return uint8_t(x); }))));
 }
 
 void matrix_seeds() {
@@ -281,6 +330,26 @@ void editor_seeds() {
 
 }  // namespace
 
+// The fuzz_codemap input: a selector byte (even: a --map file, odd: a
+// property list), then the text.
+void codemap_seeds() {
+    auto text = [](char selector, const std::string& t) {
+        Bytes b{uint8_t(selector)};
+        b.insert(b.end(), t.begin(), t.end());
+        return b;
+    };
+    save("fuzz_codemap", "map", text(0, "# codes\n8801 U+4E00\n9184 U+2A6D6 big\n"));
+    save("fuzz_codemap", "map_sources",
+         text(0, "scans/uni4E00.png U+4E00\nglyph.dm\tU+9F8D \xe9\xbe\x8d # dragon\n"));
+    save("fuzz_codemap", "map_bad", text(0, "8801 U+D800\n"));
+    save("fuzz_codemap", "plist",
+         text(1,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>familyName</key><string>glyphed</string><key>unitsPerEm</key>"
+              "<integer>256</integer><key>r</key><real>0.5</real><key>t</key><true/>"
+              "<key>order</key><array><string>.notdef</string></array></dict></plist>\n"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_make_seeds DIR\n");
@@ -289,11 +358,13 @@ int main(int argc, char** argv) {
     root = argv[1];
     mkdir(root.c_str(), 0755);
     bmp_seeds();
+    picture_seeds();
     matrix_seeds();
     definition_seeds();
     fontfile_seeds();
     script_seeds();
     editor_seeds();
+    codemap_seeds();
     recovery_seeds();
     return 0;
 }

@@ -1,7 +1,7 @@
 // The outlines glyphed-tool trace and trace --fit print (standard output
 // only) for the fixture bitmaps and the CJK glyphs under tests/golden/glyphs,
 // against the committed files tests/golden/trace/NAME.txt and
-// tests/golden/fit/NAME.txt. GLYPHED_UPDATE_GOLDENS=1 rewrites those files
+// tests/golden/fit/NAME.txt. GLYPHED_UPDATE_GOLDENS=1 build/tests/test_golden rewrites those files
 // from the tool's output instead of comparing.
 #include <gtest/gtest.h>
 
@@ -74,11 +74,10 @@ std::string line_of(const std::string& text, size_t n) {
 
 // Where two texts part, for a failure message shorter than the outputs.
 std::string first_difference(const std::string& want, const std::string& got) {
-    const auto [w, g] = std::mismatch(want.begin(), want.end(), got.begin(), got.end());
+    const auto w = std::mismatch(want.begin(), want.end(), got.begin(), got.end()).first;
     const size_t line = size_t(std::count(want.begin(), w, '\n')) + 1;
-    (void)g;
-    return "first difference on line " + std::to_string(line) + "\n  golden: " +
-           line_of(want, line) + "\n  output: " + line_of(got, line);
+    return "first difference on line " + std::to_string(line) +
+           "\n  golden: " + line_of(want, line) + "\n  output: " + line_of(got, line);
 }
 
 class GoldenOutput : public ::testing::TestWithParam<Golden> {};
@@ -117,10 +116,26 @@ TEST_P(GoldenOutput, ToolPrintsTheCommittedOutlines) {
     EXPECT_TRUE(out == want) << golden << ": " << first_difference(want, out);
 }
 
+// Each committed output belongs to an input of the list above and each input
+// has both outputs, so a fixture removed or added shows here.
+TEST(GoldenFiles, MatchTheInputs) {
+    std::vector<std::string> inputs, outputs[2];
+    for (const Golden& g : goldens())
+        if (!g.fit) inputs.push_back(g.input.name + ".txt");
+    std::sort(inputs.begin(), inputs.end());
+    EXPECT_GE(inputs.size(), 20u + 9u) << "the CJK glyphs and the drawn fixtures";
+    for (int fit = 0; fit < 2; ++fit) {
+        for (const auto& e : fs::directory_iterator(GOLDEN_DIR / (fit ? "fit" : "trace")))
+            outputs[fit].push_back(e.path().filename().string());
+        std::sort(outputs[fit].begin(), outputs[fit].end());
+        EXPECT_EQ(outputs[fit], inputs) << (fit ? "fit" : "trace");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenOutput, ::testing::ValuesIn(goldens()),
-                         [](const ::testing::TestParamInfo<Golden>& info) {
-                             std::string name = (info.param.fit ? "fit_" : "trace_") +
-                                                info.param.input.name;
+                         [](const ::testing::TestParamInfo<Golden>& param) {
+                             std::string name =
+                                 (param.param.fit ? "fit_" : "trace_") + param.param.input.name;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

@@ -16,6 +16,7 @@
 #include "support/bmp_fixtures.h"
 #include "support/glyph_fixtures.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ std::string repeat(const std::string& line, int n) {
 
 class HeadlessOpen : public ::testing::Test {
   protected:
+    test_support::TempDir temp{"glyphed-open"};
     std::string dir;
     void SetUp() override {
-        dir = headless::make_temp_dir();
+        dir = temp.str();
         ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 };
 
 }  // namespace

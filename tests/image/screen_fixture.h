@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "support/bmp_fixtures.h"
 #include "ui/ui_fixture.h"
+#include "support/temp_dir.h"
 
 namespace image_test {
 
@@ -18,18 +19,17 @@ constexpr uint16_t KEY_WORD_DOWN = 0x5000;
 
 class ImageScreenTest : public ui_test::UiTest {
   protected:
+    test_support::TempDir temp{"glyphed-image"};
     std::string dir;
 
     void SetUp() override {
         ui_test::UiTest::SetUp();
-        char tmpl[] = "/tmp/glyphed-image-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = temp.str();
+        ASSERT_FALSE(dir.empty());
         files_map_drive('C', dir);
     }
     void TearDown() override {
         files_reset_drives();
-        std::system(("rm -rf '" + dir + "'").c_str());
         ui_test::UiTest::TearDown();
     }
     void put_file(const char* name, const std::vector<uint8_t>& bytes) {

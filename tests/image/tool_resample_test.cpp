@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/bmp_fixtures.h"
+#include "support/temp_dir.h"
 
 using namespace bmp_fixtures;
 
@@ -32,13 +33,12 @@ ToolRun run_tool(const std::string& args, const std::string& dir) {
 
 class ToolResample : public ::testing::Test {
   protected:
+    test_support::TempDir temp{"glyphed-resample"};
     std::string dir;
     void SetUp() override {
-        char tmpl[] = "/tmp/glyphed-resample-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = temp.str();
+        ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override { std::system(("rm -rf " + quote(dir)).c_str()); }
     std::string path(const char* name) const { return dir + "/" + name; }
 };
 

@@ -1,9 +1,6 @@
-// Test host for the editor core and input tests: a script of keys and pointer
-// states delivered one poll at a time, in the order the editor polls. A key is
-// pushed at a keyboard poll when the buffer is empty; a pointer state is
-// applied at a pointer read, so every state is seen by at least one read.
-// Polling past the end of the script throws, so a test that waits for input it
-// never gets fails instead of hanging.
+// Set-up of the editor core and input tests: the editor's state reset with a
+// pointer device and the scripted host installed (support/editor_test.h),
+// key words, and contours put into and read from the model.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,19 +24,12 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
-
-// Found by argument lookup, so they live beside control_point.
-inline bool operator==(const control_point& a, const control_point& b) {
-    return a.kind == b.kind && a.x == b.x && a.y == b.y;
-}
-inline void PrintTo(const control_point& p, std::ostream* os) {
-    *os << "{" << int(p.kind) << "," << int(p.x) << "," << int(p.y) << "}";
-}
+#include "support/editor_test.h"
 
 namespace core_test {
 
-constexpr uint16_t BIOS_ENTER = 0x1C0D;
-constexpr uint16_t BIOS_ESC = 0x011B;
+constexpr uint16_t BIOS_ENTER = editor_test::ENTER;
+constexpr uint16_t BIOS_ESC = editor_test::ESC;
 
 // BIOS word of a printable key (only the character matters to the editor,
 // except for Enter and Esc).
@@ -49,94 +39,8 @@ inline uint16_t bios_char(char c) {
 // BIOS word of an extended key given by its key code (scan * 256).
 inline uint16_t bios_extended(int16_t code) { return static_cast<uint16_t>(code); }
 
-struct ScriptStep {
-    bool is_key;
-    uint16_t key;
-    int x, y, buttons;
-    std::function<void()> check;  // runs just before the key is pushed
-};
-
-class EventHost : public Host {
-  public:
-    std::deque<ScriptStep> steps;
-    long idle_limit = 1000;
-    long idle_polls = 0;
-    long pointer_reads = 0;
-
-    void key(uint16_t word, std::function<void()> check = {}) {
-        steps.push_back({true, word, 0, 0, 0, std::move(check)});
-    }
-    void text(const char* s) {
-        for (; *s; ++s) key(bios_char(*s));
-    }
-    void mouse(int x, int y, int buttons) { steps.push_back({false, 0, x, y, buttons, {}}); }
-
-    long total_polls = 0;
-    long poll_limit = 5000000;
-
-    void poll(PollKind kind) override {
-        if (kind == PollKind::PointerRead) ++pointer_reads;
-        if (++total_polls > poll_limit) throw std::runtime_error("the editor polls without end");
-        if (steps.empty()) {
-            if (++idle_polls > idle_limit)
-                throw std::runtime_error("the editor waits for input the test never gives");
-            return;
-        }
-        const ScriptStep& s = steps.front();
-        if (s.is_key) {
-            if (kind != PollKind::PointerRead && keyboard_empty()) {
-                ScriptStep step = std::move(steps.front());
-                steps.pop_front();
-                if (step.check) step.check();
-                keyboard_push(step.key);
-            }
-        } else if (kind == PollKind::PointerRead) {
-            MouseDevice& d = mouse_device();
-            d.x = s.x;
-            d.y = s.y;
-            d.buttons = s.buttons;
-            steps.pop_front();
-        }
-    }
-};
-
-// True when the GB2312 text is drawn from text cell (row, column) on, in any
-// colours: each cell must match its glyph's pattern of set and clear bits.
-inline bool cell_matches(int row, int column, const uint8_t bits[16]) {
-    const int x0 = (column - 1) * 8, y0 = (row - 1) * 16;
-    int colour_of[2] = {-1, -1};  // clear bits, set bits
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const int on = (bits[y] >> (7 - x)) & 1;
-            const int c = gfx::physical_pixel(x0 + x, y0 + y);
-            if (colour_of[on] < 0) colour_of[on] = c;
-            if (c != colour_of[on]) return false;
-        }
-    return colour_of[0] != colour_of[1];
-}
-
-inline bool shows_text(int row, int column, const char* text) {
-    const uint8_t* t = reinterpret_cast<const uint8_t*>(text);
-    for (int i = 0; t[i] != 0;) {
-        if (t[i] >= 0xA1 && t[i + 1] >= 0xA1) {
-            const uint16_t* wide = gfx::wide_glyph(t[i], t[i + 1]);
-            if (wide == nullptr) return false;
-            uint8_t left[16], right[16];
-            for (int y = 0; y < 16; ++y) {
-                left[y] = static_cast<uint8_t>(wide[y] >> 8);
-                right[y] = static_cast<uint8_t>(wide[y] & 0xFF);
-            }
-            if (!cell_matches(row, column + i, left) || !cell_matches(row, column + i + 1, right))
-                return false;
-            i += 2;
-        } else {
-            if (t[i] != ' ' && !cell_matches(row, column + i, gfx::narrow_glyph(t[i])))
-                return false;
-            i += 1;
-        }
-    }
-    return true;
-}
+using editor_test::ScriptHost;
+using editor_test::shows_text;
 
 // A contour of points given as {kind, x, y}, as if just loaded (no
 // unstored edits).
@@ -183,18 +87,14 @@ inline std::vector<uint8_t> screen_copy() {
 // that the pointer's hide and show calls balanced out.
 class EditorTest : public ::testing::Test {
   protected:
-    EventHost host;
+    ScriptHost host;
     int hide_counter_before = 0;
     long bells_before = 0;
     bool check_pointer_balance = true;
 
     void SetUp() override {
-        reset_model();
+        editor_test::reset_editor_state();
         set_event_hooks(editor_event_hooks());
-        keyboard_reset();
-        mouse_driver_reset_state();
-        gfx::set_video_mode(18);
-        gfx::set_viewport(0, 40, 639, 479);
         set_host(&host);
         use_mouse(true);
         // Start hidden, so a show without its hide shows in the counter too.

@@ -2,6 +2,10 @@
 // and pointer motion activating the nearest point.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
 #include "input/event_host.h"
 #include "input/events.h"
 #include "input/key_codes.h"
@@ -180,6 +184,55 @@ TEST_F(Events, WithoutAMouseOnlyTheKeyboardIsRead) {
     host.key(bios_char('z'));
     EXPECT_EQ(next_event(), 'z');
     EXPECT_EQ(host.pointer_reads, 0);
+}
+
+// What the stream reports upward goes through the installed hooks only: each
+// at its moment, with the model already showing the change.
+struct HookLog {
+    static inline std::vector<std::string> calls;
+};
+
+TEST_F(Events, PointerActionsReportThroughTheHooks) {
+    EventHooks hooks = editor_event_hooks();
+    hooks.draw_restore_button = [](int16_t state) {
+        HookLog::calls.push_back("restore " + std::to_string(state));
+    };
+    hooks.point_chosen = [] {
+        HookLog::calls.push_back("chosen " + std::to_string(contours.cur_point));
+    };
+    hooks.point_dragged = [] {
+        HookLog::calls.push_back("dragged " + std::to_string(contours.cur_x) + "," +
+                                 std::to_string(contours.cur_y));
+    };
+    set_event_hooks(hooks);
+    HookLog::calls.clear();
+    set_work_contour(core_test::square());
+    int16_t sx = 0, sy = 0;
+    grid_to_screen(sx, sy, 195, 190);
+    host.mouse(sx, sy, 0);
+    EXPECT_EQ(next_event(), 0);
+    click(560, 200);
+    EXPECT_EQ(next_event(), KEY_ALT_R);
+    // A right drag: one report per place the point takes.
+    host.mouse(sx, sy, 2);
+    host.mouse(100, 300, 2);
+    host.mouse(102, 300, 2);
+    host.mouse(102, 300, 0);
+    EXPECT_EQ(next_event(), 0);
+    EXPECT_EQ(HookLog::calls, (std::vector<std::string>{"chosen 6", "restore 0", "restore 1",
+                                                        "dragged 50,151", "dragged 51,151"}));
+
+    // Without hooks: motion still chooses the point, but nobody is told, and
+    // a click lies nowhere.
+    set_event_hooks(EventHooks{});
+    HookLog::calls.clear();
+    contours.cur_point = 0;
+    host.mouse(sx + 1, sy, 0);
+    EXPECT_EQ(next_event(), 0);
+    EXPECT_EQ(contours.cur_point, 6);
+    click(560, 200);
+    EXPECT_EQ(next_event(), 0);
+    EXPECT_TRUE(HookLog::calls.empty());
 }
 
 }  // namespace

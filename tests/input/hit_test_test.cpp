@@ -1,7 +1,7 @@
 // Where a click lands: the exact edges of the four hit rectangles.
 #include <gtest/gtest.h>
 
-#include "input/hit_test.h"
+#include "ui/hit_test.h"
 #include "input/mouse.h"
 
 namespace {

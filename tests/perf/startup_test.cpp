@@ -7,11 +7,13 @@
 #include <string>
 
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 TEST(Startup, HeadlessLauncherLoadsNoWindowLibraries) {
-    const std::string dir = headless::make_temp_dir();
+    const test_support::TempDir temp("glyphed-startup");
+    const std::string dir = temp.str();
     const std::string script = dir + "/empty.script";
     headless::write_file(script, "");
     const headless::RunResult r = headless::run_program(
@@ -28,7 +30,6 @@ TEST(Startup, HeadlessLauncherLoadsNoWindowLibraries) {
     // The sanitizer build links the C++ library dynamically.
     EXPECT_EQ(r.err.find("libstdc++"), std::string::npos) << r.err;
 #endif
-    headless::remove_tree(dir);
 }
 
 }  // namespace

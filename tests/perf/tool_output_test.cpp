@@ -11,6 +11,7 @@
 
 #include "perf/perf_fixtures.h"
 #include "support/glyph_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ class ToolOutput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ToolOutput, TraceFitPrintsThePlainlyFittedOutlines) {
     reset_model();
-    const fs::path dir =
-        fs::path(::testing::TempDir()) / (std::string("perf_tool_") + GetParam().name);
-    fs::create_directories(dir);
+    const test_support::TempDir temp("glyphed-perf-tool");
+    const fs::path dir = temp.path();
+    ASSERT_FALSE(dir.empty());
     const fs::path file = dir / "glyph.dm", out = dir / "out.txt", err = dir / "err.txt";
     GetParam().draw(glyph.glyph_bitmap);
     ASSERT_TRUE(glyph_fixtures::write_matrix_file(file.string(), glyph.glyph_bitmap));
@@ -64,14 +65,13 @@ TEST_P(ToolOutput, TraceFitPrintsThePlainlyFittedOutlines) {
     ASSERT_EQ(printed.size(), times * text.size());
     for (size_t i = 0; i < printed.size(); i += text.size())
         ASSERT_EQ(printed.compare(i, text.size(), text), 0) << "at byte " << i;
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmaps, ToolOutput,
                          ::testing::Values(cases()[0], cases()[3], cases()[6], cases()[7],
                                            cases()[8]),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             return std::string(param.param.name);
                          });
 
 }  // namespace

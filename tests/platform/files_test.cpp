@@ -7,13 +7,14 @@
 
 #include "platform/files.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 class DosFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = headless::make_temp_dir();
+        root_ = temp_.str();
         ASSERT_FALSE(root_.empty());
         mkdir((root_ + "/Fonts").c_str(), 0700);
         headless::write_file(root_ + "/Fonts/KELM.def", "x");
@@ -21,10 +22,8 @@ class DosFiles : public ::testing::Test {
         files_reset_drives();
         files_map_drive('C', root_);
     }
-    void TearDown() override {
-        files_reset_drives();
-        headless::remove_tree(root_);
-    }
+    void TearDown() override { files_reset_drives(); }
+    test_support::TempDir temp_{"glyphed-files"};
     std::string root_;
 };
 

@@ -9,6 +9,8 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
+#include "support/editor_test.h"
 
 namespace {
 
@@ -28,15 +30,12 @@ void count_dump(FILE* out) {
 class Delivery : public ::testing::Test {
   protected:
     void SetUp() override {
-        keyboard_reset();
-        mouse_driver_reset_state();
+        editor_test::reset_editor_state();
         dumps_written = 0;
-        dir_ = headless::make_temp_dir();
+        dir_ = temp_.str();
     }
-    void TearDown() override {
-        set_host(nullptr);
-        headless::remove_tree(dir_);
-    }
+    void TearDown() override { set_host(nullptr); }
+    test_support::TempDir temp_{"glyphed-host"};
 
     HeadlessHost& start(const std::string& script) {
         Script s;

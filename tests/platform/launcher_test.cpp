@@ -2,12 +2,17 @@
 // script, and the example script.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "glyphed_version.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,12 +34,13 @@ TEST(Launcher, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("Usage: glyphed [--headless"), std::string::npos) << r.out;
     for (const char* option :
-         {"--script", "--check-invariants", "--no-mouse", "--drive", "--scale"})
+         {"--script", "--check-invariants", "--no-mouse", "--drive", "--scale", "--aspect"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
 TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
-    std::string dir = headless::make_temp_dir();
+    test_support::TempDir temp("glyphed-launcher");
+    const std::string dir = temp.str();
     auto r = headless::run_script("shot a.png\nkey q\nmouse 1 2 sideways\n", {}, dir);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
@@ -46,15 +52,13 @@ TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
     r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "glyphed: cannot read script " + dir + ": it is a folder\n");
-    headless::remove_tree(dir);
 }
 
 TEST(Launcher, AShotOrDumpThatCannotBeWrittenEndsTheRunSayingWhy) {
     const std::pair<const char*, const char*> cases[] = {
         {"dump /nonexistent/d.txt\n",
          "glyphed: line 2: cannot write dump /nonexistent/d.txt: No such file or directory\n"},
-        {"dump /dev/full\n",
-         "glyphed: line 2: cannot write dump /dev/full: No space left on device\n"},
+        {"dump /tmp\n", "glyphed: line 2: cannot write dump /tmp: Is a directory\n"},
         {"shot /nonexistent/s.png\n", "glyphed: line 2: cannot write /nonexistent/s.png"},
     };
     for (const auto& [line, message] : cases) {
@@ -65,6 +69,49 @@ TEST(Launcher, AShotOrDumpThatCannotBeWrittenEndsTheRunSayingWhy) {
     }
 }
 
+// The most memory a headless run on the script took, in kilobytes (-1 when
+// it did not end with status 0).
+long peak_kb_of_run(const std::string& script) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(GLYPHED_BIN, GLYPHED_BIN, "--headless", "--script", script.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+TEST(Launcher, LongScriptsCostNoMoreMemoryThanAShortOne) {
+    test_support::TempDir temp("glyphed-launcher");
+    const std::string dir = temp.str();
+    headless::write_file(dir + "/short.script", "type 00\nkey q\n");
+    {
+        // 2.4 million keys, each a no-op at the start screen.
+        std::ofstream out(dir + "/long.script", std::ios::binary);
+        const std::string text(60000, '0');
+        for (int i = 0; i < 40; ++i) out << "type " << text << "\n";
+        out << "key q\n";
+    }
+    const long short_kb = peak_kb_of_run(dir + "/short.script");
+    const long long_kb = peak_kb_of_run(dir + "/long.script");
+    ASSERT_GT(short_kb, 0);
+    ASSERT_GT(long_kb, 0);
+    EXPECT_LT(long_kb - short_kb, 8 * 1024) << short_kb << " KB, then " << long_kb << " KB";
+
+    // A line over 64 KB is refused by its number alone.
+    headless::write_file(dir + "/over.script", "key q\nkey " + std::string(70000, 'x') + "\n");
+    auto r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir + "/over.script"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "glyphed: " + dir + "/over.script: line 2: longer than 65536 bytes\n");
+}
+
 TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {
     auto r = headless::run_script("key Down\n", {"--no-mouse"});
     EXPECT_EQ(r.status, 3);
@@ -72,7 +119,8 @@ TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {
 }
 
 TEST(Launcher, ExampleScriptWritesAShotAndADump) {
-    std::string dir = headless::make_temp_dir();
+    test_support::TempDir temp("glyphed-launcher");
+    const std::string dir = temp.str();
     auto r = headless::run_program(
         GLYPHED_BIN,
         {"--headless", "--script", std::string(GLYPHED_SOURCE_DIR) + "/examples/start.script"},
@@ -89,7 +137,6 @@ TEST(Launcher, ExampleScriptWritesAShotAndADump) {
     EXPECT_EQ(headless::dump_slot(d, 1, &slot), 8);
     EXPECT_EQ(slot, d["work"]);
     EXPECT_EQ(headless::dump_slot(d, 2), 0);
-    headless::remove_tree(dir);
 }
 
 }  // namespace
@@ -100,22 +147,38 @@ TEST(Launcher, WindowRunEndsWhenTheWindowIsClosed) {
     // SIGTERM becomes a quit event, as closing the window does; the host
     // delivers it as Alt+F4 and the unchanged editor leaves at once, taking
     // its recovery file (kept out of the home folder) with it.
-    const std::string state = headless::make_temp_dir();
-    auto r = headless::run_program(
-        GLYPHED_BIN, {"--scale", "1"}, "", 120,
-        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + state},
-        {SIGTERM, 3000});
+    test_support::TempDir state_dir("glyphed-state");
+    const std::string state = state_dir.str();
+    auto r = headless::run_program(GLYPHED_BIN, {"--scale", "1"}, "", 120,
+                                   {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                    "GLYPHED_INVISIBLE_WINDOW=1", "XDG_STATE_HOME=" + state},
+                                   {SIGTERM, 3000});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::is_empty(state + "/glyphed"));
-    headless::remove_tree(state);
 }
 
+// Nowhere to show the window: one line, status 1, and nothing from SDL's
+// probing of other displays. (Sanitizer builds: the system libraries SDL
+// loads and unloads again leave allocations that cannot be told apart from
+// ours, so leak checking is off for window runs.)
 TEST(Launcher, NoDisplaySaysSoInOneLineWithStatusOne) {
-    auto r = headless::run_program(GLYPHED_BIN, {}, "", 60,
-                                   {"SDL_VIDEODRIVER=x11", "DISPLAY=", "WAYLAND_DISPLAY="});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    test_support::TempDir state_dir("glyphed-state");
+    const std::string state = state_dir.str();
+    const std::vector<std::string> cases[] = {
+        {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="},
+        {"SDL_VIDEODRIVER=", "DISPLAY=:987", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="},
+        {"SDL_VIDEODRIVER=dummy", "GLYPHED_INVISIBLE_WINDOW="},
+        {"SDL_VIDEODRIVER=offscreen", "GLYPHED_INVISIBLE_WINDOW="},
+    };
+    for (std::vector<std::string> env : cases) {
+        env.push_back("XDG_STATE_HOME=" + state);
+        env.push_back("ASAN_OPTIONS=detect_leaks=0");
+        auto r = headless::run_program(GLYPHED_BIN, {}, "", 60, env);
+        EXPECT_EQ(r.status, 1) << env[0] << " " << env[1];
+        EXPECT_EQ(r.err.rfind("glyphed: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 }  // namespace

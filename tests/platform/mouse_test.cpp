@@ -6,25 +6,13 @@
 #include "platform/host_headless.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "support/editor_test.h"
 
 namespace {
 
-// Counts the polls of each kind.
-struct CountingHost : Host {
-    int pointer_reads = 0, key_polls = 0;
-    void poll(PollKind kind) override {
-        (kind == PollKind::PointerRead ? pointer_reads : key_polls)++;
-    }
-};
-
 class Mouse : public ::testing::Test {
   protected:
-    void SetUp() override {
-        reset_model();
-        keyboard_reset();
-        mouse_driver_reset_state();
-        mouse_regs = {};
-    }
+    void SetUp() override { editor_test::reset_editor_state(); }
     void TearDown() override { set_host(nullptr); }
 };
 
@@ -78,7 +66,7 @@ TEST_F(Mouse, WithoutADriverTheWrappersDoNothing) {
     mouse_device().present = false;
     mouse_start();
     EXPECT_EQ(interaction.mouse_present, 0);
-    CountingHost host;
+    editor_test::ScriptHost host;
     set_host(&host);
     mouse_regs = {9, 9, 9, 9};
     mouse_show();
@@ -94,7 +82,7 @@ TEST_F(Mouse, WithoutADriverTheWrappersDoNothing) {
 
 TEST_F(Mouse, PointerReadPollsTheHostFirst) {
     mouse_start();
-    CountingHost host;
+    editor_test::ScriptHost host;
     set_host(&host);
     mouse_read();
     EXPECT_EQ(host.pointer_reads, 1);
@@ -122,22 +110,15 @@ TEST_F(Mouse, WaitEndsOnEnterOrOnAReleasedButton) {
     EXPECT_EQ(wait_on("mouse 1 1 both\nmouse 1 1 left\nmouse 1 1 none\nkey x\n"), 3u);
 }
 
-// Holds the left button for the first reads, then lets it go.
-struct ReleasingHost : Host {
-    int reads = 0, release_at = 0;
-    void poll(PollKind kind) override {
-        if (kind == PollKind::PointerRead && ++reads == release_at) mouse_device().buttons = 0;
-    }
-};
-
 TEST_F(Mouse, WaitWithAButtonHeldReturnsOnlyAfterTheRelease) {
     mouse_start();
     mouse_device().buttons = 1;
-    ReleasingHost host;
-    host.release_at = 5;
+    // The left button held for four reads, let go at the fifth.
+    editor_test::ScriptHost host;
+    host.buttons = {1, 1, 1, 1, 0};
     set_host(&host);
     wait_enter_or_click();
-    EXPECT_EQ(host.reads, 5);
+    EXPECT_EQ(host.pointer_reads, 5);
     EXPECT_EQ(mouse_regs.bx, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/png_shot.h"
 #include "platform/surface.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ TEST(Shot, IndicesAreColourNumbersAndThePaletteIsVga) {
     gfx::set_colour(9);
     gfx::set_pixel(3, 500);  // below the screen: not in the shot
 
-    std::string dir = headless::make_temp_dir();
+    test_support::TempDir temp("glyphed-png");
+    std::string dir = temp.str();
     std::string path = dir + "/s.png";
     std::string error;
     ASSERT_TRUE(write_screen_png(path, &error)) << error;
@@ -48,7 +50,6 @@ TEST(Shot, IndicesAreColourNumbersAndThePaletteIsVga) {
 
     EXPECT_FALSE(write_screen_png(dir + "/no/such/dir/s.png", &error));
     EXPECT_NE(error.find("no/such/dir"), std::string::npos);
-    headless::remove_tree(dir);
 }
 
 }  // namespace

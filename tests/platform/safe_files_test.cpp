@@ -22,6 +22,7 @@
 #include "platform/checked_open.h"
 #include "platform/file_lock.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ int in_child(const std::function<int()>& body) {
 class SafeFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = headless::make_temp_dir();
+        dir_ = temp_.str();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override { headless::remove_tree(dir_); }
+    test_support::TempDir temp_{"glyphed-safe-files"};
     std::string at(const std::string& name) const { return dir_ + "/" + name; }
     std::string dir_;
 };
@@ -285,6 +286,7 @@ TEST_F(SafeFiles, KilledWritesLeaveTheOldOrTheNewContent) {
             std::string why;
             for (;;) write_file_locked(at("f"), next, why);
         }
+        ASSERT_GT(pid, 0);  // kill(-1) would reach every process
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);

@@ -7,6 +7,7 @@
 
 #include "platform/script.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -89,8 +90,8 @@ TEST(Script, LongLinesAndOddBytesAreRefusedWithoutEchoingThem) {
 
 class ScriptFile : public ::testing::Test {
   protected:
-    void SetUp() override { dir_ = headless::make_temp_dir(); }
-    void TearDown() override { headless::remove_tree(dir_); }
+    void SetUp() override { dir_ = temp_.str(); }
+    test_support::TempDir temp_{"glyphed-script-file"};
     std::string dir_;
 };
 

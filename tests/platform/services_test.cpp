@@ -68,9 +68,11 @@ TEST(FarMemory, FailSwitchAffectsOnlyTheNextAllocation) {
 TEST(LaunchOptions, GoodAndBadCommandLines) {
     LaunchOptions o;
     std::string error;
-    const char* good[] = {"glyphed", "--headless", "--script", "s.txt",   "--no-mouse", "--drive",
-                          "c=/tmp",  "--drive",    "D=/x y",   "--scale", "3"};
-    ASSERT_TRUE(parse_launch_options(11, good, o, error)) << error;
+    const char* good[] = {"glyphed", "--headless", "--script", "s.txt",  "--no-mouse",
+                          "--drive", "c=/tmp",     "--drive",  "D=/x y", "--scale",
+                          "3",       "--aspect",   "square"};
+    ASSERT_TRUE(parse_launch_options(13, good, o, error)) << error;
+    EXPECT_TRUE(o.square);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_TRUE(o.no_mouse);
@@ -78,13 +80,40 @@ TEST(LaunchOptions, GoodAndBadCommandLines) {
     EXPECT_EQ(o.drives[0].first, 'C');
     EXPECT_EQ(o.drives[1].second, "/x y");
     EXPECT_EQ(o.scale, 3);
+    const char* normal[] = {"glyphed", "--aspect", "normal"};
+    ASSERT_TRUE(parse_launch_options(3, normal, o, error)) << error;
+    EXPECT_FALSE(o.square);
+
+    EXPECT_EQ(o.file, "");
+    EXPECT_EQ(o.threshold, -1);
+    EXPECT_FALSE(o.invert);
+
+    // A start-up file and the picture options.
+    const char* with_file[] = {"glyphed", "--threshold", "120", "scan.png", "--invert"};
+    ASSERT_TRUE(parse_launch_options(5, with_file, o, error)) << error;
+    EXPECT_EQ(o.file, "scan.png");
+    EXPECT_EQ(o.threshold, 120);
+    EXPECT_TRUE(o.invert);
+    const char* otsu[] = {"glyphed", "--threshold", "otsu"};
+    ASSERT_TRUE(parse_launch_options(3, otsu, o, error)) << error;
+    EXPECT_EQ(o.threshold, -1);
 
     const std::vector<std::vector<const char*>> bad = {
-        {"glyphed", "--bogus"},           {"glyphed", "--headless"},
-        {"glyphed", "--script", "s"},     {"glyphed", "--scale"},
-        {"glyphed", "--scale", "0"},      {"glyphed", "--scale", "2x"},
-        {"glyphed", "--drive", "C"},      {"glyphed", "--drive", "CC=/tmp"},
-        {"glyphed", "--drive", "1=/tmp"}, {"glyphed", "extra"},
+        {"glyphed", "--bogus"},
+        {"glyphed", "--headless"},
+        {"glyphed", "--script", "s"},
+        {"glyphed", "--scale"},
+        {"glyphed", "--scale", "0"},
+        {"glyphed", "--scale", "2x"},
+        {"glyphed", "--drive", "C"},
+        {"glyphed", "--drive", "CC=/tmp"},
+        {"glyphed", "--drive", "1=/tmp"},
+        {"glyphed", "a.png", "b.png"},
+        {"glyphed", "--threshold", "256"},
+        {"glyphed", "--threshold", "-1"},
+        {"glyphed", "--threshold", "Otsu"},
+        {"glyphed", "--aspect", "wide"},
+        {"glyphed", "--aspect"},
     };
     for (const auto& argv : bad) {
         EXPECT_FALSE(parse_launch_options(static_cast<int>(argv.size()), argv.data(), o, error))

@@ -23,6 +23,7 @@
 #include "model/model.h"
 #include "core/recovery.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -40,12 +41,11 @@ std::vector<std::string> names_in(const std::string& dir) {
 class RecoveryRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = headless::make_temp_dir();
+        dir_ = tmp_.str();
         ASSERT_FALSE(dir_.empty());
         rec_ = dir_ + "/rec";
         ASSERT_EQ(mkdir(rec_.c_str(), 0700), 0);
     }
-    void TearDown() override { headless::remove_tree(dir_); }
     headless::RunResult headless_run(const std::string& script) {
         return headless::run_script(script, {"--recovery-dir", rec_}, dir_, 60);
     }
@@ -64,6 +64,7 @@ class RecoveryRun : public ::testing::Test {
         headless::write_file(path, std::string(bytes.begin(), bytes.end()));
         return path;
     }
+    test_support::TempDir tmp_{"glyphed-recovery"};
     std::string dir_, rec_;
 };
 
@@ -153,7 +154,8 @@ class Xvfb {
     ~Xvfb() { stop(); }
     void stop() {
         if (pid_ > 0) {
-            kill(pid_, SIGKILL);
+            // SIGTERM: the server removes its lock file and socket itself.
+            kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
             pid_ = -1;
         }
@@ -209,8 +211,18 @@ class WindowRecovery : public RecoveryRun {
         RecoveryRun::SetUp();
         if (system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
             GTEST_SKIP() << "needs Xvfb and xdotool";
-        x_ = std::make_unique<Xvfb>();
-        ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
+        // Under load a server may take a moment to take connections, or lose
+        // its display number to another one starting at the same time: a
+        // server that takes none within 3 s is replaced.
+        bool up = false;
+        for (int attempt = 0; attempt < 4 && !up; ++attempt) {
+            x_ = std::make_unique<Xvfb>();
+            for (int i = 0; i < 30 && !up && !x_->display().empty(); ++i) {
+                up = xdotool(x_->display(), {"getdisplaygeometry"}) == 0;
+                if (!up) std::this_thread::sleep_for(100ms);
+            }
+        }
+        ASSERT_TRUE(up) << "no connection to Xvfb on " << x_->display();
     }
     void TearDown() override {
         if (editor_ > 0) {
@@ -218,7 +230,6 @@ class WindowRecovery : public RecoveryRun {
             waitpid(editor_, nullptr, 0);
         }
         x_.reset();
-        RecoveryRun::TearDown();
     }
     // The editor in a window, its recovery folder under XDG_STATE_HOME.
     void start_editor() {
@@ -239,6 +250,11 @@ class WindowRecovery : public RecoveryRun {
         ASSERT_EQ(xdotool(x_->display(), args), 0);
         std::this_thread::sleep_for(300ms);  // the editor takes them in
     }
+    // Signals the editor while it runs; never a pid of 0 or -1, which would
+    // reach the whole process group or every process.
+    void signal_editor(int number) {
+        if (editor_ > 0) kill(editor_, number);
+    }
     // The editor's status once it ended (then TearDown has nothing to
     // kill), or -1 while it still runs at the deadline.
     int ended(std::chrono::milliseconds limit) {
@@ -251,6 +267,24 @@ class WindowRecovery : public RecoveryRun {
         for (const std::string& n : names_in(dir_ + "/glyphed"))
             if (n.size() > 4 && n.compare(n.size() - 4, 4, ".rec") == 0) out.push_back(n);
         return out;
+    }
+    // Waits (up to 20 s) until the editor took the keys: its file, written
+    // once a second after a change, shows the active point at (x, y).
+    bool file_shows(int x, int y) {
+        for (int i = 0; i < 200; ++i) {
+            for (const std::string& n : recovery_files()) {
+                std::vector<uint8_t> bytes;
+                const std::string text = headless::read_file(dir_ + "/glyphed/" + n);
+                bytes.assign(text.begin(), text.end());
+                RecoverySnapshot s;
+                std::string why;
+                if (decode_recovery(bytes.data(), bytes.size(), s, why) && s.cur_x == x &&
+                    s.cur_y == y)
+                    return true;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
     }
     // A headless run on the folder answering "y": the restored state.
     std::map<std::string, std::string> restored() {
@@ -266,7 +300,8 @@ class WindowRecovery : public RecoveryRun {
 TEST_F(WindowRecovery, HangUpWritesTheFileAndEndsAtOnce) {
     start_editor();
     keys({"Down", "Down", "Down", "Right"});
-    kill(editor_, SIGHUP);
+    ASSERT_TRUE(file_shows(65, 99));
+    signal_editor(SIGHUP);
     EXPECT_EQ(ended(10s), 128 + SIGHUP);
     ASSERT_EQ(recovery_files().size(), 1u);
     auto d = restored();
@@ -278,12 +313,13 @@ TEST_F(WindowRecovery, HangUpWritesTheFileAndEndsAtOnce) {
 TEST_F(WindowRecovery, TerminateAsksFirstAndASecondOneEndsAtOnce) {
     start_editor();
     keys({"Down"});
-    kill(editor_, SIGTERM);
+    ASSERT_TRUE(file_shows(64, 97));
+    signal_editor(SIGTERM);
     // The exit question is up (the point was not stored): the editor lives,
     // its file is written.
     EXPECT_EQ(ended(1s), -1);
     EXPECT_EQ(recovery_files().size(), 1u);
-    kill(editor_, SIGTERM);
+    signal_editor(SIGTERM);
     EXPECT_EQ(ended(10s), 128 + SIGTERM);
     EXPECT_EQ(restored().at("cur_y"), "97");
 }
@@ -298,6 +334,7 @@ TEST_F(WindowRecovery, NormalEndLeavesNoFile) {
 TEST_F(WindowRecovery, LostDisplayWritesTheFile) {
     start_editor();
     keys({"Down", "Down"});
+    ASSERT_TRUE(file_shows(64, 98));
     x_->stop();
     EXPECT_EQ(ended(10s), 1);
     ASSERT_EQ(recovery_files().size(), 1u);
@@ -315,7 +352,7 @@ TEST_F(WindowRecovery, KillAtRandomMomentsLeavesAUsableFileOrNone) {
             keys({"Down"});
             std::this_thread::sleep_for(std::chrono::milliseconds(600 + rng() % 600));
         }
-        kill(editor_, SIGKILL);
+        signal_editor(SIGKILL);
         ended(10s);
         rec_ = dir_ + "/glyphed";
         headless::RunResult r = headless_run("key y\ndump d.txt\nkey q\nkey n\n");

@@ -10,6 +10,7 @@
 
 #include "fontfile/definition.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,8 @@ const std::vector<Finding> FINDINGS = {
 TEST(Regress, Findings) {
     for (const Finding& f : FINDINGS) {
         SCOPED_TRACE(f.what);
-        const std::string dir = headless::make_temp_dir();
+        const test_support::TempDir temp("glyphed-regress");
+        const std::string dir = temp.str();
         ASSERT_FALSE(dir.empty());
         if (f.definition_file) {
             fs::create_directories(dir + "/fonts");
@@ -50,7 +52,6 @@ TEST(Regress, Findings) {
         EXPECT_EQ(r.status, 0) << r.err;
         auto d = headless::parse_dump(dir + "/state.txt");
         for (const auto& [name, value] : f.expected) EXPECT_EQ(d[name], value) << name;
-        fs::remove_all(dir);
     }
 }
 

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 class StartupShot : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        const std::string dir = headless::make_temp_dir();
-        ASSERT_FALSE(dir.empty());
-        const headless::RunResult r = headless::run_script("shot start.png\nkey q\n", {}, dir);
+        const test_support::TempDir dir("glyphed-shot");
+        ASSERT_FALSE(dir.path().empty());
+        const headless::RunResult r =
+            headless::run_script("shot start.png\nkey q\n", {}, dir.str());
         ASSERT_EQ(r.status, 0) << r.err;
-        shot = new std::vector<uint8_t>(headless::read_shot(dir + "/start.png"));
-        std::remove((dir + "/start.png").c_str());
-        rmdir(dir.c_str());
+        shot = new std::vector<uint8_t>(headless::read_shot(dir.file("start.png")));
     }
     static void TearDownTestSuite() {
         delete shot;

@@ -17,6 +17,7 @@
 #include "support/bmp_fixtures.h"
 #include "support/glyph_fixtures.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -36,10 +37,10 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
 class BadInput : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = headless::make_temp_dir();
+        dir = temp.str();
         ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override { fs::remove_all(dir); }
+    test_support::TempDir temp{"glyphed-bad-input"};
     void put(const std::string& name, const Bytes& bytes) {
         ASSERT_TRUE(bmp_fixtures::write_file(dir + "/" + name, bytes));
     }

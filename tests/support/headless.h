@@ -4,7 +4,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <png.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -20,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace headless {
 
 struct RunResult {
@@ -27,24 +28,6 @@ struct RunResult {
     std::string out;  // standard output
     std::string err;  // standard error
 };
-
-// A fresh empty folder under the temporary directory.
-inline std::string make_temp_dir() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/glyphed-test-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
-}
-
-// Removes a folder made by make_temp_dir with everything in it.
-inline void remove_tree(const std::string& dir) {
-    if (dir.empty()) return;
-    nftw(
-        dir.c_str(),
-        [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-}
 
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -69,9 +52,9 @@ inline RunResult run_program(const std::string& program, const std::vector<std::
                              const std::string& workdir = "", int timeout_s = 120,
                              const std::vector<std::string>& env = {}, Signal signal = {}) {
     RunResult r;
-    std::string capture = make_temp_dir();
-    if (capture.empty()) return r;
-    std::string out_path = capture + "/stdout", err_path = capture + "/stderr";
+    test_support::TempDir capture("glyphed-run");
+    if (capture.path().empty()) return r;
+    std::string out_path = capture.file("stdout"), err_path = capture.file("stderr");
     pid_t pid = fork();
     if (pid < 0) return r;
     if (pid == 0) {
@@ -123,9 +106,6 @@ inline RunResult run_program(const std::string& program, const std::vector<std::
     r.out = read_file(out_path);
     r.err = read_file(err_path);
     if (timed_out) r.err += "\n(killed after " + std::to_string(timeout_s) + " s)";
-    unlink(out_path.c_str());
-    unlink(err_path.c_str());
-    rmdir(capture.c_str());
     return r;
 }
 
@@ -135,15 +115,12 @@ inline RunResult run_program(const std::string& program, const std::vector<std::
 inline RunResult run_script(const std::string& script,
                             const std::vector<std::string>& extra_args = {},
                             const std::string& workdir = "", int timeout_s = 120) {
-    std::string dir = make_temp_dir();
-    std::string path = dir + "/test.script";
+    test_support::TempDir dir("glyphed-script");
+    const std::string path = dir.file("test.script");
     write_file(path, script);
     std::vector<std::string> args = {"--headless", "--script", path};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
-    RunResult r = run_program(GLYPHED_BIN, args, workdir, timeout_s);
-    unlink(path.c_str());
-    rmdir(dir.c_str());
-    return r;
+    return run_program(GLYPHED_BIN, args, workdir, timeout_s);
 }
 
 // A dump file as name -> value ("work_len" -> "24", "slot 1 8" -> "3,64,96 ...").

@@ -21,7 +21,7 @@ class TempDir {
     }
     ~TempDir() {
         std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+        if (!path_.empty() && !keep) std::filesystem::remove_all(path_, ec);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -30,6 +30,9 @@ class TempDir {
     std::string str() const { return path_.string(); }
     // The path of NAME inside the folder.
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+    // Set to leave the folder behind (to look into after a failure).
+    bool keep = false;
 
   private:
     std::filesystem::path path_;

@@ -127,15 +127,18 @@ TEST(Texts, GeneratorEscapesEveryByteAndRefusesBadTables) {
         std::remove(header.c_str());
         return run("'" + gen + "' '" + table + "' '" + header + "' 2>/dev/null").second;
     };
-    ASSERT_EQ(generate("# a comment\n\nA \"q\\\"uote\\\\ ?? \xE6\x81\xA2\xE5\xA4\x8D\"\nL[]\n    \"x\"\n\t\"y\"\n"), 0);
+    ASSERT_EQ(generate("# a comment\n\nA \"q\\\"uote\\\\ ?? \xE6\x81\xA2\xE5\xA4\x8D\"\nL[]\n    "
+                       "\"x\"\n\t\"y\"\n"),
+              0);
     std::stringstream written;
     written << std::ifstream(header).rdbuf();
     EXPECT_NE(written.str().find("inline constexpr char A[] = \"q\\\"uote\\\\ \\077\\077 "
                                  "\\273\\326\\270\\264\";"),
               std::string::npos)
         << written.str();
-    EXPECT_NE(written.str().find("inline constexpr const char* L[] = {\n    \"x\",\n    \"y\",\n};"),
-              std::string::npos);
+    EXPECT_NE(
+        written.str().find("inline constexpr const char* L[] = {\n    \"x\",\n    \"y\",\n};"),
+        std::string::npos);
 
     const struct {
         const char* why;

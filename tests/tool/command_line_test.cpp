@@ -9,6 +9,7 @@
 
 #include "glyphed_version.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ TEST(ToolCommandLine, EveryCommandHasHelpWithoutSideEffects) {
     for (const char* known : {"convert", "dump", "export", "init-def", "resample", "trace"})
         EXPECT_NE(std::find(names.begin(), names.end(), known), names.end()) << known;
 
-    const std::string dir = headless::make_temp_dir();
+    const test_support::TempDir temp("glyphed-command-line");
+    const std::string dir = temp.str();
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         // Drive C is the working folder: init-def once wrote a kelm.def there
@@ -50,7 +52,6 @@ TEST(ToolCommandLine, EveryCommandHasHelpWithoutSideEffects) {
         EXPECT_NE(r.out.find("--help"), std::string::npos) << r.out;
         EXPECT_TRUE(std::filesystem::is_empty(dir)) << "files written by " << name << " --help";
     }
-    headless::remove_tree(dir);
 }
 
 TEST(ToolCommandLine, VersionComesFromTheProject) {
@@ -72,7 +73,8 @@ TEST(ToolCommandLine, UsageErrorsHaveOneFormAndStatusTwo) {
         {{"dump", "f.e00", "9185"}, "dump: CODE: '9185' is not a character code"},
         {{"dump", "f.e00", "--bogus"}, "dump: "},
         {{"trace"}, "trace: FILE is required"},
-        {{"trace", "--fit", "a.dm", "b.dm"}, "trace: "},
+        {{"trace", "--fit", "-j", "0", "a.dm", "b.dm"}, "trace: --jobs: '0' is not a number"},
+        {{"trace", "a.dm", "-j"}, "trace: "},
         {{"resample", "in.bmp", "--corners", "1,2,3", "-o", "x"}, "resample: --corners: '1,2,3'"},
         {{"resample", "in.bmp", "-o"}, "resample: "},
         {{"init-def"}, "init-def: FONT_DIR is required"},
@@ -80,8 +82,11 @@ TEST(ToolCommandLine, UsageErrorsHaveOneFormAndStatusTwo) {
         {{"init-def", ""}, "init-def: FONT_DIR: is empty"},
         {{"convert", "--matrix", "g.dm", "--face", "0", "--code", "8801"}, "convert: --face: '0'"},
         {{"convert", "--matrix", "g.dm", "--face", "1"}, "convert: --code is required"},
-        {{"convert", "--face", "1", "--code", "8801"}, "convert: give --matrix or --bmp"},
-        {{"convert", "--bmp", "s.bmp", "--face", "1", "--code", "8801"}, "convert: --bmp requires"},
+        {{"convert", "--face", "1", "--code", "8801"}, "convert: give --matrix or --image"},
+        {{"convert", "--matrix", "g.dm", "--invert", "--face", "1", "--code", "8801"},
+         "convert: --corners, --threshold, --invert and --perspective are for --image"},
+        {{"resample", "in.png", "--threshold", "256", "-o", "x"}, "resample: --threshold: '256'"},
+        {{"resample", "in.png", "--threshold", "Otsu", "-o", "x"}, "resample: --threshold: 'Otsu'"},
         {{"export", "f.e00", "8801"}, "export: give one of --svg and --glif"},
         {{"export", "f.e00", "--all"}, "export: --all needs --glif-dir DIR"},
         {{"export", "f.e00", "8801", "--glif", "a", "--unicode", "12G"}, "export: --unicode: "},
@@ -90,7 +95,8 @@ TEST(ToolCommandLine, UsageErrorsHaveOneFormAndStatusTwo) {
         {{"--fit", "trace", "a.dm"}, "unknown option '--fit'"},
         {{}, "a command is needed"},
     };
-    const std::string dir = headless::make_temp_dir();
+    const test_support::TempDir temp("glyphed-command-line");
+    const std::string dir = temp.str();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const auto r = tool(c.args, dir);
@@ -102,7 +108,6 @@ TEST(ToolCommandLine, UsageErrorsHaveOneFormAndStatusTwo) {
         EXPECT_EQ(r.err.compare(first_end + 1, 6, "Usage:"), 0) << r.err;
         EXPECT_TRUE(std::filesystem::is_empty(dir));
     }
-    headless::remove_tree(dir);
 }
 
 TEST(ToolCommandLine, NegativeBaselineIsAValue) {

@@ -13,6 +13,7 @@
 #include "support/bmp_fixtures.h"
 #include "support/glyph_fixtures.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ std::string quote(const std::string& s) {
 
 class ToolStreams : public ::testing::Test {
   protected:
-    void SetUp() override { dir = headless::make_temp_dir(); }
-    void TearDown() override { headless::remove_tree(dir); }
+    void SetUp() override { dir = temp.str(); }
+    test_support::TempDir temp{"glyphed-streams"};
     std::string path(const std::string& name) const { return dir + "/" + name; }
 
     // The tool with stdin from `in` and stdout to `out` (a file, captured
@@ -157,7 +158,8 @@ TEST_F(ToolStreams, StandardInputKeepsTheFilesLimits) {
     EXPECT_EQ(r.status, 0) << r.err;
     r = tool({"dump", "-"}, path("over.e00"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "glyphed-tool: dump: standard input: more than 983040 bytes\n");
+    EXPECT_EQ(r.err,
+              "glyphed-tool: dump: standard input: longer than the 983040 bytes a file may have\n");
     EXPECT_EQ(r.out, "");
 
     // A block of ink; the last record may be one byte short of all of it.

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "input/key_codes.h"
 #include "trace/keypoints.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/glyph_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -23,6 +23,21 @@ std::string slurp(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Whether line is "outline N P:" and P points " k,x,y"; gives N.
+bool is_outline_line(const std::string& line, int& number) {
+    int points = 0, used = 0;
+    if (std::sscanf(line.c_str(), "outline %d %d:%n", &number, &points, &used) != 2 || used == 0)
+        return false;
+    size_t at = size_t(used);
+    for (int i = 0; i < points; ++i) {
+        int k, x, y, n = 0;
+        if (line[at] != ' ' || std::sscanf(line.c_str() + at, " %d,%d,%d%n", &k, &x, &y, &n) != 3)
+            return false;
+        at += size_t(n);
+    }
+    return points > 0 && at == line.size();
+}
+
 struct ToolRun {
     int status;
     std::string out;
@@ -32,13 +47,10 @@ struct ToolRun {
 class ToolTrace : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("tool_trace_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = temp.path();
+        ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override { fs::remove_all(dir); }
+    test_support::TempDir temp{"glyphed-tool-trace"};
 
     // The tool on one file argument, quoted for the shell.
     ToolRun run(const std::string& file) {
@@ -53,9 +65,9 @@ class ToolTrace : public ::testing::Test {
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
     }
 
-    std::string matrix_file(const std::string& name, const uint8_t* bm) {
+    std::string matrix_file(const std::string& name, const uint8_t* bitmap) {
         fs::path p = dir / name;
-        EXPECT_TRUE(write_matrix_file(p.string(), bm));
+        EXPECT_TRUE(write_matrix_file(p.string(), bitmap));
         return p.string();
     }
 
@@ -108,9 +120,12 @@ TEST_F(ToolTrace, OverflowDiagnosticStaysOffStandardOutput) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("out of aword range\n"), std::string::npos);
     EXPECT_EQ(r.out.find("aword"), std::string::npos);
-    EXPECT_TRUE(std::regex_match(
-        r.out, std::regex("outline 0 [0-9]+:( [0-9]+,[0-9]+,[0-9]+)+\noutlines: 1\n")))
-        << r.out;
+    const size_t end = r.out.find('\n');
+    int number = -1;
+    ASSERT_NE(end, std::string::npos) << r.out;
+    EXPECT_TRUE(is_outline_line(r.out.substr(0, end), number)) << r.out;
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(r.out.substr(end + 1), "outlines: 1\n");
 }
 
 // examples/busy.dm is the busy glyph of the fixtures, byte for byte, and the
@@ -126,16 +141,15 @@ TEST_F(ToolTrace, BusyExampleMatchesTheFixture) {
 
     ToolRun r = run(example.string());
     EXPECT_EQ(r.status, 0);
-    std::regex line("outline ([0-9]+) ([0-9]+):( [0-9]+,[0-9]+,[0-9]+)+");
     int n = 0;
     size_t pos = 0;
     for (size_t nl; (nl = r.out.find('\n', pos)) != std::string::npos &&
                     r.out.compare(pos, 8, "outlines") != 0;
          pos = nl + 1, ++n) {
-        std::smatch m;
         std::string text = r.out.substr(pos, nl - pos);
-        ASSERT_TRUE(std::regex_match(text, m, line)) << text;
-        EXPECT_EQ(std::stoi(m[1]), n);
+        int number = -1;
+        ASSERT_TRUE(is_outline_line(text, number)) << text;
+        EXPECT_EQ(number, n);
     }
     EXPECT_EQ(n, 14);
     EXPECT_EQ(r.out.substr(pos), "outlines: 14\n");

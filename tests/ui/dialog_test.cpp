@@ -178,8 +178,9 @@ TEST_F(DialogTest, PrintNumberWritesEachDigit) {
 }
 
 TEST_F(DialogTest, TextKeyClasses) {
-    for (char c : std::string("azAZ09 :.\\")) EXPECT_EQ(classify_text_key(key_of(c)), 1) << c;
-    for (char c : std::string("-_/*?")) EXPECT_EQ(classify_text_key(key_of(c)), 0) << c;
+    for (char c : std::string("azAZ09 :.\\/_-~!#$%&()@^{}'+,;=[]"))
+        EXPECT_EQ(classify_text_key(key_of(c)), 1) << c;
+    for (char c : std::string("*?\"<>|`")) EXPECT_EQ(classify_text_key(key_of(c)), 0) << c;
     EXPECT_EQ(classify_text_key(0x00B0), 0);  // a GB2312 byte
     EXPECT_EQ(classify_text_key(BACKSPACE), 2);
     EXPECT_EQ(classify_text_key(ENTER), 0);
@@ -203,7 +204,7 @@ TEST_F(DialogTest, LongNameScrollsAndBackspaceScrollsBack) {
 }
 
 TEST_F(DialogTest, TextIgnoresOtherKeysAndRingsWhenFull) {
-    host.type("c:\\a-_/");
+    host.type("c:\\a*?|");
     host.key(0x00B0);
     host.key(0x1E00);  // Alt+A: no character
     host.type(".b");

@@ -11,6 +11,7 @@
 
 #include "platform/font.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace headless_run {
 
@@ -26,10 +27,9 @@ using Dump = std::map<std::string, std::string>;
 
 class EditorRun {
   public:
-    EditorRun() : dir_(headless::make_temp_dir()) {}
-    ~EditorRun() {
-        if (!::testing::Test::HasFailure()) fs::remove_all(dir_);
-    }
+    EditorRun() : dir_(temp_.str()) {}
+    // A failed test's folder stays, to look into.
+    ~EditorRun() { temp_.keep = ::testing::Test::HasFailure(); }
     std::string path(const std::string& file) const { return dir_ + "/" + file; }
 
     // Runs the script with the scratch folder as the current folder; the
@@ -49,6 +49,7 @@ class EditorRun {
     Dump dump(const std::string& file) const { return headless::parse_dump(path(file)); }
 
   private:
+    test_support::TempDir temp_{"glyphed-run"};
     std::string dir_;
     headless::RunResult result_;
 };

@@ -1,3 +1,4 @@
+#include "input/events.h"
 #include "input/key_codes.h"
 #include "texts/texts.h"
 #include "ui/menu_loop.h"
@@ -14,12 +15,14 @@ namespace {
 using namespace ui_test;
 
 // The menu loop in-process, as the main loop calls it: the menu bar drawn,
-// the work origin in force, active_menu and FOCUS_MENU set.
+// the work origin in force, the event hooks installed, active_menu and
+// FOCUS_MENU set.
 class MenuLoopTest : public UiTest {
   protected:
     std::vector<uint8_t> before;
     void SetUp() override {
         UiTest::SetUp();
+        set_event_hooks(editor_event_hooks());
         fill_pattern();
         draw_menu_bar();
         use_work_origin();
@@ -120,9 +123,11 @@ TEST_F(MenuLoopTest, EnterCarriesOutTheHighlightedItem) {
     const auto after = snapshot();
     const MenuRect title = menu_title_box(MENU_EDIT);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (x < title.x1 || x > title.x2)
+        for (int x = 0; x < 640; ++x) {
+            if (x < title.x1 || x > title.x2) {
                 ASSERT_EQ(after[y * 640 + x], before[y * 640 + x]) << x << "," << y;
+            }
+        }
 }
 
 // A shortcut carries out the item of the menu that lists it.

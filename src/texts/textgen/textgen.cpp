@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
     };
     while (std::getline(in, line)) {
         ++number;
-        if (line.empty() || line[0] == '#' ||
-            line.find_first_not_of(" \t") == std::string::npos)
+        if (line.empty() || line[0] == '#' || line.find_first_not_of(" \t") == std::string::npos)
             continue;
         std::string utf8, bytes;
         if (line[0] == ' ' || line[0] == '\t') {

@@ -1,6 +1,6 @@
-// A character's contours as an SVG path or a UFO 3 .glif (format 2), with
-// the exact curves of the segment kinds; glyph names and the Unicode value
-// of a character code.
+// A character's contours as a UFO 3 .glif (format 2) with the exact curves
+// of the segment kinds; glyph names, file names, contents.plist and the
+// Unicode value of a character code.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "model/model.h"
-
-using glyph_contours = std::vector<std::vector<control_point>>;
+#include "fontfile/curves.h"
 
 // The grid row of the baseline unless told otherwise, and the advance width.
 constexpr int DEFAULT_BASELINE_ROW = 256 - 32;
 constexpr int GLIF_ADVANCE_WIDTH = 256;
-
-// One path, viewBox 0 0 256 256, y downward, fill-rule nonzero; with
-// show_points an overlay of the control points coloured by segment kind.
-std::string svg_document(const glyph_contours& outlines, bool show_points);
 
 // The .glif of one glyph: y flipped to the upward axis, grid row
 // baseline_row at y = 0.

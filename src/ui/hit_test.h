@@ -1,15 +1,11 @@
-// Where the latest pointer read lies: the restore button, the work area, a
-// menu title or an item of the open menu.
+// Where the latest pointer read lies on the screen's layout: the restore
+// button, the work area, a menu title or an item of the open menu. The main
+// loop hands hit_test and menu_title_key to the event stream (EventHooks).
 #pragma once
 
 #include <cstdint>
 
-enum class HitMode : int16_t {
-    WorkFocus,  // the restore button, the work area, then the menu titles
-    MenuFocus,  // the items of one menu
-};
-
-enum class HitArea : int16_t { None, RestoreButton, WorkArea, MenuTitle, MenuItem };
+#include "input/events.h"
 
 // WorkFocus: the first area that holds the pointer; for MenuTitle, index
 // becomes the title. MenuFocus: MenuItem with index changed from the menu to

@@ -1,9 +1,8 @@
 // Where a click landed: fixed rectangles for the restore button and the work
 // area, the menu table's geometry for the titles and the items. All read the
 // position of the latest pointer read.
-#include "input/hit_test.h"
+#include "ui/hit_test.h"
 #include "input/mouse.h"
-#include "model/model.h"
 #include "ui/menu.h"
 
 namespace {

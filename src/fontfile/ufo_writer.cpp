@@ -1,0 +1,555 @@
+#include "fontfile/ufo_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <expat.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fontfile/export_glif.h"
+#include "fontfile/plist.h"
+#include "platform/file_lock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool read_text(const std::string& path, std::string& out, std::string& reason) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    out.clear();
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    bool ok = !std::ferror(f);
+    if (!ok) reason = std::strerror(errno);
+    std::fclose(f);
+    return ok;
+}
+
+// Writes a whole file anew: a name that is a hard link into the old UFO is
+// unlinked first, so the old folder never changes. Not synced: the update
+// syncs once at its end.
+bool write_text(const std::string& path, const std::string& text, std::string& reason) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            reason = std::strerror(w < 0 ? errno : ENOSPC);
+            ::close(fd);
+            return false;
+        }
+        done += size_t(w);
+    }
+    if (::close(fd) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool read_plist_file(const std::string& path, plist_value& out, std::string& error) {
+    std::string text, reason;
+    if (!read_text(path, text, reason) || !parse_plist(text, out, reason)) {
+        error = path + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+std::string hex_of(uint32_t u) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", unsigned(u));
+    return text;
+}
+
+// What an existing UFO holds that the update must keep or check.
+struct existing_ufo {
+    bool present = false;
+    plist_value fontinfo = plist_value::dict_value();
+    plist_value lib = plist_value::dict_value();
+    plist_value contents = plist_value::dict_value();  // glyphs/contents.plist
+    bool has_layercontents = false;
+    std::map<uint32_t, std::string> glyph_of_unicode;
+    std::map<std::string, std::string> glif_text;  // glyph name -> its .glif
+};
+
+bool load_existing(const std::string& path, existing_ufo& u, std::string& error) {
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        error = path + ": " + ec.message();
+        return false;
+    }
+    if (!fs::exists(st)) return true;
+    if (!fs::is_directory(st)) {
+        error = path + ": exists and is not a UFO folder";
+        return false;
+    }
+    u.present = true;
+    plist_value meta;
+    if (!read_plist_file(path + "/metainfo.plist", meta, error)) return false;
+    const plist_value* version = meta.find("formatVersion");
+    if (!version || version->type != plist_value::kind::integer || version->text != "3") {
+        error = path + "/metainfo.plist: not a UFO 3 source (formatVersion is not 3)";
+        return false;
+    }
+    if (fs::exists(path + "/fontinfo.plist", ec)) {
+        if (!read_plist_file(path + "/fontinfo.plist", u.fontinfo, error)) return false;
+        if (u.fontinfo.type != plist_value::kind::dict) {
+            error = path + "/fontinfo.plist: not a dict";
+            return false;
+        }
+        const plist_value* upm = u.fontinfo.find("unitsPerEm");
+        if (upm && std::strtod(upm->text.c_str(), nullptr) != UFO_UNITS_PER_EM) {
+            error = path + "/fontinfo.plist: unitsPerEm is " + upm->text + ", not 256";
+            return false;
+        }
+    }
+    if (fs::exists(path + "/lib.plist", ec)) {
+        if (!read_plist_file(path + "/lib.plist", u.lib, error)) return false;
+        if (u.lib.type != plist_value::kind::dict) {
+            error = path + "/lib.plist: not a dict";
+            return false;
+        }
+    }
+    u.has_layercontents = fs::exists(path + "/layercontents.plist", ec);
+    const std::string glyphs = path + "/glyphs";
+    if (fs::exists(glyphs + "/contents.plist", ec)) {
+        if (!read_plist_file(glyphs + "/contents.plist", u.contents, error)) return false;
+        if (u.contents.type != plist_value::kind::dict) {
+            error = glyphs + "/contents.plist: not a dict";
+            return false;
+        }
+    }
+    for (const auto& [name, file] : u.contents.entries) {
+        const std::string glif_path = glyphs + "/" + file.text;
+        std::string text, reason;
+        std::vector<uint32_t> unicodes;
+        if (file.type != plist_value::kind::string || file.text.find('/') != std::string::npos ||
+            !read_text(glif_path, text, reason) || !glif_unicodes(text, unicodes, reason)) {
+            error = glif_path + ": " + (reason.empty() ? "not a glyph file name" : reason);
+            return false;
+        }
+        for (uint32_t c : unicodes) u.glyph_of_unicode.emplace(c, name);
+        u.glif_text.emplace(name, std::move(text));
+    }
+    return true;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+// A .notdef of the usual kind: an empty box.
+std::string notdef_glif(int baseline_row) {
+    const int a = baseline_row, d = baseline_row - 256;
+    auto pt = [](int x, int y) {
+        return "      <point x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+               "\" type=\"line\"/>\n";
+    };
+    const int x0 = 32, x1 = 224, y0 = d + 16, y1 = a - 16, w = 16;
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\".notdef\" format=\"2\">\n"
+           "  <advance width=\"256\"/>\n  <outline>\n    <contour>\n" +
+           pt(x0, y0) + pt(x0, y1) + pt(x1, y1) + pt(x1, y0) + "    </contour>\n    <contour>\n" +
+           pt(x0 + w, y0 + w) + pt(x1 - w, y0 + w) + pt(x1 - w, y1 - w) + pt(x0 + w, y1 - w) +
+           "    </contour>\n  </outline>\n</glyph>\n";
+}
+
+const char* const METAINFO =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n<dict>\n\t<key>creator</key>\n\t<string>org.glyphed</string>\n"
+    "\t<key>formatVersion</key>\n\t<integer>3</integer>\n</dict>\n</plist>\n";
+
+const char* const LAYERCONTENTS =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n<array>\n\t<array>\n\t\t<string>public.default</string>\n"
+    "\t\t<string>glyphs</string>\n\t</array>\n</array>\n</plist>\n";
+
+bool ascii(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// A CFF font's own names (FamilyName and FullName of its top dict) are
+// ASCII, and ufo2ft takes them from openTypeNamePreferredFamilyName and
+// postscriptFullName. For a family or style name beyond ASCII those two get
+// the ASCII PostScript names, while the name table keeps the real names:
+// styleMapFamilyName for name 1, and name records (which ufo2ft puts before
+// the ones it builds) for the full name (4) and the typographic family (16).
+void cff_safe_names(plist_value& info) {
+    auto text_of = [&](const char* key, const char* fallback) {
+        const plist_value* v = info.find(key);
+        return v && v->type == plist_value::kind::string ? v->text : std::string(fallback);
+    };
+    const std::string family = text_of("familyName", DEFAULT_FAMILY);
+    const std::string style = text_of("styleName", DEFAULT_STYLE);
+    if (ascii(family) && ascii(style)) return;
+    // The PostScript name FAMILY-STYLE in ASCII, as words.
+    std::string full = postscript_font_name(family, style);
+    const std::string ps_family = full.substr(0, full.rfind('-'));
+    for (char& c : full)
+        if (c == '-') c = ' ';
+    info.set("postscriptFullName", plist_value::string_value(full));
+    if (!ascii(family)) {
+        info.set("openTypeNamePreferredFamilyName", plist_value::string_value(ps_family));
+        info.set("styleMapFamilyName", plist_value::string_value(family));
+    }
+    plist_value records = plist_value::array_value();
+    if (const plist_value* old = info.find("openTypeNameRecords"))
+        if (old->type == plist_value::kind::array)
+            for (const plist_value& r : old->items) {
+                const plist_value* id = r.find("nameID");
+                if (!id || (id->text != "4" && id->text != "16")) records.items.push_back(r);
+            }
+    auto record = [&](int id, const std::string& text) {
+        plist_value r = plist_value::dict_value();
+        r.set("nameID", plist_value::integer_value(id));
+        r.set("platformID", plist_value::integer_value(3));
+        r.set("encodingID", plist_value::integer_value(1));
+        r.set("languageID", plist_value::integer_value(0x409));
+        r.set("string", plist_value::string_value(text));
+        records.items.push_back(std::move(r));
+    };
+    record(4, family + " " + style);
+    if (!ascii(family)) record(16, family);
+    info.set("openTypeNameRecords", std::move(records));
+}
+
+// The new content written into the folder dir (a copy of the old UFO, or
+// empty).
+bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>& glyphs,
+          const ufo_settings& settings, std::string& error) {
+    std::string reason;
+    auto write = [&](const std::string& rel, const std::string& text) {
+        if (write_text(dir + "/" + rel, text, reason)) return true;
+        error = dir + "/" + rel + ": " + reason;
+        return false;
+    };
+    std::error_code ec;
+    fs::create_directories(dir + "/glyphs", ec);
+    if (ec) {
+        error = dir + "/glyphs: " + ec.message();
+        return false;
+    }
+    if (!u.present && !write("metainfo.plist", METAINFO)) return false;
+    if (!u.has_layercontents && !write("layercontents.plist", LAYERCONTENTS)) return false;
+
+    // Glyph files: a replaced glyph keeps its file, a new one gets the
+    // conventional name, numbered where it would clash with another file.
+    std::set<std::string> taken;
+    for (const auto& e : u.contents.entries) taken.insert(lower(e.second.text));
+    std::vector<std::string> added;
+    auto place = [&](const std::string& name, const std::string& glif) {
+        plist_value* file = u.contents.find(name);
+        std::string file_name;
+        if (file) {
+            file_name = file->text;
+        } else {
+            file_name = glif_file_name(name);
+            std::string stem = file_name.substr(0, file_name.size() - 5);
+            for (int k = 1; taken.count(lower(file_name)); ++k) {
+                char suffix[24];
+                std::snprintf(suffix, sizeof suffix, "%015d", k);
+                file_name = stem + suffix + ".glif";
+            }
+            taken.insert(lower(file_name));
+            u.contents.set(name, plist_value::string_value(file_name));
+            added.push_back(name);
+        }
+        // A glyph that comes out as it was keeps its file (linked from the
+        // old UFO): nothing to write, and no old file to free.
+        if (file) {
+            auto old = u.glif_text.find(name);
+            if (old != u.glif_text.end() && old->second == glif) return true;
+        }
+        return write("glyphs/" + file_name, glif);
+    };
+    bool has_notdef = u.contents.find(".notdef") != nullptr;
+    for (const ufo_glyph& g : glyphs) {
+        if (g.name == ".notdef") has_notdef = true;
+        if (!place(g.name, g.glif)) return false;
+    }
+    bool notdef_added = false;
+    if (!has_notdef) {
+        if (!place(".notdef", notdef_glif(settings.baseline_row))) return false;
+        notdef_added = true;
+    }
+    if (!write("glyphs/contents.plist", write_plist(u.contents))) return false;
+
+    // fontinfo.plist: stored values kept, given names overwritten.
+    plist_value& info = u.fontinfo;
+    auto text_of = [&](const char* key, const char* fallback) {
+        const plist_value* v = info.find(key);
+        return v && v->type == plist_value::kind::string ? v->text : std::string(fallback);
+    };
+    const bool renamed = settings.family || settings.style;
+    if (settings.family || !info.find("familyName"))
+        info.set("familyName", plist_value::string_value(settings.family.value_or(DEFAULT_FAMILY)));
+    if (settings.style || !info.find("styleName"))
+        info.set("styleName", plist_value::string_value(settings.style.value_or(DEFAULT_STYLE)));
+    if (renamed || !info.find("postscriptFontName"))
+        info.set("postscriptFontName",
+                 plist_value::string_value(postscript_font_name(
+                     text_of("familyName", DEFAULT_FAMILY), text_of("styleName", DEFAULT_STYLE))));
+    if (renamed || !info.find("postscriptFullName")) cff_safe_names(info);
+    if (!info.find("unitsPerEm")) info.set("unitsPerEm", plist_value::integer_value(256));
+    if (!info.find("ascender"))
+        info.set("ascender", plist_value::integer_value(settings.baseline_row));
+    if (!info.find("descender"))
+        info.set("descender", plist_value::integer_value(settings.baseline_row - 256));
+    if (!info.find("versionMajor")) info.set("versionMajor", plist_value::integer_value(1));
+    if (!info.find("versionMinor")) info.set("versionMinor", plist_value::integer_value(0));
+    if (!write("fontinfo.plist", write_plist(info))) return false;
+
+    // lib.plist: the glyph order gains the new glyphs, .notdef first.
+    plist_value* order = u.lib.find("public.glyphOrder");
+    if (!order || order->type != plist_value::kind::array) {
+        plist_value fresh = plist_value::array_value();
+        for (const auto& e : u.contents.entries)
+            if (std::find(added.begin(), added.end(), e.first) == added.end())
+                fresh.items.push_back(plist_value::string_value(e.first));
+        u.lib.set("public.glyphOrder", std::move(fresh));
+        order = u.lib.find("public.glyphOrder");
+    }
+    std::set<std::string> listed;
+    for (const plist_value& v : order->items) listed.insert(v.text);
+    if (notdef_added)
+        order->items.insert(order->items.begin(), plist_value::string_value(".notdef"));
+    for (const std::string& name : added)
+        if (name != ".notdef" && !listed.count(name))
+            order->items.push_back(plist_value::string_value(name));
+    return write("lib.plist", write_plist(u.lib));
+}
+
+// Syncs the file system of the new folder once, for all files written.
+bool sync_folder(const std::string& dir, std::string& error) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::syncfs(fd) == 0;
+    if (!ok) error = dir + ": cannot sync: " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return ok;
+}
+
+void sync_parent(const std::string& parent) {
+    int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Puts the folder fresh at path: renamed there when path is new, else
+// swapped with the old folder.
+bool install(const std::string& fresh, const std::string& path, bool existed, std::string& error) {
+    if (existed) return swap_folders(fresh, path, true, error);
+    if (::rename(fresh.c_str(), path.c_str()) == 0) return true;
+    error = path + ": " + std::strerror(errno);
+    return false;
+}
+
+}  // namespace
+
+std::string postscript_font_name(const std::string& family, const std::string& style) {
+    auto keep = [](const std::string& s) {
+        std::string out;
+        for (char c : s)
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                c == '-')
+                out += c;
+        return out;
+    };
+    std::string f = keep(family), s = keep(style);
+    if (f.empty()) f = DEFAULT_FAMILY;
+    std::string name = s.empty() ? f : f + "-" + s;
+    return name.substr(0, 63);
+}
+
+bool swap_folders(const std::string& fresh, const std::string& path, bool exchange,
+                  std::string& error) {
+    if (exchange &&
+        ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (exchange && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    // Without the exchange: the old folder aside, the new one in its place,
+    // the old one to the new one's name; a failure in between moves the old
+    // one back.
+    const std::string aside = fresh + ".old";
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::rename(fresh.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        ::rename(aside.c_str(), path.c_str());
+        return false;
+    }
+    if (::rename(aside.c_str(), fresh.c_str()) != 0) {
+        std::error_code ec;
+        fs::remove_all(aside, ec);
+    }
+    return true;
+}
+
+bool glif_unicodes(const std::string& glif, std::vector<uint32_t>& out, std::string& reason) {
+    struct state {
+        XML_Parser parser;
+        int depth = 0;
+        bool root_ok = false;
+        std::string error;
+        std::vector<uint32_t>* out;
+    } s{XML_ParserCreate("UTF-8"), 0, false, {}, &out};
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> owner(s.parser,
+                                                                                   XML_ParserFree);
+    if (!s.parser) {
+        reason = "out of memory";
+        return false;
+    }
+    out.clear();
+    XML_SetUserData(s.parser, &s);
+    XML_SetElementHandler(
+        s.parser,
+        [](void* user, const XML_Char* name, const XML_Char** attrs) {
+            auto* st = static_cast<state*>(user);
+            if (st->depth++ == 0) {
+                st->root_ok = !std::strcmp(name, "glyph");
+                return;
+            }
+            if (st->depth != 2 || std::strcmp(name, "unicode") != 0) return;
+            for (int i = 0; attrs[i]; i += 2)
+                if (!std::strcmp(attrs[i], "hex")) {
+                    char* end = nullptr;
+                    unsigned long v = std::strtoul(attrs[i + 1], &end, 16);
+                    if (!*attrs[i + 1] || *end || v > 0x10FFFF) {
+                        st->error =
+                            std::string("unicode hex '") + attrs[i + 1] + "' is no code point";
+                        XML_StopParser(st->parser, XML_FALSE);
+                        return;
+                    }
+                    st->out->push_back(uint32_t(v));
+                }
+        },
+        [](void* user, const XML_Char*) { --static_cast<state*>(user)->depth; });
+    if (XML_Parse(s.parser, glif.data(), int(glif.size()), XML_TRUE) == XML_STATUS_ERROR) {
+        reason = !s.error.empty() ? s.error
+                                  : "line " + std::to_string(XML_GetCurrentLineNumber(s.parser)) +
+                                        ": " + XML_ErrorString(XML_GetErrorCode(s.parser));
+        return false;
+    }
+    if (!s.root_ok) {
+        reason = "the root element is not <glyph>";
+        return false;
+    }
+    return true;
+}
+
+bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
+               const ufo_settings& settings, std::string& error) {
+    std::string path = path_in;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    // The lock every writer of a shared file takes (font file saves too),
+    // held from reading the old UFO to putting the new one in place. It
+    // locks files, not folders, so a UFO is locked by a name beside it that
+    // is never written.
+    FileLock lock;
+    std::string reason;
+    if (!lock.acquire(path + UFO_LOCK_SUFFIX, reason)) {
+        error = path + ": " + reason;
+        return false;
+    }
+
+    existing_ufo u;
+    if (!load_existing(path, u, error)) return false;
+    // A new glyph may not take a code point another existing glyph keeps.
+    std::set<std::string> replaced;
+    for (const ufo_glyph& g : glyphs) replaced.insert(g.name);
+    for (const ufo_glyph& g : glyphs) {
+        if (!g.unicode) continue;
+        auto it = u.glyph_of_unicode.find(*g.unicode);
+        if (it != u.glyph_of_unicode.end() && it->second != g.name && !replaced.count(it->second)) {
+            error = g.origin + ": " + hex_of(*g.unicode) + " is already glyph " + it->second +
+                    " in " + path;
+            return false;
+        }
+    }
+
+    fs::path target(path);
+    std::string parent = target.parent_path().string();
+    if (parent.empty()) parent = ".";
+    std::string pattern = parent + "/." + target.filename().string() + ".new-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) {
+        error = path + ": cannot make a folder beside it: " + std::strerror(errno);
+        return false;
+    }
+    const std::string fresh = name.data();
+    auto fail = [&]() {
+        std::error_code ec;
+        fs::remove_all(fresh, ec);
+        return false;
+    };
+    if (u.present) {
+        // The old content, linked where the file system allows (every file
+        // the update changes is written anew), else copied.
+        std::error_code ec;
+        fs::copy(path, fresh, fs::copy_options::recursive | fs::copy_options::create_hard_links,
+                 ec);
+        if (ec) {
+            fs::remove_all(fresh, ec);
+            fs::create_directory(fresh, ec);
+            fs::copy(path, fresh, fs::copy_options::recursive, ec);
+            if (ec) {
+                error = path + ": cannot copy: " + ec.message();
+                return fail();
+            }
+        }
+        // The folder's own permission bits.
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0) ::chmod(fresh.c_str(), st.st_mode & 07777);
+    } else {
+        ::chmod(
+            fresh.c_str(), 0777 & ~[] {
+                mode_t m = ::umask(0);
+                ::umask(m);
+                return m;
+            }());
+    }
+    if (!fill(fresh, u, glyphs, settings, error) || !sync_folder(fresh, error) ||
+        !install(fresh, path, u.present, error))
+        return fail();
+    sync_parent(parent);
+    std::error_code ec;
+    fs::remove_all(fresh, ec);  // the old content, when there was one
+    return true;
+}

@@ -1,0 +1,54 @@
+// Writing a UFO 3 font source: a new one, or an existing one updated in
+// place, all-or-nothing. The new state is built in a folder beside the UFO
+// (the existing content linked or copied into it), synced once, and then
+// exchanged with the old folder.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ufo_glyph {
+    std::string name;
+    std::optional<uint32_t> unicode;
+    std::string glif;    // the .glif document
+    std::string origin;  // where the glyph comes from, for messages
+};
+
+struct ufo_settings {
+    std::optional<std::string> family;  // given names overwrite the stored ones
+    std::optional<std::string> style;
+    int baseline_row = 224;  // ascender = baseline_row, descender = baseline_row - 256
+};
+
+constexpr int UFO_UNITS_PER_EM = 256;
+// The UFO at PATH is updated under the FileLock of PATH + this suffix.
+constexpr const char* UFO_LOCK_SUFFIX = ".update";
+constexpr const char* DEFAULT_FAMILY = "glyphed";
+constexpr const char* DEFAULT_STYLE = "Regular";
+
+// An ASCII PostScript name for the family and style: the letters, digits
+// and '-' of both (FAMILY-STYLE), DEFAULT_FAMILY for a family with none,
+// at most 63 characters.
+std::string postscript_font_name(const std::string& family, const std::string& style);
+
+// Writes the glyphs into the UFO at path, creating it when absent. Kept from
+// an existing UFO: its other glyphs, info, lib, layers and other files; a
+// glyph of the same name is replaced. Refused (error is one line naming the
+// file): a path that is not a UFO 3 folder, unitsPerEm other than 256, an
+// unreadable property list or .glif, a new glyph whose code point belongs to
+// an existing glyph of another name. On failure nothing has changed.
+bool write_ufo(const std::string& path, const std::vector<ufo_glyph>& glyphs,
+               const ufo_settings& settings, std::string& error);
+
+// Puts the folder fresh in the place of the existing folder path; the old
+// content ends at fresh's name. In one step with renameat2(RENAME_EXCHANGE)
+// when exchange is set and the file system has it, else by moving the old
+// folder aside first (for a moment path is missing). False with a reason;
+// then both folders are where they were.
+bool swap_folders(const std::string& fresh, const std::string& path, bool exchange,
+                  std::string& error);
+
+// The Unicode values of a .glif document; false when it is no glyph.
+bool glif_unicodes(const std::string& glif, std::vector<uint32_t>& out, std::string& reason);

@@ -1,0 +1,295 @@
+#include "image/picture.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "image/perspective.h"
+#include "image/picture_bmp.h"
+#include "image/picture_jpeg.h"
+#include "image/picture_png.h"
+#include "image/picture_pnm.h"
+#include "image/picture_tiff.h"
+#include "image/scan_file.h"
+
+PictureOptions& editor_picture_options() {
+    static PictureOptions options;
+    return options;
+}
+
+const char* picture_format_name(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::OneBitBmp:
+            return "1-bit BMP";
+        case PictureFormat::Bmp:
+            return "BMP";
+        case PictureFormat::Png:
+            return "PNG";
+        case PictureFormat::Jpeg:
+            return "JPEG";
+        case PictureFormat::Tiff:
+            return "TIFF";
+        case PictureFormat::Pnm:
+            return "PGM/PPM";
+        case PictureFormat::Pbm:
+            return "PBM";
+    }
+    return "unknown";
+}
+
+PictureFormat sniff_picture_format(const uint8_t* p, size_t n) {
+    static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n >= 8 && std::memcmp(p, png, 8) == 0) return PictureFormat::Png;
+    if (n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) return PictureFormat::Jpeg;
+    // Classic and big TIFF, either byte order.
+    if (n >= 4 && ((p[0] == 'I' && p[1] == 'I' && (p[2] == 42 || p[2] == 43) && p[3] == 0) ||
+                   (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && (p[3] == 42 || p[3] == 43))))
+        return PictureFormat::Tiff;
+    if (n >= 3 && p[0] == 'P' &&
+        (p[2] == ' ' || p[2] == '\t' || p[2] == '\n' || p[2] == '\r' || p[2] == '#')) {
+        if (p[1] == '2' || p[1] == '3' || p[1] == '5' || p[1] == '6') return PictureFormat::Pnm;
+        if (p[1] == '1' || p[1] == '4') return PictureFormat::Pbm;
+    }
+    if (n >= 2 && p[0] == 'B' && p[1] == 'M') {
+        const int bits = bmp_bits_per_pixel(p, n);
+        if (bits != 1 && bits != 0) return PictureFormat::Bmp;
+    }
+    return PictureFormat::OneBitBmp;
+}
+
+long picture_file_size(FILE* file) {
+    const long at = std::ftell(file);
+    if (at < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+    const long size = std::ftell(file);
+    std::fseek(file, at, SEEK_SET);
+    return size;
+}
+
+void SourcePicture::close() {
+    if (owns_file_ && file) std::fclose(file);
+    file = nullptr;
+    owns_file_ = false;
+}
+
+namespace {
+
+bool read_all(FILE* file, std::vector<uint8_t>& bytes) {
+    const long size = picture_file_size(file);
+    if (size < 0) return false;
+    bytes.resize(size_t(size));
+    std::rewind(file);
+    return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+// A 1-bit BMP with its picture bits flipped, x < width in every row: clear
+// bits become the ink. The header, the padding and the bytes around the
+// rows stay as they are, so the scan reader finds the same layout.
+bool inverted_one_bit(FILE* file, std::vector<uint8_t>& bytes, std::string& error) {
+    ScanFile scan;
+    const ScanCheck check = read_scan_header(file, scan);
+    if (check != ScanCheck::Ok) {
+        error = describe_scan_check(check);
+        return false;
+    }
+    if (!read_all(file, bytes)) {
+        error = "cannot read the file";
+        return false;
+    }
+    for (int y = 0; y < scan.image_height; ++y) {
+        uint8_t* row = bytes.data() + stored_row_offset(scan, y);
+        for (int x = 0; x < scan.width; ++x) row[x >> 3] ^= uint8_t(0x80 >> (x & 7));
+    }
+    return true;
+}
+
+bool decode_picture(FILE* file, PictureFormat format, GreyReducer& grey, std::string& error) {
+    std::rewind(file);
+    switch (format) {
+        case PictureFormat::Png:
+            return read_png_picture(file, grey, error);
+        case PictureFormat::Jpeg:
+            return read_jpeg_picture(file, grey, error);
+        case PictureFormat::Tiff:
+            return read_tiff_picture(file, grey, error);
+        case PictureFormat::Pnm:
+            return read_pnm_picture(file, grey, error);
+        case PictureFormat::Pbm:
+            return read_pbm_picture(file, grey, error);
+        case PictureFormat::Bmp:
+            return read_bmp_picture(file, grey, error);
+        case PictureFormat::OneBitBmp:
+            break;
+    }
+    error = "not a picture";
+    return false;
+}
+
+// The libraries' messages may span lines (libtiff's "Warning ...; Tag ...:\n
+// Value ..."): one line of them, never empty.
+void to_one_line(std::string& text) {
+    std::string line;
+    for (char c : text) {
+        const bool space = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (space && (line.empty() || line.back() == ' ')) continue;
+        line += space ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text = line.empty() ? "cannot read the picture" : line;
+}
+
+bool decode_source_picture(FILE* file, const PictureOptions& options, SourcePicture& out,
+                           std::string& error);
+
+}  // namespace
+
+bool open_source_picture(FILE* file, const PictureOptions& options, SourcePicture& out,
+                         std::string& error) {
+    if (decode_source_picture(file, options, out, error)) {
+        // The in-memory BMP's stream is ours to close.
+        out.owns_file_ = out.file != file;
+        return true;
+    }
+    to_one_line(error);
+    return false;
+}
+
+namespace {
+
+bool decode_source_picture(FILE* file, const PictureOptions& options, SourcePicture& out,
+                           std::string& error) {
+    out.close();
+    out.bmp.clear();
+    out.reduce = 1;
+    uint8_t head[32] = {};
+    std::rewind(file);
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    out.format = sniff_picture_format(head, got);
+    try {
+        if (out.format == PictureFormat::OneBitBmp) {
+            if (!options.invert) {
+                out.file = file;
+                return true;
+            }
+            if (!inverted_one_bit(file, out.bmp, error)) return false;
+        } else {
+            GreyReducer grey;
+            if (!decode_picture(file, out.format, grey, error)) return false;
+            if (!grey.complete()) {
+                error = "the picture ends before its last row";
+                return false;
+            }
+            const int level = options.threshold >= 0 ? options.threshold : otsu_level(grey.grey());
+            out.bmp = one_bit_bmp(grey.out_width(), grey.out_height(), grey.grey().data(), level,
+                                  options.invert);
+            out.reduce = grey.k();
+        }
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        out.bmp.clear();
+        return false;
+    }
+    out.file = fmemopen(out.bmp.data(), out.bmp.size(), "rb");
+    if (!out.file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool read_picture_as_bitmap(FILE* file, const PictureFrameOptions& o, uint8_t* bitmap,
+                            std::string& error) {
+    SourcePicture source;
+    bool ok = open_source_picture(file, o.picture, source, error);
+    ScanFile scan;
+    if (ok) {
+        const ScanCheck check = read_scan_header(source.file, scan);
+        if (check != ScanCheck::Ok) {
+            error = describe_scan_check(check);
+            ok = false;
+        }
+    }
+    if (ok) {
+        Frame frame{};
+        if (o.has_corners) {
+            for (int i = 0; i < 4; ++i) {
+                frame.x[i] = int16_t(o.corners.x[i] / source.reduce);
+                frame.y[i] = int16_t(o.corners.y[i] / source.reduce);
+            }
+        } else {
+            frame.x[2] = frame.x[3] = scan.width;
+            frame.y[1] = frame.y[2] = scan.image_height;
+        }
+        if (o.perspective) {
+            const char* reason = nullptr;
+            try {
+                ok = perspective_resample(scan, frame, bitmap, reason);
+            } catch (const std::bad_alloc&) {
+                ok = false;
+                reason = "out of memory";
+            }
+            if (!ok) error = reason;
+        } else {
+            const FrameCheck check = resample_scan(scan, frame, bitmap);
+            ok = check == FrameCheck::Ok;
+            if (!ok) error = describe_frame_check(check);
+        }
+    }
+    source.close();
+    return ok;
+}
+
+bool read_picture_as_bitmap(const char* path, const PictureFrameOptions& o, uint8_t* bitmap,
+                            std::string& error) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool ok = read_picture_as_bitmap(file, o, bitmap, error);
+    std::fclose(file);
+    return ok;
+}
+
+bool read_picture_as_bitmap(const uint8_t* data, size_t size, const PictureFrameOptions& o,
+                            uint8_t* bitmap, std::string& error) {
+    // fmemopen wants a buffer it may use as its own, even for reading.
+    std::vector<uint8_t> copy(data, data + size);
+    FILE* file = size ? fmemopen(copy.data(), copy.size(), "rb") : std::tmpfile();
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool ok = read_picture_as_bitmap(file, o, bitmap, error);
+    std::fclose(file);
+    return ok;
+}
+
+namespace {
+std::string startup_path;
+bool startup_pending = false;
+}  // namespace
+
+void set_startup_file(const std::string& host_path) {
+    startup_path = host_path;
+    startup_pending = !host_path.empty();
+}
+
+StartupFile startup_file_kind() {
+    if (!startup_pending) return StartupFile::None;
+    FILE* f = std::fopen(startup_path.c_str(), "rb");
+    if (!f) return StartupFile::Image;  // the open command reports it
+    uint8_t head[32] = {};
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    const bool bmp = got >= 2 && head[0] == 'B' && head[1] == 'M';
+    return bmp || sniff_picture_format(head, got) != PictureFormat::OneBitBmp ? StartupFile::Image
+                                                                              : StartupFile::Matrix;
+}
+
+FILE* take_startup_file() {
+    if (!startup_pending) return nullptr;
+    startup_pending = false;
+    return std::fopen(startup_path.c_str(), "rb");
+}

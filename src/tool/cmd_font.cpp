@@ -1,0 +1,151 @@
+// glyphed-tool font: whole glyphs from font outline files and dot-matrix
+// files into a UFO 3 source, or through fontmake into an OpenType font.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fontfile/code_map.h"
+#include "fontfile/export_glif.h"
+#include "fontfile/font_build.h"
+#include "platform/checked_open.h"
+#include "fontfile/ufo_writer.h"
+#include "tool/options.h"
+#include "tool/tool.h"
+
+namespace {
+
+struct FontOptions {
+    std::vector<std::string> sources;
+    std::string out, map_file;
+    std::optional<std::string> family, style;
+    bool fit = false, centre_line = false;
+    long baseline = DEFAULT_BASELINE_ROW;
+};
+
+std::string extension_of(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+int fail(const std::string& line) { return tool_fail("%s", line.c_str()); }
+
+int run_font(const FontOptions& o) {
+    const std::string ext = extension_of(o.out);
+    if (ext != ".ufo" && ext != ".otf" && ext != ".ttf")
+        return fail(o.out + ": the output must end in .ufo, .otf or .ttf");
+    for (const std::optional<std::string>* name : {&o.family, &o.style})
+        if (*name && !valid_xml_text(**name))
+            return fail(
+                "the family and style names must be UTF-8 text without control "
+                "characters");
+    std::string fontmake;
+    if (ext != ".ufo") {
+        const char* path = std::getenv("PATH");
+        fontmake = find_on_path("fontmake", path ? path : "");
+        if (fontmake.empty())
+            return fail(std::string("fontmake is not installed (Debian package ") +
+                        FONTMAKE_PACKAGE + ")");
+    }
+
+    code_map map;
+    if (!o.map_file.empty()) {
+        std::vector<uint8_t> bytes;
+        std::string reason;
+        int line = 0;
+        if (!read_file_checked(o.map_file, MAX_SOURCE_SIZE, bytes, reason))
+            return fail(o.map_file + ": " + reason);
+        if (!parse_code_map(std::string(bytes.begin(), bytes.end()), map, line, reason))
+            return fail(o.map_file + ":" + std::to_string(line) + ": " + reason);
+    }
+
+    build_options b;
+    b.fit = o.fit;
+    b.place = o.centre_line ? outline_place::centre_line : outline_place::ink_edge;
+    b.baseline_row = int(o.baseline);
+    b.map = o.map_file.empty() ? nullptr : &map;
+    std::vector<ufo_glyph> glyphs;
+    std::string error;
+    if (!collect_glyphs(o.sources, b, glyphs, error)) return fail(error);
+
+    ufo_settings settings;
+    settings.family = o.family;
+    settings.style = o.style;
+    settings.baseline_row = int(o.baseline);
+    if (ext == ".ufo") {
+        if (!write_ufo(o.out, glyphs, settings, error)) return fail(error);
+        std::printf("%zu glyphs into %s\n", glyphs.size(), o.out.c_str());
+        return 0;
+    }
+
+    // fontmake compiles a UFO of these glyphs alone, in a scratch folder.
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/glyphed-font-XXXXXX";
+    std::vector<char> dir(pattern.begin(), pattern.end());
+    dir.push_back('\0');
+    if (!::mkdtemp(dir.data()))
+        return fail(std::string("cannot make a scratch folder: ") + std::strerror(errno));
+    const std::string scratch = dir.data();
+    const std::string ufo = scratch + "/font.ufo";
+    int status = 0;
+    if (!write_ufo(ufo, glyphs, settings, error)) {
+        status = fail(error);
+    } else {
+        fontmake_result r = run_fontmake(fontmake, ufo, o.out, ext == ".otf");
+        if (!r.ok) {
+            std::fputs(r.messages.c_str(), stderr);
+            status = fail(o.out + ": fontmake failed; nothing written");
+        } else {
+            std::printf("%zu glyphs into %s\n", glyphs.size(), o.out.c_str());
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    return status;
+}
+
+}  // namespace
+
+GLYPHED_TOOL_COMMAND(
+    font, "font",
+    "Build a UFO 3 source or an OpenType font from font outline files and dot-matrix files",
+    "font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf [--family NAME] [--style NAME] [--map FILE] "
+    "[--fit] [--centre-line] [--baseline ROW]",
+    [](CLI::App& cmd) -> ToolRun {
+        auto o = std::make_shared<FontOptions>();
+        auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
+        cmd.add_option("SOURCE", o->sources,
+                       "Font outline files (every saved code) and dot-matrix files (the whole "
+                       "glyph)")
+            ->required()
+            ->type_name("");
+        cmd.add_option("-o,--output", o->out,
+                       "The .ufo to write or update, or the .otf or .ttf to compile")
+            ->required()
+            ->type_name("OUT")
+            ->check(not_empty);
+        cmd.add_option("--family", o->family, "The family name (default: glyphed)")
+            ->type_name("NAME")
+            ->check(not_empty);
+        cmd.add_option("--style", o->style, "The style name (default: Regular)")
+            ->type_name("NAME")
+            ->check(not_empty);
+        cmd.add_option("--map", o->map_file,
+                       "Code points and glyph names: KEY U+XXXX [GLYPHNAME] a line, KEY a code or "
+                       "a SOURCE as given")
+            ->type_name("FILE")
+            ->check(not_empty);
+        cmd.add_flag("--fit", o->fit, "Fit the traced outlines with the editor's fitting");
+        cmd.add_flag("--centre-line", o->centre_line,
+                     "Outlines through the cells' centres, not on the ink's edge");
+        add_whole_option(cmd, "--baseline", o->baseline, -10000, 10000, 10,
+                         "a grid row from -10000 to 10000", "The grid row of the baseline")
+            ->type_name("ROW");
+        return [o] { return run_font(*o); };
+    });

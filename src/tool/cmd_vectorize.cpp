@@ -1,0 +1,117 @@
+// glyphed-tool vectorize: the whole glyph of a dot-matrix file, every
+// outline tracing yields (fitted with --fit), placed on the ink's edge and
+// written as SVG or a UFO .glif.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fontfile/code_map.h"
+#include "fontfile/export_glif.h"
+#include "fontfile/font_build.h"
+#include "fontfile/font_store.h"
+#include "fontfile/glyph_outlines.h"
+#include "fontfile/placed_documents.h"
+#include "tool/options.h"
+#include "tool/streams.h"
+#include "tool/tool.h"
+
+namespace {
+
+struct VectorizeOptions {
+    std::string input, out, format, name;
+    bool fit = false, centre_line = false;
+    long unicode = -1;  // -1: from the input's name, if it carries one
+    long baseline = DEFAULT_BASELINE_ROW;
+};
+
+bool ends_with(const std::string& s, const char* tail) {
+    std::string t = tail;
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+int run_vectorize(const VectorizeOptions& o) {
+    std::string format = o.format;
+    if (format.empty()) {
+        if (o.out == "-") return tool_usage_error("-o - needs --format svg or --format glif");
+        if (ends_with(o.out, ".svg")) format = "svg";
+        if (ends_with(o.out, ".glif")) format = "glif";
+        if (format.empty())
+            return tool_fail("%s: the output must end in .svg or .glif", o.out.c_str());
+    }
+
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    const std::string label = stream_label(o.input, false);
+    if (!read_tool_input(o.input, MAX_SOURCE_SIZE, bytes, reason))
+        return tool_fail("%s: %s", label.c_str(), reason.c_str());
+    switch (kind_of_source(bytes)) {
+        case source_kind::picture:
+            return tool_fail("%s: pictures are not read yet", label.c_str());
+        case source_kind::dot_matrix:
+            break;
+        default:
+            return tool_fail("%s: %zu bytes: not a dot-matrix file (from 8,165 bytes)",
+                             label.c_str(), bytes.size());
+    }
+    if (!read_dot_matrix_bytes(bytes))
+        return tool_fail("%s: not a readable dot-matrix file", label.c_str());
+
+    std::vector<placed_contour> placed =
+        place_glyph(trace_glyph_outlines(o.fit),
+                    o.centre_line ? outline_place::centre_line : outline_place::ink_edge);
+    std::string text;
+    if (format == "svg") {
+        text = svg_placed_document(placed);
+    } else {
+        std::optional<uint32_t> unicode = o.unicode >= 0
+                                              ? std::optional<uint32_t>(uint32_t(o.unicode))
+                                              : code_point_of_file_name(o.input);
+        std::string name = !o.name.empty() ? o.name : unicode ? glyph_name_of(*unicode) : "glyph";
+        text =
+            glif_placed_document(placed, name, unicode, int(o.baseline), glif_numbers::binary_256);
+    }
+    if (!write_tool_output(o.out, text)) return TOOL_FAILURE;
+    if (placed.empty()) return tool_empty_result("no outline traced");
+    return 0;
+}
+
+}  // namespace
+
+GLYPHED_TOOL_COMMAND(
+    vectorize, "vectorize",
+    "Trace the whole glyph of a dot-matrix file into an SVG or a .glif on the ink's edge",
+    "vectorize [--fit] [--centre-line] INPUT -o OUT.svg|OUT.glif|- [--format svg|glif] "
+    "[--unicode HEX] [--name NAME] [--baseline ROW]",
+    [](CLI::App& cmd) -> ToolRun {
+        auto o = std::make_shared<VectorizeOptions>();
+        auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
+        cmd.add_option("INPUT", o->input, "The dot-matrix file (- for standard input)")
+            ->required()
+            ->type_name("");
+        cmd.add_option("-o,--output", o->out, "The .svg or .glif to write (- for standard output)")
+            ->required()
+            ->type_name("OUT")
+            ->check(not_empty);
+        cmd.add_option("--format", o->format, "svg or glif (default: from OUT's extension)")
+            ->type_name("FORMAT")
+            ->check(CLI::IsMember({"svg", "glif"}));
+        cmd.add_flag("--fit", o->fit, "Fit each outline with the editor's fitting");
+        cmd.add_flag("--centre-line", o->centre_line,
+                     "Outlines through the cells' centres, not on the ink's edge");
+        add_whole_option(cmd, "--unicode", o->unicode, 0, 0x10FFFF, 16,
+                         "a hexadecimal code point up to 10FFFF",
+                         "The .glif's code point (default: from INPUT's name uXXXX, uniXXXX or "
+                         "U+XXXX)")
+            ->type_name("HEX");
+        cmd.add_option("--name", o->name,
+                       "The glyph name in the .glif (default: from the code point)")
+            ->type_name("NAME")
+            ->check(not_empty);
+        add_whole_option(cmd, "--baseline", o->baseline, -10000, 10000, 10,
+                         "a grid row from -10000 to 10000",
+                         "The grid row of the baseline in .glif output")
+            ->type_name("ROW");
+        return [o] { return run_vectorize(*o); };
+    });

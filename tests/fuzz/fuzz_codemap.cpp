@@ -1,0 +1,77 @@
+// The font command's --map file: a parse either refuses the text naming a
+// line of it, or gives entries that are all well-formed (a valid code point,
+// a character code or a source name as key, each key once, glyph names that
+// may go into XML) and that read back the same when written out again. The
+// property lists of UFO sources share the harness: the first byte chooses.
+#include <cstring>
+#include <string>
+
+#include "fontfile/code_map.h"
+#include "fontfile/layout.h"
+#include "fontfile/plist.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+void check_map(const std::string& text) {
+    code_map map;
+    int line = -1;
+    std::string reason;
+    int lines = 1;
+    for (char c : text) lines += c == '\n';
+    if (!parse_code_map(text, map, line, reason)) {
+        FUZZ_CHECK(line >= 1 && line <= lines);
+        FUZZ_CHECK(!reason.empty());
+        return;
+    }
+    std::string again;
+    int last_line = 0;
+    for (size_t i = 0; i < map.entries.size(); ++i) {
+        const code_map_entry& e = map.entries[i];
+        FUZZ_CHECK(valid_code_point(e.unicode));
+        FUZZ_CHECK(e.line > last_line && e.line <= lines);
+        last_line = e.line;
+        FUZZ_CHECK(!e.key.empty() && e.key[0] != '#' &&
+                   e.key.find_first_of(" \t\r\n") == std::string::npos);
+        FUZZ_CHECK(!e.is_code || valid_char_code(e.code));
+        FUZZ_CHECK(e.glyph_name.empty() || valid_xml_text(e.glyph_name));
+        for (size_t j = 0; j < i; ++j) FUZZ_CHECK(map.entries[j].key != e.key);
+        char cp[16];
+        std::snprintf(cp, sizeof cp, "U+%04X", unsigned(e.unicode));
+        again += e.key + " " + cp + (e.glyph_name.empty() ? "" : " " + e.glyph_name) + "\n";
+    }
+    code_map back;
+    FUZZ_CHECK(parse_code_map(again, back, line, reason));
+    FUZZ_CHECK(back.entries.size() == map.entries.size());
+    for (size_t i = 0; i < map.entries.size(); ++i) {
+        FUZZ_CHECK(back.entries[i].key == map.entries[i].key);
+        FUZZ_CHECK(back.entries[i].unicode == map.entries[i].unicode);
+        FUZZ_CHECK(back.entries[i].glyph_name == map.entries[i].glyph_name);
+    }
+}
+
+void check_plist(const std::string& text) {
+    plist_value v;
+    std::string reason;
+    if (!parse_plist(text, v, reason)) {
+        FUZZ_CHECK(!reason.empty());
+        return;
+    }
+    // What was read is written so that it reads back to the same text.
+    const std::string written = write_plist(v);
+    plist_value back;
+    FUZZ_CHECK(parse_plist(written, back, reason));
+    FUZZ_CHECK(write_plist(back) == written);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (data[0] & 1)
+        check_plist(text);
+    else
+        check_map(text);
+    return 0;
+}
