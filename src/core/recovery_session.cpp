@@ -41,6 +41,7 @@ struct Session {
     std::string file;  // NAME.rec
     std::string lock;  // NAME.lock
     int lock_fd = -1;
+    bool warned = false;
     std::vector<uint8_t> written;
     clock_type::time_point last_write{};
     clock_type::time_point last_check{};
@@ -137,9 +138,12 @@ void write_state() {
     std::string reason;
     if (write_file_atomic(session.file, bytes.data(), bytes.size(), reason)) {
         session.written = std::move(bytes);
-    } else {
+        session.warned = false;
+    } else if (!session.warned) {
+        // Once until a write succeeds again, not once a second.
         std::fprintf(stderr, "glyphed: cannot write the recovery file %s: %s\n",
                      session.file.c_str(), reason.c_str());
+        session.warned = true;
     }
     session.last_write = clock_type::now();
 }
