@@ -10,6 +10,7 @@
 
 #include "glyphed_version.h"
 #include "platform/console.h"
+#include "platform/signals.h"
 #include "tool/tool.h"
 
 namespace {
@@ -124,6 +125,8 @@ int tool_usage_error(const char* format, ...) {
 int main(int argc, char** argv) {
     // The editor's console diagnostics must not mix with the tool's output.
     console_set_stream(stderr);
+    // A file size limit (ulimit -f) makes a write fail with a message.
+    ignore_file_size_signal();
 
     CLI::App app{
         "The glyph editor's tracing, fitting, resampling and font files on the command "
