@@ -203,13 +203,12 @@ TEST_F(ExitQuestion, YesStoresTheEditsThenSaves) {
         const font_character& ch = all[size_t(char_index_of(8905))];
         ASSERT_EQ(ch.contours.size(), c.contours);
         std::string work;
-        for (const control_point& p : ch.contours[c.slot].points)
-            work.append(" ")
-                .append(std::to_string(p.kind))
-                .append(",")
-                .append(std::to_string(p.x))
-                .append(",")
-                .append(std::to_string(p.y));
+        // Appended piece by piece: " " + std::string makes GCC 12 report a
+        // false -Wrestrict.
+        for (const control_point& p : ch.contours[c.slot].points) {
+            work += ' ';
+            work += std::to_string(p.kind) + "," + std::to_string(p.x) + "," + std::to_string(p.y);
+        }
         EXPECT_EQ(work.substr(1), d.at("work"));
     }
 }
