@@ -48,6 +48,9 @@ GLYPHED_PACKAGES=(
   python3-defcon
   python3-freetype
   libfreetype-dev
+  # the header of Xlib's I/O error handler for a lost display (the
+  # library itself comes in with SDL)
+  libx11-dev
 )
 if [ -n "${GLYPHED_EXTRA_PACKAGES:-}" ]; then
   # shellcheck disable=SC2206

@@ -10,15 +10,33 @@
 
 #include "core/editor.h"
 #include "core/invariants.h"
+#include "core/recovery_session.h"
 #include "core/state_dump.h"
 #include "image/picture.h"
+#include "platform/display_lost.h"
 #include "platform/files.h"
 #include "platform/host_headless.h"
 #include "platform/host_window.h"
 #include "platform/launch_options.h"
 #include "platform/mouse_driver.h"
+#include "platform/signals.h"
+
+namespace {
+// The crash recovery file: always with a window, headless only when a
+// folder is given. Without one the editor runs on, with a warning.
+void start_recovery(const LaunchOptions& opt) {
+    std::string dir = opt.recovery_dir;
+    if (dir.empty() && !opt.headless) dir = default_recovery_dir();
+    if (dir.empty()) return;
+    std::string reason;
+    if (!recovery_start(dir, reason))
+        std::fprintf(stderr, "glyphed: no crash recovery: %s\n", reason.c_str());
+}
+}  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit makes a save fail with a message, not kill the editor.
+    ignore_file_size_signal();
     LaunchOptions opt;
     std::string error;
     if (!parse_launch_options(argc, argv, opt, error)) {
@@ -77,9 +95,17 @@ int main(int argc, char** argv) {
         }
         host = std::move(window);
     }
+    // Ours replace SDL's handlers: a signal reaches the main loop at its
+    // next poll, which writes the recovery file first.
+    install_quit_signal_handlers();
+    set_display_lost_handler(recovery_write_now);
+    start_recovery(opt);
+    set_poll_observer(editor_poll);
     set_host(host.get());
     run_editor();
     set_host(nullptr);
+    set_poll_observer(nullptr);
+    recovery_end();
     if (opt.check_invariants) {
         const std::string fault = check_exit_invariants();
         if (!fault.empty()) {

@@ -9,6 +9,9 @@
 #include "core/commands.h"
 #include "core/library_ops.h"
 #include "core/open_commands.h"
+#include "core/recovery_session.h"
+#include "core/unstored_edits.h"
+#include "fontfile/fontfile.h"
 #include "fontfile/save_command.h"
 #include "image/background.h"
 #include "image/picture.h"
@@ -190,6 +193,26 @@ const EventHooks& editor_event_hooks() {
     return hooks;
 }
 
+bool exit_question() {
+    for (;;) {
+        uint8_t answer = 0;
+        mouse_hide();
+        ask_yes_no(texts::ASK_SAVE_CHANGES, answer, 23, 17);
+        mouse_show();
+        if (answer == 'n' || answer == 'N') return true;
+        if (answer != 'y' && answer != 'Y') return false;
+        // Unstored edits go into the library first, as "s" would put them;
+        // a refused store has shown its message and the question comes again.
+        if (!store_unstored_edits()) continue;
+        // The save draws its questions and messages like any command: with
+        // the pointer hidden, so that its boxes give it back shown.
+        mouse_hide();
+        const int16_t saved = save_to_font_file();
+        mouse_show();
+        return saved != 0;
+    }
+}
+
 void init_screen() {
     gfx::set_video_mode(18);
     mouse_start();
@@ -219,22 +242,7 @@ int16_t main_loop() {
             act_on_key(interaction.last_key);
             if (interaction.last_key == KEY_ALT_F4) break;
         }
-        if (library.lib_modified != 1 || library.lib_count < 1) return 1;
-
-        uint8_t answer = 0;
-        mouse_hide();
-        ask_yes_no(texts::ASK_SAVE_CHANGES, answer, 23, 17);
-        mouse_show();
-        if (answer == 'y' || answer == 'Y') {
-            // The save draws its questions and messages like any command:
-            // with the pointer hidden, so that its boxes give it back shown.
-            mouse_hide();
-            const int16_t saved = save_to_font_file();
-            mouse_show();
-            if (saved != 0) return 1;
-        } else if (answer == 'n' || answer == 'N') {
-            return 1;
-        }
+        if (!edits_to_save() || exit_question()) return 1;
         // Esc, or a save that did not happen: back to editing.
     }
 }
@@ -258,6 +266,9 @@ void run_editor() {
     enter_contour();
     draw_library_thumbnails(1);
     library.lib_modified = 0;
+    // A recovery file of a run that did not end normally is offered first,
+    // before any question of the start-up file's open.
+    recovery_offer_at_start();
     // A file named on the launcher's command line opens now, as its open
     // command would open it.
     switch (startup_file_kind()) {

@@ -28,6 +28,7 @@ int16_t load_contour(int16_t n) {
     } else if (library.contour_source == SRC_TRACED) {
         trace_outline_stepping(static_cast<int16_t>(n - 1));
     }
+    remember_work_contour();
     return contours.work_len;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/library_ops.h"
+#include "core/unstored_edits.h"
 #include "fit/library_rebuild.h"
 #include "fontfile/save_command.h"
 #include "image/background.h"
@@ -25,15 +26,21 @@ namespace {
 
 enum class SaveAnswer { Saved, Declined, Cancelled };
 
-// Offers to save a changed, non-empty library. Saved: the save returned 1.
+// Offers to save a changed, non-empty library or unstored edits of the work
+// contour. Saved: the save returned 1.
 SaveAnswer offer_save() {
-    if (!(library.lib_modified == 1 && library.lib_count >= 1)) return SaveAnswer::Declined;
-    uint8_t answer = 0;
-    ask_yes_no(texts::ASK_SAVE_CHANGES, answer, 23, 17);
-    if (answer == 'y' || answer == 'Y')
-        return save_to_font_file() ? SaveAnswer::Saved : SaveAnswer::Cancelled;
-    if (answer == KEY_ESC) return SaveAnswer::Cancelled;
-    return SaveAnswer::Declined;
+    if (!edits_to_save()) return SaveAnswer::Declined;
+    for (;;) {
+        uint8_t answer = 0;
+        ask_yes_no(texts::ASK_SAVE_CHANGES, answer, 23, 17);
+        if (answer == 'y' || answer == 'Y') {
+            // A refused store has shown its message: the question comes again.
+            if (!store_unstored_edits()) continue;
+            return save_to_font_file() ? SaveAnswer::Saved : SaveAnswer::Cancelled;
+        }
+        if (answer == KEY_ESC) return SaveAnswer::Cancelled;
+        return SaveAnswer::Declined;
+    }
 }
 
 void redisplay_old_contour() {

@@ -133,9 +133,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                 g.name = m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
                 g.origin = source;
                 if (kind == source_kind::picture) {
-                    PictureFrameOptions whole;
-                    whole.picture = o.picture;
-                    if (!read_picture_as_bitmap(bytes.data(), bytes.size(), whole,
+                    if (!read_picture_as_bitmap(bytes.data(), bytes.size(), o.picture,
                                                 glyph.glyph_bitmap, reason)) {
                         error = source + ": " + reason;
                         return false;

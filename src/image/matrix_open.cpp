@@ -1,11 +1,13 @@
 // Opening a dot-matrix file from the file menu.
 #include <cstring>
+#include <string>
 
 #include "image/matrix_open.h"
 #include "image/background.h"
 #include "image/matrix_reader.h"
 #include "image/picture.h"
 #include "model/model.h"
+#include "platform/checked_open.h"
 #include "platform/files.h"
 #include "texts/texts.h"
 #include "ui/dialog.h"
@@ -18,7 +20,10 @@ int16_t open_matrix_file() {
     if (!file) {
         if (!ask_text(texts::ASK_FILE_NAME, name, 23, 17, 18, 70)) return 0;
         // The name is used exactly as typed.
-        while (!(file = dos_fopen(name, "rb")))
+        // A FIFO, device or folder is refused like a missing file; only the
+        // records are read, so any size will do.
+        std::string reason;
+        while (!(file = dos_open_checked(name, ANY_SIZE, reason)))
             if (!ask_text(texts::MATRIX_FILE_MISSING, name, 23, 16, 18, 70)) return 0;
     }
 

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "image/scan_browser.h"
 #include "image/picture.h"
 #include "model/model.h"
+#include "platform/checked_open.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
@@ -29,7 +31,9 @@ constexpr int16_t NAME_MAX_LEN = 70;
 FILE* ask_and_open(char* name) {
     if (!ask_text(texts::ASK_FILE_NAME, name, 23, 17, 18, NAME_MAX_LEN)) return nullptr;
     for (;;) {
-        if (FILE* f = dos_fopen(name, "rb")) return f;
+        // A FIFO, device or folder is refused like a missing file.
+        std::string reason;
+        if (FILE* f = dos_open_checked(name, ANY_SIZE, reason)) return f;
         const size_t len = std::strlen(name);
         if (len >= 4 && name[len - 4] == '.') {
             if (!ask_text(texts::SCAN_FILE_MISSING, name, 23, 16, 18, NAME_MAX_LEN)) return nullptr;

@@ -24,11 +24,18 @@ ScanCheck read_scan_header(FILE* file, ScanFile& scan) {
 
     // The pixel data start right behind the white palette entry (blue, green,
     // red 255, reserved 0), or at the end of the file when there is none.
-    uint8_t word[4];
-    size_t got;
-    while ((got = std::fread(word, 1, 4, file)) == 4)
-        if (word[0] == 0xFF && word[1] == 0xFF && word[2] == 0xFF && word[3] == 0x00) break;
-    scan.pixel_data_offset = got == 4 ? std::ftell(file) : scan.file_size;
+    // The palette of a 1-bit bitmap lies at the start of the file, so the
+    // search ends at PALETTE_SEARCH_END: a huge file without the entry is
+    // refused without being read.
+    static uint8_t head[PALETTE_SEARCH_END];
+    const size_t got = std::fread(head, 1, sizeof head - 26, file);
+    scan.pixel_data_offset = scan.file_size;
+    for (size_t at = 0; at + 4 <= got; at += 4)
+        if (head[at] == 0xFF && head[at + 1] == 0xFF && head[at + 2] == 0xFF &&
+            head[at + 3] == 0x00) {
+            scan.pixel_data_offset = long(26 + at + 4);
+            break;
+        }
 
     if (scan.width <= 0) return ScanCheck::BadWidth;
     if (scan.image_height <= 0) return ScanCheck::BadHeight;

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 constexpr int ROW_BUFFER_SIZE = 8192;
+// The white palette entry is looked for in the file's first 64 KiB only.
+constexpr long PALETTE_SEARCH_END = 65536;
 
 // One stored row at a time; zeroed at every open, so bytes beyond a short
 // row show black in the browse window.
@@ -17,7 +19,7 @@ struct ScanFile {
     int16_t width = 0;           // low 16 bits of the header field, signed
     int16_t image_height = 0;    // likewise
     int16_t row_bits = 0;        // width rounded up to a multiple of 32
-    long pixel_data_offset = 0;  // right after the white palette word
+    long pixel_data_offset = 0;  // right after the white palette word, else the file size
     long file_size = 0;
 };
 

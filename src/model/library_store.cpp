@@ -17,6 +17,7 @@ int16_t store_contour() {
     std::memset(slot + 1, 0, SLOT_SIZE - 1);
     std::memcpy(slot + 1, contours.work_contour, contours.work_len);
     library.lib_modified = 1;
+    remember_work_contour();
     return STORE_OK;
 }
 

@@ -9,6 +9,7 @@ Interaction interaction;
 RenderState render_state;
 MenuState menu_state;
 ScanCorners scan_corners;
+LoadedContour loaded_contour;
 
 const control_point default_contour[8] = {
     {3, 64, 96},   {3, 64, 160}, {3, 96, 192}, {3, 160, 192},
@@ -22,6 +23,9 @@ void reset_model() {
     contours.scratch_contour = contours.buffer_c + CONTOUR_LEAD_IN;
     std::memcpy(contours.work_contour, default_contour, sizeof default_contour);
     contours.work_len = 24;
+    std::memset(&loaded_contour, 0, sizeof loaded_contour);
+    std::memcpy(loaded_contour.bytes, default_contour, sizeof default_contour);
+    loaded_contour.len = 24;
 
     std::memset(&library, 0, sizeof library);
     library.lib_count = 1;
@@ -61,3 +65,15 @@ struct InitialState {
     InitialState() { reset_model(); }
 } initial_state;
 }  // namespace
+
+void remember_work_contour() {
+    const int16_t len = contours.work_len > 0 ? contours.work_len : 0;
+    std::memcpy(loaded_contour.bytes, contours.work_contour, size_t(len));
+    loaded_contour.len = len;
+}
+
+bool work_contour_unstored() {
+    if (contours.work_len <= 0) return false;
+    return contours.work_len != loaded_contour.len ||
+           std::memcmp(loaded_contour.bytes, contours.work_contour, size_t(contours.work_len)) != 0;
+}

@@ -115,6 +115,13 @@ struct ScanCorners {
     int16_t corner_y[4];
 };
 
+// The work contour as it was last loaded from or stored to a library slot or
+// traced outline: edits since then are unstored.
+struct LoadedContour {
+    uint8_t bytes[CONTOUR_ROOM];
+    int16_t len;
+};
+
 extern ContourStore contours;
 extern StrokeLibrary library;
 extern GlyphImage glyph;
@@ -122,6 +129,14 @@ extern Interaction interaction;
 extern RenderState render_state;
 extern MenuState menu_state;
 extern ScanCorners scan_corners;
+extern LoadedContour loaded_contour;
+
+// Takes the work contour as it is now as the loaded or stored one (after a
+// load from a slot or a traced outline, and after a store).
+void remember_work_contour();
+// The work contour differs, byte for byte, from the one last remembered; an
+// empty work contour holds nothing to store.
+bool work_contour_unstored();
 
 extern const control_point default_contour[8];
 

@@ -285,12 +285,23 @@ bool write_file_locked(const std::string& host_path, const std::string& text, st
     return write_file_atomic(lock.target(), text.data(), text.size(), reason);
 }
 
-bool write_own_file(const std::string& host_path, const std::string& text, std::string& reason) {
+namespace {
+bool write_own(const std::string& host_path, const void* data, size_t size, std::string& reason) {
     std::string path;
     if (!resolve_write_target(host_path, path, reason)) return false;
     if (!restore_interrupted_write(path, reason)) return false;
     remove_stale_temporaries(path);
-    return write_file_atomic(path, text.data(), text.size(), reason);
+    return write_file_atomic(path, data, size, reason);
+}
+}  // namespace
+
+bool write_own_file(const std::string& host_path, const std::string& text, std::string& reason) {
+    return write_own(host_path, text.data(), text.size(), reason);
+}
+
+bool write_own_file(const std::string& host_path, const std::vector<uint8_t>& bytes,
+                    std::string& reason) {
+    return write_own(host_path, bytes.data(), bytes.size(), reason);
 }
 
 bool restore_interrupted_write(const std::string& resolved_path, std::string& reason) {

@@ -44,6 +44,8 @@ bool write_file_locked(const std::string& host_path, const std::string& text, st
 // document), where a lock file beside each would be clutter: the clean-up
 // a lock holder does (below), then write_file_atomic, without a lock.
 bool write_own_file(const std::string& host_path, const std::string& text, std::string& reason);
+bool write_own_file(const std::string& host_path, const std::vector<uint8_t>& bytes,
+                    std::string& reason);
 
 // Clean-up after a writer that died, done by FileLock::acquire (the caller
 // holds the lock of resolved_path, a real path):

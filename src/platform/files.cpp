@@ -74,7 +74,9 @@ void files_reset_drives() {
 bool dos_to_host_path(const char* dos_name, std::string& host_path) {
     if (!dos_name) return false;
     std::string name = dos_name;
-    std::string base = ".";
+    // A name without a drive is on the current drive, C:, whose current
+    // folder is its root: "\\x" and "x" both start there.
+    std::string base = drives['C' - 'A'];
     size_t at = 0;
     if (name.size() >= 2 && name[1] == ':') {
         int i = std::toupper(static_cast<unsigned char>(name[0])) - 'A';

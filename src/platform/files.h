@@ -1,8 +1,9 @@
 // DOS-style file names: "c:\dir\name.ext". A drive letter maps to a host
 // folder (C: is the current folder unless mapped otherwise), backslash is the
 // separator, existing names match case-insensitively, a name without a drive
-// is relative to the current folder. A name that leaves its drive's folder
-// through ".." is refused as not found.
+// is on the current drive C: ("\x" from its root, "x" from its current
+// folder, which is its root). A name that leaves its drive's folder through
+// ".." is refused as not found.
 #pragma once
 
 #include <cstdio>

@@ -15,8 +15,16 @@ class Host {
     virtual void pointer_moved(int /*x*/, int /*y*/) {}
     virtual void bell() {}
     virtual void video_mode_changed(int /*mode*/) {}
+    // A quit signal came: bring up what closing the window brings up (the
+    // exit question). False when the host has no such way (headless).
+    virtual bool request_quit() { return false; }
 };
 
 // The running host; nullptr (tests) means polls deliver nothing.
 void set_host(Host* host);
 Host* current_host();
+
+// Every keyboard or pointer poll: the observer (the main loop's share of a
+// poll: signals, the recovery file), then the host's poll.
+void set_poll_observer(void (*observer)());
+void host_poll(PollKind kind);

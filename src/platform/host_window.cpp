@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/display_lost.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
 #include "platform/mouse_driver.h"
@@ -263,6 +264,7 @@ bool WindowHost::open(std::string* error) {
         if (error) *error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
         return false;
     }
+    watch_display_connection();
     place_picture();
     // The pointer is drawn by the host while the driver shows it.
     if (mouse_device().present) SDL_ShowCursor(SDL_DISABLE);
@@ -547,4 +549,9 @@ void WindowHost::poll(PollKind /*kind*/) {
         keyboard_set_shift_flags(flags_of(static_cast<Uint16>(SDL_GetModState())));
     }
     present_if_due();
+}
+
+bool WindowHost::request_quit() {
+    post_quit_event();
+    return true;
 }

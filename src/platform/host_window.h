@@ -55,6 +55,8 @@ class WindowHost : public Host {
     // Opens the audio device at the first ring; silent without one.
     void bell() override;
     void pointer_moved(int x, int y) override;
+    // A quit signal: SDL's quit event, as the window's close button.
+    bool request_quit() override;
 
     long presents() const { return presents_; }
     bool fullscreen() const { return fullscreen_; }

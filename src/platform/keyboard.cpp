@@ -17,9 +17,7 @@ std::deque<uint16_t> buffer;
 int pending_scan = -1;  // second half of an extended key read through the console
 uint8_t flags = 0;
 
-void poll(PollKind kind) {
-    if (Host* h = current_host()) h->poll(kind);
-}
+void poll(PollKind kind) { host_poll(kind); }
 
 // A blocking read that nobody can ever satisfy would hang; stop loudly.
 [[noreturn]] void no_input() {

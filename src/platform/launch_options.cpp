@@ -8,7 +8,8 @@
 
 const char* const LAUNCH_USAGE =
     "Usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
-    "...] [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [FILE]";
+    "...] [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--recovery-dir "
+    "DIR] [FILE]";
 
 namespace {
 
@@ -69,6 +70,13 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
             const bool ok = !v.empty() && digits == v.size() && v.size() <= 2 &&
                             std::stoi(v) >= 1 && std::stoi(v) <= 16;
             return ok ? std::string() : "takes a whole number from 1 to 16, not '" + v + "'";
+        });
+    app->add_option("--recovery-dir", out.recovery_dir,
+                    "Keep the crash recovery files in DIR (default: $XDG_STATE_HOME/glyphed for "
+                    "a window, none for a headless run)")
+        ->type_name("DIR")
+        ->check([](const std::string& v) {
+            return v.empty() ? std::string("needs a folder") : std::string();
         });
     app->add_option("--threshold", out.threshold,
                     "Pictures: grey values 0..N are ink (default: otsu, Otsu's level of each)")

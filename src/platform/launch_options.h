@@ -1,6 +1,7 @@
 // Options of the glyphed launcher:
 //   glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR ...]
-//           [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [FILE]
+//           [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--recovery-dir DIR]
+//           [FILE]
 #pragma once
 
 #include <string>
@@ -17,9 +18,12 @@ struct LaunchOptions {
     bool help = false;
     bool version = false;
     bool check_invariants = false;  // headless: the state checks at every wait and at the end
-    std::string file;               // a picture or dot-matrix file opened at start-up (host path)
-    int threshold = -1;             // pictures: grey 0..threshold is ink; -1 Otsu's level
-    bool invert = false;            // pictures: light is ink
+    // The folder of the crash recovery files; empty: $XDG_STATE_HOME/glyphed
+    // for a window, none for a headless run.
+    std::string recovery_dir;
+    std::string file;     // a picture or dot-matrix file opened at start-up (host path)
+    int threshold = -1;   // pictures: grey 0..threshold is ink; -1 Otsu's level
+    bool invert = false;  // pictures: light is ink
 };
 
 // The synopsis line, "Usage: glyphed ...".

@@ -43,7 +43,7 @@ void mouse_driver_reset_state() {
 
 void mouse_call(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
     if (ax == 3) {
-        if (Host* h = current_host()) h->poll(PollKind::PointerRead);
+        host_poll(PollKind::PointerRead);
     } else {
         ++calls;
     }

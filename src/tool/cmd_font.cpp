@@ -22,12 +22,12 @@
 namespace {
 
 struct FontOptions {
+    PictureFrameOptions picture;
     std::vector<std::string> sources;
     std::string out, map_file;
     std::optional<std::string> family, style;
     bool fit = false, centre_line = false;
     long baseline = DEFAULT_BASELINE_ROW;
-    PictureOptions picture;  // of picture sources
 };
 
 std::string extension_of(const std::string& path) {
@@ -68,11 +68,11 @@ int run_font(const FontOptions& o) {
     }
 
     build_options b;
+    b.picture = o.picture;
     b.fit = o.fit;
     b.place = o.centre_line ? outline_place::centre_line : outline_place::ink_edge;
     b.baseline_row = int(o.baseline);
     b.map = o.map_file.empty() ? nullptr : &map;
-    b.picture = o.picture;
     std::vector<ufo_glyph> glyphs;
     std::string error;
     if (!collect_glyphs(o.sources, b, glyphs, error)) return fail(error);
@@ -120,13 +120,14 @@ GLYPHED_TOOL_COMMAND(
     "Build a UFO 3 source or an OpenType font from font outline files, dot-matrix files and "
     "pictures",
     "font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf [--family NAME] [--style NAME] [--map FILE] "
-    "[--fit] [--centre-line] [--baseline ROW] [--threshold N|otsu] [--invert]",
+    "[--fit] [--centre-line] [--baseline ROW] [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] "
+    "[--threshold N|otsu] [--invert] [--perspective]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<FontOptions>();
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
         cmd.add_option("SOURCE", o->sources,
                        "Font outline files (every saved code), dot-matrix files and pictures "
-                       "(PNG, JPEG, TIFF, PGM/PPM, PBM, BMP: the whole glyph)")
+                       "(the whole glyph)")
             ->required()
             ->type_name("");
         cmd.add_option("-o,--output", o->out,
@@ -145,12 +146,14 @@ GLYPHED_TOOL_COMMAND(
                        "a SOURCE as given")
             ->type_name("FILE")
             ->check(not_empty);
+        // For every picture among the sources (the whole picture unless
+        // --corners frames a part).
+        add_picture_options(cmd, o->picture);
         cmd.add_flag("--fit", o->fit, "Fit the traced outlines with the editor's fitting");
         cmd.add_flag("--centre-line", o->centre_line,
                      "Outlines through the cells' centres, not on the ink's edge");
         add_whole_option(cmd, "--baseline", o->baseline, -10000, 10000, 10,
                          "a grid row from -10000 to 10000", "The grid row of the baseline")
             ->type_name("ROW");
-        add_threshold_options(cmd, o->picture);
         return [o] { return run_font(*o); };
     });

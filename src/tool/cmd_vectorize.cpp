@@ -1,6 +1,6 @@
-// glyphed-tool vectorize: the whole glyph of a dot-matrix file, every
-// outline tracing yields (fitted with --fit), placed on the ink's edge and
-// written as SVG or a UFO .glif.
+// glyphed-tool vectorize: the whole glyph of a dot-matrix file or a
+// picture, every outline tracing yields (fitted with --fit), placed on the
+// ink's edge and written as SVG or a UFO .glif.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -13,7 +13,7 @@
 #include "fontfile/font_store.h"
 #include "fontfile/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
-#include "model/model.h"
+#include "image/picture.h"
 #include "tool/options.h"
 #include "tool/picture_options.h"
 #include "tool/streams.h"
@@ -22,11 +22,11 @@
 namespace {
 
 struct VectorizeOptions {
+    PictureFrameOptions picture;
     std::string input, out, format, name;
     bool fit = false, centre_line = false;
     long unicode = -1;  // -1: from the input's name, if it carries one
     long baseline = DEFAULT_BASELINE_ROW;
-    PictureFrameOptions picture;
 };
 
 bool ends_with(const std::string& s, const char* tail) {
@@ -56,16 +56,12 @@ int run_vectorize(const VectorizeOptions& o) {
                 return tool_fail("%s: %s", label.c_str(), reason.c_str());
             break;
         case source_kind::dot_matrix:
-            if (picture_options_given(o.picture))
-                return tool_usage_error(
-                    "--corners, --threshold, --invert and --perspective are for pictures");
             if (!read_dot_matrix_bytes(bytes))
                 return tool_fail("%s: not a readable dot-matrix file", label.c_str());
             break;
         default:
             return tool_fail(
-                "%s: %zu bytes: neither a dot-matrix file (from 8,165 bytes) nor a "
-                "picture",
+                "%s: %zu bytes: neither a picture nor a dot-matrix file (from 8,165 bytes)",
                 label.c_str(), bytes.size());
     }
 
@@ -101,8 +97,8 @@ GLYPHED_TOOL_COMMAND(
         auto o = std::make_shared<VectorizeOptions>();
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
         cmd.add_option("INPUT", o->input,
-                       "The dot-matrix file or picture (PNG, JPEG, TIFF, PGM/PPM, PBM, BMP; - for "
-                       "standard input)")
+                       "The dot-matrix file or picture (PNG, JPEG, TIFF, PGM/PPM, PBM, BMP), told "
+                       "by its content (- for standard input)")
             ->required()
             ->type_name("");
         cmd.add_option("-o,--output", o->out, "The .svg or .glif to write (- for standard output)")
@@ -112,6 +108,7 @@ GLYPHED_TOOL_COMMAND(
         cmd.add_option("--format", o->format, "svg or glif (default: from OUT's extension)")
             ->type_name("FORMAT")
             ->check(CLI::IsMember({"svg", "glif"}));
+        add_picture_options(cmd, o->picture);
         cmd.add_flag("--fit", o->fit, "Fit each outline with the editor's fitting");
         cmd.add_flag("--centre-line", o->centre_line,
                      "Outlines through the cells' centres, not on the ink's edge");
@@ -128,6 +125,5 @@ GLYPHED_TOOL_COMMAND(
                          "a grid row from -10000 to 10000",
                          "The grid row of the baseline in .glif output")
             ->type_name("ROW");
-        add_picture_options(cmd, o->picture);
         return [o] { return run_vectorize(*o); };
     });

@@ -10,6 +10,7 @@
 
 #include "glyphed_version.h"
 #include "platform/console.h"
+#include "platform/signals.h"
 #include "tool/tool.h"
 
 namespace {
@@ -124,6 +125,8 @@ int tool_usage_error(const char* format, ...) {
 int main(int argc, char** argv) {
     // The editor's console diagnostics must not mix with the tool's output.
     console_set_stream(stderr);
+    // A file size limit (ulimit -f) makes a write fail with a message.
+    ignore_file_size_signal();
 
     CLI::App app{
         "The glyph editor's tracing, fitting, resampling and font files on the command "
@@ -135,7 +138,16 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     std::map<const CLI::App*, ToolRun> runs;
     std::map<const CLI::App*, const ToolCommand*> owners;
+    // A run of one command declares that command only: scripts start the
+    // tool once per glyph, and declaring every command's options costs
+    // about as much as tracing a glyph. Help, --version and mistakes in the
+    // first word see them all.
+    const ToolCommand* named = nullptr;
+    if (argc >= 2)
+        for (const ToolCommand& c : commands())
+            if (!std::strcmp(argv[1], c.name)) named = &c;
     for (const ToolCommand& c : commands()) {
+        if (named && &c != named) continue;
         CLI::App* sub = app.add_subcommand(c.name, c.summary);
         sub->group("Commands");
         runs[sub] = c.setup(*sub);

@@ -27,10 +27,13 @@ class MainLoop : public EditorTest {
         EditorTest::SetUp();
         use_mouse(false);  // keyboard only: the loop never waits on the pointer
     }
-    // Runs the loop on the keys, then q; fails if it waits for more.
-    int16_t run_keys(const std::vector<uint16_t>& keys, bool add_quit = true) {
+    // Runs the loop on the keys, then q (and the answer to the exit
+    // question that unstored edits bring up, when given); fails if it waits
+    // for more.
+    int16_t run_keys(const std::vector<uint16_t>& keys, bool add_quit = true, uint16_t answer = 0) {
         for (uint16_t k : keys) host.key(k);
         if (add_quit) host.key(bios_char('q'));
+        if (answer) host.key(answer);
         int16_t result = 0;
         EXPECT_NO_THROW(result = main_loop());
         EXPECT_TRUE(host.steps.empty()) << "keys left over";
@@ -106,7 +109,7 @@ TEST_F(MainLoop, ArrowKeysMoveTheActivePointWithinTheirBounds) {
                           {SEG_LINE, 120, 120}});
         activate(0);
         set_shift(c.shift);
-        run_keys({bios_extended(c.key)});
+        run_keys({bios_extended(c.key)}, true, c.expected_x < 0 ? 0 : bios_char('n'));
         set_shift(false);
         if (c.expected_x < 0) {
             EXPECT_EQ(contours.undo_len, 0) << "no command ran";
@@ -150,7 +153,7 @@ TEST_F(MainLoop, EditFunctionKeysChooseWithoutEditing) {
 TEST_F(MainLoop, EnterCarriesOutTheChosenFunctionOnlyInTheWorkArea) {
     // Alt+L then Enter: the active point becomes a line.
     activate(0);
-    run_keys({bios_extended(KEY_ALT_L), BIOS_ENTER});
+    run_keys({bios_extended(KEY_ALT_L), BIOS_ENTER}, true, bios_char('n'));
     EXPECT_EQ(contours.work_contour[0], SEG_LINE);
 
     // No function chosen: Enter does nothing.
@@ -170,7 +173,7 @@ TEST_F(MainLoop, EnterCarriesOutTheChosenFunctionOnlyInTheWorkArea) {
 
 TEST_F(MainLoop, InsertThenEnterAddsAPointOnTheActiveOne) {
     activate(21);
-    run_keys({bios_extended(KEY_INSERT), BIOS_ENTER, BIOS_ENTER});
+    run_keys({bios_extended(KEY_INSERT), BIOS_ENTER, BIOS_ENTER}, true, bios_char('n'));
     ASSERT_EQ(contours.work_len, 30);
     // Without a mouse the new points lie on the old active point, behind it.
     EXPECT_EQ(contours.cur_point, 27);

@@ -151,7 +151,7 @@ TEST_F(EditorScript, DraggingPastTheEdgeStopsThereAndRestoreUndoesTheLastStep) {
             "mouse 560 200 left\n"
             "mouse 560 200 none\n"
             "dump restored.txt\n"
-            "key q\n");
+            "key q\nkey n\n");  // the moved point was not stored
     ASSERT_EQ(r.status, 0) << r.err;
     auto d = dump("dragged.txt");
     // The pointer stops at (511, 40): grid (255, 0).
@@ -247,7 +247,7 @@ TEST_F(EditorScript, AKeyTypedWhileTheLeftButtonIsHeldIsNotLost) {
     // (Enter with no function yet) and the choice of the line function.
     auto r =
         run("mouse 200 300 left\nkey Alt+L\nmouse 200 300 none\ndump d.txt\n"
-            "key Enter\ndump line.txt\nkey q\n");
+            "key Enter\ndump line.txt\nkey q\nkey n\n");  // the changed kind was not stored
     ASSERT_EQ(r.status, 0) << r.err;
     auto d = dump("d.txt");
     EXPECT_EQ(d.at("edit_function"), "3");
@@ -264,27 +264,32 @@ TEST_F(EditorScript, LinesAfterAKeyWaitForItsCommand) {
         const char* name;
         const char* script;
         std::map<std::string, std::string> expected;
+        bool edited;  // unstored edits: the exit question wants an answer
     };
     const Case cases[] = {
         {"motion after PgDn selects the point under the pointer",
          "key PgDn\nmouse 300 300 none\n",
-         {{"cur_point", "9"}, {"work", OCTAGON}}},
+         {{"cur_point", "9"}, {"work", OCTAGON}},
+         false},
         {"a click after Up adds the point where it was clicked",
          "key Ins\nkey Up\nmouse 300 300 left\nmouse 300 300 none\n",
          {{"cur_point", "3"},
           {"work",
            "3,64,95 3,150,151 3,64,160 3,96,192 3,160,192 3,192,160 3,192,96 "
-           "3,160,64 3,96,64"}}},
+           "3,160,64 3,96,64"}},
+         true},
         {"a click on the restore button after Down undoes it",
          "key Down\nmouse 560 200 left\nmouse 560 200 none\n",
-         {{"work", OCTAGON}}},
+         {{"work", OCTAGON}},
+         false},
         {"a band anchored where both buttons went down",
          "mouse 5 45 both\nmouse 510 478 both\nmouse 510 478 none\n"
          "mouse 510 478 left\nmouse 510 478 none\n",
-         {{"cur_point", "0"}, {"work", "3,96,64"}}},
+         {{"cur_point", "0"}, {"work", "3,96,64"}},
+         true},
     };
     for (const Case& c : cases) {
-        auto r = run(std::string(c.script) + "dump d.txt\nkey q\n");
+        auto r = run(std::string(c.script) + "dump d.txt\nkey q\n" + (c.edited ? "key n\n" : ""));
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
         const auto d = dump("d.txt");
         for (const auto& [name, value] : c.expected) EXPECT_EQ(d.at(name), value) << c.name;
@@ -329,7 +334,8 @@ TEST_F(EditorScript, ABandDeletionUpdatesThePointCount) {
     // Points (64, 96) and (64, 160) lie in the band: six are left.
     auto r =
         run("mouse 100 150 both\nmouse 150 330 both\nmouse 150 330 none\n"
-            "mouse 150 330 left\nmouse 150 330 none\nshot after.png\ndump d.txt\nkey q\n");
+            "mouse 150 330 left\nmouse 150 330 none\nshot after.png\ndump d.txt\nkey q\n"
+            "key n\n");  // the deletion was not stored
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(dump("d.txt").at("work_len"), "18");
     auto s = headless_run::Shot{shot("after.png")};

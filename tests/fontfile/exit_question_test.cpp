@@ -6,6 +6,7 @@
 
 #include "font_fixture.h"
 #include "fontfile/definition.h"
+#include "fontfile/font_reader.h"
 #include "support/glyph_fixtures.h"
 #include "support/headless.h"
 
@@ -138,6 +139,105 @@ TEST_F(ExitQuestion, SaveQuestionBeforeOpening) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(headless::parse_dump(path("after.txt")).at("lib_modified"), "0");
     EXPECT_EQ(read_bytes(path("foutline.e00")), expected_save("before.txt", 8801));
+}
+
+// Edits of the work contour not stored with "s" bring up the question too;
+// walking to another contour drops them without one.
+TEST_F(ExitQuestion, UnstoredEditsAreAskedAbout) {
+    struct Case {
+        const char* what;
+        const char* edit;
+        bool asked;
+    } cases[] = {
+        {"point moved", "key Down\n", true},
+        {"point added", "key Ins\nkey Enter\n", true},
+        {"point deleted", "key Del\nkey Enter\n", true},
+        {"moved and back again", "key Down\nkey Up\n", false},
+        {"walked on with = (unshifted +)", "key Down\nkey =\n", false},
+    };
+    for (const char* quit : {"q", "Alt+F4"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + quit);
+            std::filesystem::remove(path("d.txt"));
+            // Asked: Esc goes back to the editing, which dumps and ends.
+            headless::RunResult r =
+                run(std::string(c.edit) + "key " + quit + "\nkey Esc\ndump d.txt\nkey q\nkey n\n");
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(std::filesystem::exists(path("d.txt")), c.asked);
+        }
+    }
+}
+
+// "y" stores the edits as "s" would, into the slot they came from or a new
+// slot for a traced outline, then saves.
+TEST_F(ExitQuestion, YesStoresTheEditsThenSaves) {
+    static uint8_t cells[GLYPH_CELLS];
+    glyph_fixtures::clear(cells);
+    glyph_fixtures::fill_block(cells, 20, 30, 60, 20);
+    glyph_fixtures::fill_block(cells, 150, 40, 30, 150);
+    ASSERT_TRUE(glyph_fixtures::write_matrix_file(path("g.dm"), cells));
+    write_definition("c:\\");
+    struct Case {
+        const char* what;
+        const char* before;  // up to the edit
+        size_t slot;         // where the edited contour lands
+        size_t contours;
+    } cases[] = {
+        {"library slot", "", 0, 1},
+        {"traced outline", "key Alt+F\nkey Down\nkey Enter\ntype g.dm\nkey Enter\nkey Shift+=\n", 2,
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path("foutline.e00"));
+        // The store's information box, typeface 1, code 8905, the saved box.
+        headless::RunResult r = run(std::string(c.before) +
+                                    "key Down\ndump before.txt\nkey q\nkey y\nkey Enter\n"
+                                    "key Enter\ntype 8905\nkey Enter\nkey Enter\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto d = headless::parse_dump(path("before.txt"));
+        std::vector<uint8_t> file = read_bytes(path("foutline.e00"));
+        std::vector<font_character> all;
+        font_file_error error;
+        ASSERT_TRUE(read_font_file(file.data(), file.size(), all, error)) << error.reason;
+        const font_character& ch = all[size_t(char_index_of(8905))];
+        ASSERT_EQ(ch.contours.size(), c.contours);
+        std::string work;
+        for (const control_point& p : ch.contours[c.slot].points)
+            work.append(" ")
+                .append(std::to_string(p.kind))
+                .append(",")
+                .append(std::to_string(p.x))
+                .append(",")
+                .append(std::to_string(p.y));
+        EXPECT_EQ(work.substr(1), d.at("work"));
+    }
+}
+
+// A store the library refuses shows its message and the question comes
+// again: "n" then ends the run without a save.
+TEST_F(ExitQuestion, RefusedStoreAsksAgain) {
+    std::string grow = "key Ins\n";
+    for (int i = 0; i < 73; ++i) grow += "key Enter\n";  // 81 points, one more than a slot holds
+    headless::RunResult r =
+        run(grow + "key q\nkey y\nkey Enter\nkey n\ndump d.txt\nkey q\nkey n\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(path("d.txt"))) << "the second question ended the run";
+    EXPECT_EQ(r.err.find("no kelm.def"), std::string::npos) << "no save was tried";
+}
+
+// Before an open as well: "y" stores the moved point (then the save fails
+// for want of a definition file and the image open is cancelled).
+TEST_F(ExitQuestion, UnstoredEditsAreAskedAboutBeforeAnOpen) {
+    headless::RunResult r = run(
+        "key Down\nkey Alt+F\nkey Enter\nkey y\nkey Enter\nkey Enter\ndump d.txt\nkey q\nkey n\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto d = headless::parse_dump(path("d.txt"));
+    EXPECT_EQ(d.at("lib_modified"), "1");
+    EXPECT_NE(r.err.find("no kelm.def"), std::string::npos);
+    std::string slot;
+    headless::dump_slot(d, 1, &slot);
+    EXPECT_EQ(slot, d.at("work"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ FUZZ_HARNESSES=(
   "fuzz_editor     2048 -detect_leaks=0"
   "fuzz_picture    32768"
   "fuzz_codemap    4096"
+  "fuzz_recovery   70000"
 )
 
 fuzz_names() {

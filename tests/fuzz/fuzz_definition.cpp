@@ -16,8 +16,8 @@ namespace {
 fuzz::InputFile input;
 std::string drive_c;
 
-// A mapped name stays inside its drive's folder (drive C, or the current
-// folder for a name without a drive): no ".." survives.
+// A mapped name stays inside its drive's folder (drive C, where a name
+// without a drive is too): no ".." survives.
 void check_inside(const std::string& base, const std::string& host_path) {
     FUZZ_CHECK(host_path.compare(0, base.size(), base) == 0);
     std::string rest = host_path.substr(base.size());
@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool has_drive = name.size() >= 2 && name[1] == ':';
         // Only drive C is mapped, so no other drive may give a path.
         FUZZ_CHECK(!has_drive || (name[0] | 0x20) == 'c');
-        check_inside(has_drive ? drive_c : std::string("."), host);
+        // A name without a drive is on drive C as well.
+        check_inside(drive_c, host);
     }
     return 0;
 }

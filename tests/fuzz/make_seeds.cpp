@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/recovery.h"
 #include "fontfile/definition.h"
 #include "fontfile/layout.h"
 #include "fuzz/editor_events.h"
@@ -167,6 +168,32 @@ void definition_seeds() {
     Bytes full(FONT_DIR_OFFSET + FONT_DIR_FIELD_SIZE + 20, 'x');
     save("fuzz_definition", "no_zero_byte", full);
     save("fuzz_definition", "short", Bytes(30, 0));
+}
+
+// Recovery files of the start-up state and of a busier one: whole files
+// (first byte even) and payloads the harness frames (first byte odd).
+void recovery_seeds() {
+    auto both = [](const char* name) {
+        Bytes file = encode_recovery();
+        Bytes whole = {0};
+        whole.insert(whole.end(), file.begin(), file.end());
+        save("fuzz_recovery", (std::string(name) + "_file").c_str(), whole);
+        Bytes payload = {1};
+        payload.insert(payload.end(), file.begin() + 20, file.end());
+        save("fuzz_recovery", (std::string(name) + "_payload").c_str(), payload);
+    };
+    reset_model();
+    both("start");
+    library.lib_count = 2;
+    library_slot(2)[0] = 2;
+    library.traced_count = 3;
+    library.traced_index = 2;
+    library.contour_source = SRC_TRACED;
+    contours.work_len = 6;
+    contours.cur_point = 3;
+    for (int i = 0; i < GLYPH_CELLS; i += 3) glyph.glyph_bitmap[i] = CELL_TRACED;
+    both("busy");
+    reset_model();
 }
 
 // A library of contours for the font file seeds.
@@ -342,5 +369,6 @@ int main(int argc, char** argv) {
     script_seeds();
     editor_seeds();
     codemap_seeds();
+    recovery_seeds();
     return 0;
 }

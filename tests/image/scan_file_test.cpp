@@ -34,6 +34,30 @@ TEST(ScanHeader, PixelDataStartRightBehindTheWhiteWordWhateverThePaletteOrder) {
     EXPECT_EQ(s.scan.pixel_data_offset, 58);
 }
 
+// The white word is looked for in the first 64 KiB, on 4-byte steps from
+// byte 26: found there as ever, past there (or off the steps) not at all.
+TEST(ScanHeader, WhiteWordIsLookedForInTheFirst64KiBOnly) {
+    struct Case {
+        long white_at;  // -1: none
+        long offset;    // the file size: none found
+    } cases[] = {
+        {65530, 65534},              // the last word inside
+        {65534, -1},                 // reaches past the end of the search
+        {70002, -1},    {5000, -1},  // between the steps
+        {-1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.white_at);
+        std::vector<uint8_t> b = without_white(blank_bmp(32, 2));
+        b.resize(80000, 0);
+        if (c.white_at >= 0) put32(b, size_t(c.white_at), 0x00FFFFFF);
+        OpenScan s(b);
+        // No white word: the rows would start at the end of the file.
+        EXPECT_EQ(s.check, c.offset < 0 ? ScanCheck::Truncated : ScanCheck::Ok);
+        EXPECT_EQ(s.scan.pixel_data_offset, c.offset < 0 ? 80000 : c.offset);
+    }
+}
+
 TEST(ScanHeader, RowsAreStoredBottomUp) {
     // Ink on the top row only: it is the last stored row.
     OpenScan s(make_bmp(32, 3, [](int x, int y) { return y == 0 && x == 1; }));

@@ -177,10 +177,11 @@ TEST_F(ToolPicture, VectorizeAndFontTakePicturesAsTheDotMatrixOfTheWholePicture)
                   .status,
               0);
     EXPECT_FALSE(bmp_fixtures::read_file(path("i.svg")) == svg);
-    // Picture options on a dot-matrix input are a usage error.
-    EXPECT_EQ(tool("vectorize " + quote(path("u4E2D.dm")) + " --invert -o " + quote(path("x.svg")))
+    // Picture options leave a dot-matrix input as it is.
+    ASSERT_EQ(tool("vectorize " + quote(path("u4E2D.dm")) + " --invert -o " + quote(path("x.svg")))
                   .status,
-              2);
+              0);
+    EXPECT_TRUE(bmp_fixtures::read_file(path("x.svg")) == svg);
 
     ASSERT_EQ(tool("font " + quote(path("u4E2D.png")) + " -o " + quote(path("p.ufo"))).status, 0);
     ASSERT_EQ(tool("font " + quote(path("u4E2D.dm")) + " -o " + quote(path("m.ufo"))).status, 0);

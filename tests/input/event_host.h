@@ -42,10 +42,13 @@ inline uint16_t bios_extended(int16_t code) { return static_cast<uint16_t>(code)
 using editor_test::ScriptHost;
 using editor_test::shows_text;
 
-// A contour of points given as {kind, x, y}.
+// A contour of points given as {kind, x, y}, as if just loaded (no
+// unstored edits).
 inline void set_work_contour(const std::vector<control_point>& points) {
     if (!points.empty()) std::memcpy(contours.work_contour, points.data(), points.size() * 3);
     contours.work_len = static_cast<int16_t>(points.size() * 3);
+    std::memcpy(loaded_contour.bytes, contours.work_contour, size_t(contours.work_len));
+    loaded_contour.len = contours.work_len;
 }
 
 inline std::vector<control_point> work_points() {

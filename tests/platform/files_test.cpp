@@ -59,21 +59,31 @@ TEST_F(DosFiles, NamesLeavingTheDriveOrOnUnmappedDrivesAreRefused) {
     EXPECT_EQ(errno, ENOENT);
 }
 
-TEST_F(DosFiles, OtherDrivesExistOnlyWhenMappedAndPlainNamesUseTheCurrentFolder) {
+TEST_F(DosFiles, OtherDrivesExistOnlyWhenMappedAndPlainNamesAreOnDriveC) {
     files_map_drive('d', root_ + "/Fonts/");
     std::string path;
     ASSERT_TRUE(dos_to_host_path("D:\\kelm.def", path));
     EXPECT_EQ(path, root_ + "/Fonts/KELM.def");
 
+    // Without a drive a name is on C: (mapped to root_ here), never in the
+    // process's folder: "x" from C:'s current folder (its root), "\x" from
+    // its root, and ".." cannot climb out of it.
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(root_.c_str()), 0);
-    bool mapped = dos_to_host_path("fonts\\kelm.DEF", path);
-    std::string relative = path;
+    ASSERT_EQ(chdir((root_ + "/Fonts").c_str()), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"fonts\\kelm.DEF", "/Fonts/KELM.def"},
+        {"\\fonts\\kelm.DEF", "/Fonts/KELM.def"},
+        {"top.txt", "/top.txt"},
+        {"\\top.txt", "/top.txt"},
+    };
+    for (const auto& [dos, host] : cases) {
+        bool mapped = dos_to_host_path(dos, path);
+        EXPECT_TRUE(mapped) << dos;
+        EXPECT_EQ(path, root_ + host) << dos;
+    }
     bool refused = !dos_to_host_path("..\\x", path);
     ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_TRUE(mapped);
-    EXPECT_EQ(relative, "./Fonts/KELM.def");
     EXPECT_TRUE(refused);
 
     // The default: C: is the current folder.

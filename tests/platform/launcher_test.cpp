@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "glyphed_version.h"
@@ -146,8 +147,9 @@ TEST(Launcher, ExampleScriptWritesAShotAndADump) {
 namespace {
 
 TEST(Launcher, WindowRunEndsWhenTheWindowIsClosed) {
-    // SDL turns SIGTERM into a quit event, as closing the window does; the
-    // host delivers it as Alt+F4 and the unchanged editor leaves at once.
+    // SIGTERM becomes a quit event, as closing the window does; the host
+    // delivers it as Alt+F4 and the unchanged editor leaves at once, taking
+    // its recovery file (kept out of the home folder) with it.
     test_support::TempDir state_dir("glyphed-state");
     const std::string state = state_dir.str();
     auto r = headless::run_program(GLYPHED_BIN, {"--scale", "1"}, "", 120,
@@ -155,6 +157,7 @@ TEST(Launcher, WindowRunEndsWhenTheWindowIsClosed) {
                                     "GLYPHED_INVISIBLE_WINDOW=1", "XDG_STATE_HOME=" + state},
                                    {SIGTERM, 3000});
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(state + "/glyphed"));
 }
 
 // Nowhere to show the window: one line, status 1, and nothing from SDL's

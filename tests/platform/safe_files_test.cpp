@@ -286,6 +286,7 @@ TEST_F(SafeFiles, KilledWritesLeaveTheOldOrTheNewContent) {
             std::string why;
             for (;;) write_file_locked(at("f"), next, why);
         }
+        ASSERT_GT(pid, 0);  // kill(-1) would reach every process
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);

@@ -1,0 +1,136 @@
+// The recovery file's content: what goes in comes back, and a damaged or
+// foreign file is refused, never trusted.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "model/model.h"
+#include "core/recovery.h"
+
+namespace {
+
+// A state unlike the start-up one in every recorded field.
+void busy_state() {
+    reset_model();
+    for (int n = 1; n <= 3; ++n) {
+        uint8_t* slot = library_slot(n);
+        slot[0] = uint8_t(n + 2);
+        for (int i = 0; i < slot[0]; ++i) {
+            slot[1 + 3 * i] = uint8_t(i % 4);
+            slot[2 + 3 * i] = uint8_t(10 * n + i);
+            slot[3 + 3 * i] = uint8_t(200 - i);
+        }
+    }
+    library.lib_count = 3;
+    library.lib_index = 2;
+    library.traced_count = 5;
+    library.traced_index = 4;
+    library.contour_source = SRC_TRACED;
+    interaction.show_background = 0;
+    contours.work_len = 12;
+    const uint8_t work[12] = {0, 1, 2, 3, 4, 5, 1, 7, 8, 2, 250, 251};
+    std::memcpy(contours.work_contour, work, 12);
+    contours.cur_point = 6;
+    contours.cur_x = 7;
+    contours.cur_y = 8;
+    loaded_contour.len = 6;
+    std::memcpy(loaded_contour.bytes, work, 6);
+    for (int i = 0; i < GLYPH_CELLS; i += 7) glyph.glyph_bitmap[i] = i % 2 ? CELL_INK : CELL_TRACED;
+}
+
+// Puts a fresh length and checksum on bytes changed in their payload.
+void reframe(std::vector<uint8_t>& b) {
+    const uint32_t length = uint32_t(b.size() - 20);
+    const uint32_t crc = uint32_t(crc32(0L, b.data() + 20, uInt(length)));
+    for (int i = 0; i < 4; ++i) {
+        b[12 + i] = uint8_t(length >> (8 * i));
+        b[16 + i] = uint8_t(crc >> (8 * i));
+    }
+}
+
+TEST(RecoveryFile, StateComesBackWithTheLibraryMarkedChanged) {
+    busy_state();
+    const std::vector<uint8_t> bytes = encode_recovery();
+    ASSERT_LE(bytes.size(), recovery_file_max_size());
+    const ContourStore before_contours = contours;
+    const StrokeLibrary before_library = library;
+    const GlyphImage before_glyph = glyph;
+
+    reset_model();
+    RecoverySnapshot s;
+    std::string reason;
+    ASSERT_TRUE(decode_recovery(bytes.data(), bytes.size(), s, reason)) << reason;
+    apply_recovery(s);
+    EXPECT_EQ(std::memcmp(library.stroke_library, before_library.stroke_library,
+                          sizeof library.stroke_library),
+              0);
+    EXPECT_EQ(library.lib_count, 3);
+    EXPECT_EQ(library.lib_index, 2);
+    EXPECT_EQ(library.lib_modified, 1);
+    EXPECT_EQ(library.traced_count, 5);
+    EXPECT_EQ(library.traced_index, 4);
+    EXPECT_EQ(library.contour_source, SRC_TRACED);
+    EXPECT_EQ(interaction.show_background, 0);
+    ASSERT_EQ(contours.work_len, 12);
+    EXPECT_EQ(std::memcmp(contours.work_contour, before_contours.work_contour, 12), 0);
+    EXPECT_EQ(contours.cur_point, 6);
+    EXPECT_EQ(contours.cur_x, 7);
+    EXPECT_EQ(contours.cur_y, 8);
+    EXPECT_EQ(loaded_contour.len, 6);
+    EXPECT_EQ(std::memcmp(glyph.glyph_bitmap, before_glyph.glyph_bitmap, GLYPH_CELLS), 0);
+    // Encoding the restored state gives the same file but for the flag.
+    std::vector<uint8_t> again = encode_recovery();
+    ASSERT_EQ(again.size(), bytes.size());
+    EXPECT_EQ(again[24], 1);  // lib_modified
+}
+
+TEST(RecoveryFile, DamagedOrForeignFilesAreRefused) {
+    busy_state();
+    const std::vector<uint8_t> good = encode_recovery();
+    // Payload offsets: the scalars at 20, the slots at 34, then work_len.
+    const size_t work_len_at = 34 + LIBRARY_SLOTS * SLOT_SIZE;
+    struct Case {
+        const char* what;
+        void (*spoil)(std::vector<uint8_t>&, size_t work_len_at);
+        bool refit;  // a valid frame around a bad value
+    } cases[] = {
+        {"empty", [](std::vector<uint8_t>& b, size_t) { b.clear(); }, false},
+        {"other magic", [](std::vector<uint8_t>& b, size_t) { b[0] = 'X'; }, false},
+        {"other version", [](std::vector<uint8_t>& b, size_t) { b[8] = 2; }, false},
+        {"cut short", [](std::vector<uint8_t>& b, size_t) { b.resize(b.size() - 1); }, false},
+        {"bytes added", [](std::vector<uint8_t>& b, size_t) { b.push_back(0); }, false},
+        {"one bit flipped", [](std::vector<uint8_t>& b, size_t) { b[5000] ^= 1; }, false},
+        {"cut short, reframed", [](std::vector<uint8_t>& b, size_t) { b.resize(b.size() - 1); },
+         true},
+        {"nine slots", [](std::vector<uint8_t>& b, size_t) { b[20] = 9; }, true},
+        {"unknown source", [](std::vector<uint8_t>& b, size_t) { b[30] = 3; }, true},
+        {"slot of 81 points", [](std::vector<uint8_t>& b, size_t) { b[34] = 81; }, true},
+        {"work length not a multiple of 3", [](std::vector<uint8_t>& b, size_t at) { b[at] = 13; },
+         true},
+        {"active point past the contour",
+         [](std::vector<uint8_t>& b, size_t at) { b[at + 2] = 12; }, true},
+        {"active point off the grid", [](std::vector<uint8_t>& b, size_t at) { b[at + 5] = 1; },
+         true},
+        {"unknown point kind", [](std::vector<uint8_t>& b, size_t at) { b[at + 8] = 4; }, true},
+        {"unknown glyph cell", [](std::vector<uint8_t>& b, size_t) { b.back() = 2; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> b = good;
+        c.spoil(b, work_len_at);
+        if (c.refit) reframe(b);
+        RecoverySnapshot s;
+        std::string reason;
+        EXPECT_FALSE(decode_recovery(b.data(), b.size(), s, reason));
+        EXPECT_FALSE(reason.empty());
+    }
+    std::vector<uint8_t> b = good;
+    reframe(b);
+    RecoverySnapshot s;
+    std::string reason;
+    EXPECT_TRUE(decode_recovery(b.data(), b.size(), s, reason)) << "reframing alone spoils nothing";
+}
+
+}  // namespace
