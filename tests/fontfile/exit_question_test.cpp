@@ -204,8 +204,12 @@ TEST_F(ExitQuestion, YesStoresTheEditsThenSaves) {
         ASSERT_EQ(ch.contours.size(), c.contours);
         std::string work;
         for (const control_point& p : ch.contours[c.slot].points)
-            work += " " + std::to_string(p.kind) + "," + std::to_string(p.x) + "," +
-                    std::to_string(p.y);
+            work.append(" ")
+                .append(std::to_string(p.kind))
+                .append(",")
+                .append(std::to_string(p.x))
+                .append(",")
+                .append(std::to_string(p.y));
         EXPECT_EQ(work.substr(1), d.at("work"));
     }
 }
