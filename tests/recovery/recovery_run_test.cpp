@@ -326,8 +326,16 @@ TEST_F(WindowRecovery, TerminateAsksFirstAndASecondOneEndsAtOnce) {
 
 TEST_F(WindowRecovery, NormalEndLeavesNoFile) {
     start_editor();
-    keys({"Down", "q", "n"});
-    EXPECT_EQ(ended(10s), 0);
+    keys({"Down"});
+    ASSERT_TRUE(file_shows(64, 97));
+    // q and "n" at the exit question; sent again should a busy X server
+    // have dropped them.
+    int status = -1;
+    for (int i = 0; i < 3 && status < 0; ++i) {
+        keys({"q", "n"});
+        status = ended(5s);
+    }
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(recovery_files().empty());
 }
 
