@@ -87,10 +87,8 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             error = source + ": " + reason;
             return false;
         }
-        switch (kind_of_source(bytes)) {
-            case source_kind::picture:
-                error = source + ": pictures are not read as sources yet";
-                return false;
+        const source_kind kind = kind_of_source(bytes);
+        switch (kind) {
             case source_kind::unknown:
                 error = source + ": " + std::to_string(bytes.size()) +
                         " bytes: neither a dot-matrix file (from 8,165 bytes), a font outline "
@@ -120,6 +118,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                 }
                 break;
             }
+            case source_kind::picture:
             case source_kind::dot_matrix: {
                 const code_map_entry* m = o.map ? o.map->find_source(source) : nullptr;
                 ufo_glyph g;
@@ -133,7 +132,13 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                 }
                 g.name = m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
                 g.origin = source;
-                if (!read_matrix_bytes(bytes)) {
+                if (kind == source_kind::picture) {
+                    if (!read_picture_as_bitmap(bytes.data(), bytes.size(), o.picture,
+                                                glyph.glyph_bitmap, reason)) {
+                        error = source + ": " + reason;
+                        return false;
+                    }
+                } else if (!read_matrix_bytes(bytes)) {
                     error = source + ": not a readable dot-matrix file";
                     return false;
                 }

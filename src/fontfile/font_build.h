@@ -10,6 +10,7 @@
 #include "fontfile/code_map.h"
 #include "fontfile/outline_offset.h"
 #include "fontfile/ufo_writer.h"
+#include "image/picture.h"
 
 enum class source_kind { picture, font_outline, dot_matrix, unknown };
 
@@ -26,19 +27,20 @@ constexpr size_t MAX_SOURCE_SIZE = 16 << 20;
 source_kind kind_of_source(const std::vector<uint8_t>& bytes);
 
 struct build_options {
-    bool fit = false;  // fit traced outlines (not a font outline file's stored contours)
+    PictureFrameOptions picture;  // how a picture source is framed and thresholded
+    bool fit = false;             // fit traced outlines (not a font outline file's stored contours)
     outline_place place = outline_place::ink_edge;
     int baseline_row = 224;
     const code_map* map = nullptr;
 };
 
 // The glyphs of the sources, in order: every saved code of a font outline
-// file, the whole traced glyph of a dot-matrix file. A code gets its map
-// line's code point, else its GB18030 Private Use Area value; another source
-// its map line's, else the one its file name carries. False with one line
-// naming the file: unreadable, of no known kind, refused by the reader, a
-// picture (not read yet), no code point, or two glyphs of one code point or
-// name.
+// file, the whole traced glyph of a dot-matrix file or of a picture (read
+// onto the grid with options.picture). A code gets its map line's code
+// point, else its GB18030 Private Use Area value; another source its map
+// line's, else the one its file name carries. False with one line naming
+// the file: unreadable, of no known kind, refused by its reader, no code
+// point, or two glyphs of one code point or name.
 bool collect_glyphs(const std::vector<std::string>& sources, const build_options& options,
                     std::vector<ufo_glyph>& out, std::string& error);
 

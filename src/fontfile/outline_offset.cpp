@@ -28,7 +28,6 @@ vec away(vec t) { return vec{-t.y, t.x}; }
 // across a horizontal or vertical edge and less across a slanted one (a
 // staircase of cells reaches half a unit past its centres' line along the
 // axis it steps in, so its edge on average lies 0.5 * max(|tx|, |ty|) away).
-
 double edge_distance(vec t, double half) { return half * std::max(std::fabs(t.x), std::fabs(t.y)); }
 
 // The corner where the offset lines beside unit normals a and b meet, at

@@ -6,4 +6,9 @@
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #define STBI_MAX_DIMENSIONS 30000
+// stb's own code warns falsely under the sanitizers' optimisation
+// (-Wmaybe-uninitialized on its context struct); it is not ours to change.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <stb/stb_image.h>
+#pragma GCC diagnostic pop

@@ -13,12 +13,14 @@ const char* const LAUNCH_USAGE =
 
 namespace {
 
-// Help shows the synopsis in place of CLI11's generic line.
+// Help starts with the synopsis (in place of CLI11's generic line) and the
+// description under it, the order help2man reads.
 class LaunchFormatter : public CLI::Formatter {
   public:
-    std::string make_usage(const CLI::App*, std::string) const override {
-        return std::string(LAUNCH_USAGE) + "\n";
+    std::string make_usage(const CLI::App* app, std::string) const override {
+        return std::string(LAUNCH_USAGE) + "\n\n" + app->get_description() + "\n";
     }
+    std::string make_description(const CLI::App*) const override { return ""; }
 };
 
 // The launcher's options, bound to `out`. Help and version are plain flags:
@@ -53,7 +55,10 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
            "The window's picture as the surface is (normal), or stretched vertically so a grid "
            "cell is square (square; F11 switches in the window)")
         ->type_name("normal|square")
-        ->check(CLI::IsMember({"normal", "square"}));
+        ->check([](const std::string& v) {
+            return v == "normal" || v == "square" ? std::string()
+                                                  : "takes normal or square, not '" + v + "'";
+        });
     app->add_option("--scale", out.scale,
                     "The window's picture at a whole scale, 1 to 16 (default: it fills the "
                     "window, which opens at the largest whole scale that fits the display)")

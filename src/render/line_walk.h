@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "model/model.h"
 #include "render/distance_map.h"
@@ -51,9 +52,9 @@ namespace line_walk_detail {
 // pieces; a table walk has no branch to mispredict.
 constexpr int SHORT = 4;
 struct ShortLine {
-    int count;  // pixels, both ends included; 0 for a line of length zero
-    int16_t offsets[SHORT + 1];
-    uint8_t keep[SHORT + 1];  // 0xFF for the first count places, 0 after
+    int count;                   // pixels, both ends included; 0 for a line of length zero
+    int16_t offsets[SHORT + 1];  // the places past count are 0: the first pixel
+    int unused;                  // SHORT + 1 - count
 };
 using ShortLines = std::array<std::array<ShortLine, 2 * SHORT + 1>, 2 * SHORT + 1>;
 constexpr ShortLines make_short_lines() {
@@ -63,19 +64,21 @@ constexpr ShortLines make_short_lines() {
             ShortLine& line = lines[dx + SHORT][dy + SHORT];
             rasterise(int16_t(0), int16_t(0), int16_t(dx), int16_t(dy),
                       [&line](int16_t x, int16_t y) {
-                          line.keep[line.count] = 0xFF;
                           line.offsets[line.count++] = int16_t(x * distance_map_detail::STRIDE + y);
                       });
+            line.unused = SHORT + 1 - line.count;
         }
     return lines;
 }
 inline constexpr ShortLines short_lines = make_short_lines();
 }  // namespace line_walk_detail
 
-// The sum of the distance map over the pixels of the line. When both ends
-// lie on the map every pixel does (they stay within the ends' box), and the
-// walk moves a map index instead of looking up each position.
-inline int32_t measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+// The sum of the distance map over the pixels of the line, exact when below
+// room; once the sum reaches room the rest of the line may be left out, and
+// the sum is then some value at or above room. When both ends lie on the map
+// every pixel does (they stay within the ends' box), and the walk moves a
+// map index instead of looking up each position.
+inline int32_t measure_line_below(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int32_t room) {
     using namespace distance_map_detail;
     constexpr int LO = -PAD, HI = GRID_SIZE - 1 + PAD;
     if (x0 < LO || x0 > HI || y0 < LO || y0 > HI || x1 < LO || x1 > HI || y1 < LO || y1 > HI) {
@@ -92,31 +95,40 @@ inline int32_t measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
         const line_walk_detail::ShortLine& line =
             line_walk_detail::short_lines[dx + line_walk_detail::SHORT]
                                          [dy + line_walk_detail::SHORT];
-        // All places are read (the unused ones read the first pixel) and
-        // the unused ones masked off, so the sum has no branch.
-        int32_t sum = 0;
-        for (int k = 0; k <= line_walk_detail::SHORT; ++k)
-            sum += at[line.offsets[k]] & line.keep[k];
+        // All places are read (the unused ones read the first pixel, which
+        // is taken back as many times), so the sum has no branch.
+        int32_t sum = -line.unused * int32_t(at[0]);
+        for (int k = 0; k <= line_walk_detail::SHORT; ++k) sum += at[line.offsets[k]];
         return sum;
     }
+    // In the rasteriser the axis of the longer difference gains n on every
+    // pass and so steps on every pass; the other steps whenever its error
+    // passes n. The walk ends after n passes, on the far end.
     const int n = ax > ay ? ax : ay;
     const int step_x = line_walk_detail::sign(dx) * STRIDE, step_y = line_walk_detail::sign(dy);
-    int ex = (n + 1) >> 1, ey = ex;
+    const int major = ax == n ? step_x : step_y;
+    const int minor = ax == n ? step_y : step_x;
+    const int gain = ax == n ? ay : ax;
+    int error = (n + 1) >> 1;
     int32_t sum = *at;
-    // The major axis steps on every pass, so the walk ends after n passes,
-    // on the far end.
-    for (int i = 0; i < n; ++i) {
-        ex += ax;
-        ey += ay;
-        if (ex > n) {
-            ex -= n;
-            at += step_x;
+    constexpr int CHUNK = 8;  // passes between two looks at room
+    for (int i = 0; i < n;) {
+        const int stop = n - i > CHUNK ? i + CHUNK : n;
+        for (; i < stop; ++i) {
+            error += gain;
+            at += major;
+            if (error > n) {
+                error -= n;
+                at += minor;
+            }
+            sum += *at;
         }
-        if (ey > n) {
-            ey -= n;
-            at += step_y;
-        }
-        sum += *at;
+        if (sum >= room) return sum;
     }
     return sum;
+}
+
+// The whole line's sum.
+inline int32_t measure_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    return measure_line_below(x0, y0, x1, y1, std::numeric_limits<int32_t>::max());
 }

@@ -52,12 +52,14 @@ int32_t measure_walk(Walk& walk, Point16 start, Point16 end, int32_t room) {
             unsigned(wy + SHORT) <= unsigned(2 * SHORT) && on_map(nx, ny)) {
             const line_walk_detail::ShortLine& line =
                 line_walk_detail::short_lines[wx + SHORT][wy + SHORT];
-            int32_t sum = 0;
-            for (int k = 0; k <= SHORT; ++k) sum += entry[line.offsets[k]] & line.keep[k];
+            // The places past the piece's pixels read its first pixel, which
+            // is taken back as many times.
+            int32_t sum = -line.unused * int32_t(entry[0]);
+            for (int k = 0; k <= SHORT; ++k) sum += entry[line.offsets[k]];
             w.sum += sum;
             entry += wx * STRIDE + wy;
         } else {
-            w.sum += measure_line(w.x, w.y, nx, ny);
+            w.sum += measure_line_below(w.x, w.y, nx, ny, room - w.sum);
             entry = on_map(nx, ny) ? squared + (nx + PAD) * STRIDE + (ny + PAD) : nullptr;
         }
         w.x = nx;
@@ -66,7 +68,7 @@ int32_t measure_walk(Walk& walk, Point16 start, Point16 end, int32_t room) {
         w.fy = int16_t(w.fy - 256 * wy);
     }
     if (w.sum >= room) return w.sum;
-    return w.sum + measure_line(w.x, w.y, end.x, end.y);
+    return w.sum + measure_line_below(w.x, w.y, end.x, end.y, room - w.sum);
 }
 
 // What draw_segment in MODE_MEASURE adds to fit_cost, measured on the
@@ -77,27 +79,29 @@ int32_t measure_segment(const uint8_t* c, int d, int32_t room) {
     switch (c[d] & SEG_KIND_MASK) {
         case SEG_LINE: {
             const Point16 p0 = scaled_point(c, d, 1), p1 = scaled_point(c, n, 1);
-            return measure_line(p0.x, p0.y, p1.x, p1.y);
+            return measure_line_below(p0.x, p0.y, p1.x, p1.y, room);
         }
         case SEG_SMOOTH_FORWARD: {
             const Point16 g = segment_guide(c, d, 1);
             const Point16 s = scaled_point(c, d, 1), e = scaled_point(c, n, 1);
             QuadraticWalk qw;
-            if (!start_quadratic(g, s, e, false, qw)) return measure_line(s.x, s.y, e.x, e.y);
+            if (!start_quadratic(g, s, e, false, qw))
+                return measure_line_below(s.x, s.y, e.x, e.y, room);
             return measure_walk(qw, qw.start, qw.end, room);
         }
         case SEG_SMOOTH_BACKWARD: {
             const Point16 g = segment_guide(c, d, 1);
             const Point16 s = scaled_point(c, n, 1), e = scaled_point(c, d, 1);
             QuadraticWalk qw;
-            if (!start_quadratic(g, s, e, true, qw)) return measure_line(e.x, e.y, s.x, s.y);
+            if (!start_quadratic(g, s, e, true, qw))
+                return measure_line_below(e.x, e.y, s.x, s.y, room);
             return measure_walk(qw, qw.start, qw.end, room);
         }
         default: {
             const Point16 p0 = scaled_point(c, d, 1), p1 = scaled_point(c, n, 1);
             CubicWalk cw;
             if (!start_cubic(scaled_point(c, pp, 1), p0, p1, scaled_point(c, nn, 1), cw))
-                return measure_line(p0.x, p0.y, p1.x, p1.y);
+                return measure_line_below(p0.x, p0.y, p1.x, p1.y, room);
             return measure_walk(cw, p0, p1, room);
         }
     }
@@ -257,26 +261,17 @@ int32_t MovedPointWindow::cost_below(uint8_t x, uint8_t y, int32_t limit) {
     place(x, y);
     if (plain_) return window_cost_below(int16_t(p_ - 6), int16_t(p_ + 9), limit);
     int32_t sum = fixed_;
-    if (sum >= limit) return sum;
-    SegmentKey keys[SEGMENTS];
-    unsigned missing = 0;
+    // The moving segments are measured without asking the cache first: a
+    // nudged place is seldom measured twice (about 3 % of them hit), and a
+    // look-up costs more than the walks it would spare. A segment measured
+    // in full is still kept for the trials that come back to it.
     for (int j = 0; j < moving_count_; ++j) {
-        keys[j] = segment_key(c_, moving_[j]);
-        int32_t cost;
-        if (find_segment_cost(keys[j], cost))
-            sum += cost;
-        else
-            missing |= 1u << j;
-    }
-    for (int j = 0; missing != 0; ++j) {
-        if ((missing >> j & 1u) == 0) continue;
-        missing &= ~(1u << j);
         const int32_t room = limit - sum;
         if (room <= 0) return sum;
         const int32_t cost = measure_segment(c_, moving_[j], room);
         sum += cost;
         if (cost >= room) return sum;
-        store_segment_cost(keys[j], cost);
+        store_segment_cost(segment_key(c_, moving_[j]), cost);
     }
     return sum;
 }

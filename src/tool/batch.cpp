@@ -58,13 +58,17 @@ int run_batch_in_order(int count, int jobs, FILE* out, const std::function<int(i
     bool failed = false, empty = false;
 
     auto fail_here = [&](int i, const char* what) {
-        std::fprintf(stderr, "glyphed-tool: cannot start a worker (%s: %s)\n", what,
-                     std::strerror(errno));
+        tool_fail("cannot start a worker (%s: %s)", what, std::strerror(errno));
         slots[size_t(i)].done = true;
         slots[size_t(i)].status = 1;
     };
+    // Inputs started but not yet printed hold two memory files each: a slow
+    // input early in the list must not let the finished ones behind it use
+    // up the descriptors.
+    const int window = jobs < 32 ? 8 * jobs : 256;
     while (next_print < count) {
-        while (next_start < count && int(running.size()) < jobs) {
+        while (next_start < count && int(running.size()) < jobs &&
+               next_start - next_print < window) {
             const int i = next_start++;
             Slot& s = slots[size_t(i)];
             s.out = memfd_create("glyphed-out", MFD_CLOEXEC);

@@ -30,9 +30,8 @@ namespace {
 
 // The library keeps at most STORE_SLOT_LIMIT outlines of SLOT_POINTS points.
 constexpr const char* CUT_GLYPH_WARNING =
-    "stored %d of %d outlines (a rebuild keeps at most 7 outlines of at most 80 points each)\n";
+    "stored %d of %d outlines (a rebuild keeps at most 7 outlines of at most 80 points each)";
 static_assert(STORE_SLOT_LIMIT == 7 && SLOT_POINTS == 80);
-constexpr int CUT_GLYPH_STATUS = 3;
 
 struct ConvertOptions {
     std::string matrix, image;
@@ -225,7 +224,7 @@ int run_convert_batch(const ConvertOptions& o) {
                     c.lib.lib_count, host_path.c_str());
         if (c.lib.lib_count < c.lib.traced_count) {
             std::fflush(stdout);
-            std::fprintf(stderr, CUT_GLYPH_WARNING, c.lib.lib_count, c.lib.traced_count);
+            tool_warning(TOOL_CUT_GLYPH, CUT_GLYPH_WARNING, c.lib.lib_count, c.lib.traced_count);
             cut = true;
         }
         if (c.lib.lib_count == 0) {
@@ -235,7 +234,7 @@ int run_convert_batch(const ConvertOptions& o) {
             empty = true;
         }
     }
-    return failed ? 1 : cut ? CUT_GLYPH_STATUS : empty ? TOOL_EMPTY_RESULT : 0;
+    return failed ? TOOL_FAILURE : cut ? TOOL_CUT_GLYPH : empty ? TOOL_EMPTY_RESULT : 0;
 }
 
 int run_convert(const ConvertOptions& o) {
@@ -248,10 +247,7 @@ int run_convert(const ConvertOptions& o) {
     }
     if (o.code == 0) return tool_usage_error("--code is required");
     if (o.matrix.empty() == o.image.empty()) return tool_usage_error("give --matrix or --image");
-    const PictureFrameOptions plain;
-    if (!o.matrix.empty() &&
-        (o.picture.has_corners || o.picture.perspective || o.picture.picture.invert ||
-         o.picture.picture.threshold != plain.picture.threshold))
+    if (!o.matrix.empty() && picture_options_given(o.picture))
         return tool_usage_error(
             "--corners, --threshold, --invert and --perspective are for --image or --batch");
     map_drives(o.drives);
@@ -273,8 +269,8 @@ int run_convert(const ConvertOptions& o) {
     // and the status say that outlines were left out.
     if (library.lib_count < library.traced_count) {
         std::fflush(stdout);
-        std::fprintf(stderr, CUT_GLYPH_WARNING, library.lib_count, library.traced_count);
-        return CUT_GLYPH_STATUS;
+        return tool_warning(TOOL_CUT_GLYPH, CUT_GLYPH_WARNING, library.lib_count,
+                            library.traced_count);
     }
     if (library.lib_count == 0)
         return tool_empty_result("no outline traced: code %d is saved without contours", o.code);

@@ -13,14 +13,16 @@
 #include "fontfile/code_map.h"
 #include "fontfile/export_glif.h"
 #include "fontfile/font_build.h"
-#include "platform/checked_open.h"
 #include "fontfile/ufo_writer.h"
+#include "platform/checked_open.h"
 #include "tool/options.h"
+#include "tool/picture_options.h"
 #include "tool/tool.h"
 
 namespace {
 
 struct FontOptions {
+    PictureFrameOptions picture;
     std::vector<std::string> sources;
     std::string out, map_file;
     std::optional<std::string> family, style;
@@ -66,6 +68,7 @@ int run_font(const FontOptions& o) {
     }
 
     build_options b;
+    b.picture = o.picture;
     b.fit = o.fit;
     b.place = o.centre_line ? outline_place::centre_line : outline_place::ink_edge;
     b.baseline_row = int(o.baseline);
@@ -114,15 +117,17 @@ int run_font(const FontOptions& o) {
 
 GLYPHED_TOOL_COMMAND(
     font, "font",
-    "Build a UFO 3 source or an OpenType font from font outline files and dot-matrix files",
+    "Build a UFO 3 source or an OpenType font from font outline files, dot-matrix files and "
+    "pictures",
     "font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf [--family NAME] [--style NAME] [--map FILE] "
-    "[--fit] [--centre-line] [--baseline ROW]",
+    "[--fit] [--centre-line] [--baseline ROW] [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] "
+    "[--threshold N|otsu] [--invert] [--perspective]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<FontOptions>();
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
         cmd.add_option("SOURCE", o->sources,
-                       "Font outline files (every saved code) and dot-matrix files (the whole "
-                       "glyph)")
+                       "Font outline files (every saved code), dot-matrix files and pictures "
+                       "(the whole glyph)")
             ->required()
             ->type_name("");
         cmd.add_option("-o,--output", o->out,
@@ -141,6 +146,9 @@ GLYPHED_TOOL_COMMAND(
                        "a SOURCE as given")
             ->type_name("FILE")
             ->check(not_empty);
+        // For every picture among the sources (the whole picture unless
+        // --corners frames a part).
+        add_picture_options(cmd, o->picture);
         cmd.add_flag("--fit", o->fit, "Fit the traced outlines with the editor's fitting");
         cmd.add_flag("--centre-line", o->centre_line,
                      "Outlines through the cells' centres, not on the ink's edge");

@@ -1,6 +1,6 @@
-// glyphed-tool vectorize: the whole glyph of a dot-matrix file, every
-// outline tracing yields (fitted with --fit), placed on the ink's edge and
-// written as SVG or a UFO .glif.
+// glyphed-tool vectorize: the whole glyph of a dot-matrix file or a
+// picture, every outline tracing yields (fitted with --fit), placed on the
+// ink's edge and written as SVG or a UFO .glif.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -13,13 +13,16 @@
 #include "fontfile/font_store.h"
 #include "fontfile/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
+#include "image/picture.h"
 #include "tool/options.h"
+#include "tool/picture_options.h"
 #include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
 
 struct VectorizeOptions {
+    PictureFrameOptions picture;
     std::string input, out, format, name;
     bool fit = false, centre_line = false;
     long unicode = -1;  // -1: from the input's name, if it carries one
@@ -48,15 +51,19 @@ int run_vectorize(const VectorizeOptions& o) {
         return tool_fail("%s: %s", label.c_str(), reason.c_str());
     switch (kind_of_source(bytes)) {
         case source_kind::picture:
-            return tool_fail("%s: pictures are not read yet", label.c_str());
+            if (!read_picture_as_bitmap(bytes.data(), bytes.size(), o.picture, glyph.glyph_bitmap,
+                                        reason))
+                return tool_fail("%s: %s", label.c_str(), reason.c_str());
+            break;
         case source_kind::dot_matrix:
+            if (!read_dot_matrix_bytes(bytes))
+                return tool_fail("%s: not a readable dot-matrix file", label.c_str());
             break;
         default:
-            return tool_fail("%s: %zu bytes: not a dot-matrix file (from 8,165 bytes)",
-                             label.c_str(), bytes.size());
+            return tool_fail(
+                "%s: %zu bytes: neither a picture nor a dot-matrix file (from 8,165 bytes)",
+                label.c_str(), bytes.size());
     }
-    if (!read_dot_matrix_bytes(bytes))
-        return tool_fail("%s: not a readable dot-matrix file", label.c_str());
 
     std::vector<placed_contour> placed =
         place_glyph(trace_glyph_outlines(o.fit),
@@ -81,13 +88,17 @@ int run_vectorize(const VectorizeOptions& o) {
 
 GLYPHED_TOOL_COMMAND(
     vectorize, "vectorize",
-    "Trace the whole glyph of a dot-matrix file into an SVG or a .glif on the ink's edge",
+    "Trace the whole glyph of a dot-matrix file or a picture into an SVG or a .glif on the ink's "
+    "edge",
     "vectorize [--fit] [--centre-line] INPUT -o OUT.svg|OUT.glif|- [--format svg|glif] "
-    "[--unicode HEX] [--name NAME] [--baseline ROW]",
+    "[--unicode HEX] [--name NAME] [--baseline ROW] [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] "
+    "[--threshold N|otsu] [--invert] [--perspective]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<VectorizeOptions>();
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
-        cmd.add_option("INPUT", o->input, "The dot-matrix file (- for standard input)")
+        cmd.add_option("INPUT", o->input,
+                       "The dot-matrix file or picture (PNG, JPEG, TIFF, PGM/PPM, PBM, BMP), told "
+                       "by its content (- for standard input)")
             ->required()
             ->type_name("");
         cmd.add_option("-o,--output", o->out, "The .svg or .glif to write (- for standard output)")
@@ -97,6 +108,7 @@ GLYPHED_TOOL_COMMAND(
         cmd.add_option("--format", o->format, "svg or glif (default: from OUT's extension)")
             ->type_name("FORMAT")
             ->check(CLI::IsMember({"svg", "glif"}));
+        add_picture_options(cmd, o->picture);
         cmd.add_flag("--fit", o->fit, "Fit each outline with the editor's fitting");
         cmd.add_flag("--centre-line", o->centre_line,
                      "Outlines through the cells' centres, not on the ink's edge");

@@ -105,6 +105,14 @@ int tool_empty_result(const char* format, ...) {
     return TOOL_EMPTY_RESULT;
 }
 
+int tool_warning(int status, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vreport(format, args);
+    va_end(args);
+    return status;
+}
+
 int tool_usage_error(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -130,7 +138,16 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     std::map<const CLI::App*, ToolRun> runs;
     std::map<const CLI::App*, const ToolCommand*> owners;
+    // A run of one command declares that command only: scripts start the
+    // tool once per glyph, and declaring every command's options costs
+    // about as much as tracing a glyph. Help, --version and mistakes in the
+    // first word see them all.
+    const ToolCommand* named = nullptr;
+    if (argc >= 2)
+        for (const ToolCommand& c : commands())
+            if (!std::strcmp(argv[1], c.name)) named = &c;
     for (const ToolCommand& c : commands()) {
+        if (named && &c != named) continue;
         CLI::App* sub = app.add_subcommand(c.name, c.summary);
         sub->group("Commands");
         runs[sub] = c.setup(*sub);

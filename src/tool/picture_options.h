@@ -9,3 +9,8 @@
 // Adds the options to cmd; the values land in o while parsing. Returns the
 // options added, for the caller's needs() and excludes().
 std::vector<CLI::Option*> add_picture_options(CLI::App& cmd, PictureFrameOptions& o);
+// --threshold and --invert alone, for commands that take whole pictures.
+std::vector<CLI::Option*> add_threshold_options(CLI::App& cmd, PictureOptions& o);
+// Whether any of the options differs from its default (a dot-matrix input
+// given picture options is a usage error).
+bool picture_options_given(const PictureFrameOptions& o);

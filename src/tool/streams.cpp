@@ -1,5 +1,6 @@
 #include "tool/streams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +19,28 @@ std::string stream_label(const std::string& name, bool output) {
 
 namespace {
 
-// The first `limit` bytes of standard input; the rest stays unread.
-bool read_stdin_prefix(size_t limit, std::vector<uint8_t>& bytes, std::string& reason) {
-    bytes.resize(limit);
-    bytes.resize(std::fread(bytes.data(), 1, limit, stdin));
+// Copies standard input into `to`, at most `limit` bytes; with
+// refuse_longer, one byte more is read to tell a longer input and refuse
+// it. False with a reason.
+bool copy_stdin(FILE* to, size_t limit, bool refuse_longer, std::string& reason) {
+    char chunk[65536];
+    size_t total = 0;
+    const size_t most = refuse_longer ? limit + 1 : limit;
+    while (total < most) {
+        const size_t want = std::min(sizeof chunk, most - total);
+        const size_t n = std::fread(chunk, 1, want, stdin);
+        total += n;
+        if (total > limit) {
+            reason = "longer than the " + std::to_string(limit) + " bytes a file may have";
+            return false;
+        }
+        if (std::fwrite(chunk, 1, n, to) != n) {
+            reason = std::string("cannot keep standard input in a temporary file: ") +
+                     std::strerror(errno);
+            return false;
+        }
+        if (n < want) break;
+    }
     if (std::ferror(stdin)) {
         reason = std::string("cannot read: ") + std::strerror(errno);
         return false;
@@ -42,17 +61,16 @@ bool ToolInput::open(const std::string& name, size_t limit, bool refuse_longer,
         file_ = open_checked(name, ANY_SIZE, reason);
         return file_ != nullptr;
     }
-    std::vector<uint8_t> bytes;
-    if (refuse_longer) {
-        if (!read_stream_limited(stdin, limit, bytes, reason)) return false;
-    } else if (!read_stdin_prefix(limit, bytes, reason)) {
-        return false;
-    }
     // A temporary file behaves as the named file would, seeks past the end
     // included.
     file_ = std::tmpfile();
-    if (!file_ || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||
-        std::fflush(file_) != 0) {
+    if (!file_) {
+        reason =
+            std::string("cannot keep standard input in a temporary file: ") + std::strerror(errno);
+        return false;
+    }
+    if (!copy_stdin(file_, limit, refuse_longer, reason)) return false;
+    if (std::fflush(file_) != 0) {
         reason =
             std::string("cannot keep standard input in a temporary file: ") + std::strerror(errno);
         return false;

@@ -7,12 +7,6 @@
 #include <string>
 #include <vector>
 
-// The most a dot-matrix reader reads: 4 header bytes and 256 records of 32.
-constexpr size_t MATRIX_INPUT_LIMIT = 4 + 256 * 32;
-// The most a BMP scan's pixel rows can take (32,767 rows of 4,092 bytes)
-// and a megabyte of headers before them.
-constexpr size_t SCAN_INPUT_LIMIT = size_t(32767) * 4092 + (size_t(1) << 20);
-
 bool is_stdio_name(const std::string& name);
 
 // The name of an input or output in messages: "standard input" or

@@ -13,7 +13,8 @@
 //
 // Options are only stored while parsing; nothing is read or written before
 // the run function starts, so --help never has a side effect. A run function
-// returns 0, tool_fail(...), tool_usage_error(...) or tool_empty_result(...).
+// returns 0, tool_fail(...), tool_usage_error(...), tool_empty_result(...) or
+// tool_warning(...).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -37,9 +38,10 @@ struct ToolCommandRegistration {
 #define GLYPHED_TOOL_COMMAND(id, name, summary, synopsis, setup) \
     static const ToolCommandRegistration tool_command_##id({name, summary, synopsis, setup})
 
-// Exit statuses (the README has the table). 3 is convert's cut glyph.
+// Exit statuses (the README has the table).
 constexpr int TOOL_FAILURE = 1;
 constexpr int TOOL_USAGE_ERROR = 2;
+constexpr int TOOL_CUT_GLYPH = 3;  // convert saved fewer outlines than it traced
 constexpr int TOOL_EMPTY_RESULT = 4;
 
 // The name of the command being run ("glyphed-tool" before one is chosen).
@@ -56,3 +58,7 @@ int tool_usage_error(const char* format, ...) __attribute__((format(printf, 1, 2
 // The same line for a result that was written but holds nothing (no outline
 // traced, a character without contours); returns TOOL_EMPTY_RESULT.
 int tool_empty_result(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The same line for a warning about a result that was written (a glyph cut
+// short); returns status.
+int tool_warning(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));

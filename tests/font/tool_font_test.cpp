@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -374,7 +375,8 @@ TEST_F(FontTool, ConvertSaysWhenOutlinesAreLeftOut) {
         dir, {"convert", "--matrix", busy, "--face", "1", "--code", "8802", "--font-dir", dir});
     EXPECT_EQ(cut.status, 3);
     EXPECT_EQ(cut.err,
-              "stored 7 of 14 outlines (a rebuild keeps at most 7 outlines of at most 80 points "
+              "glyphed-tool: convert: stored 7 of 14 outlines (a rebuild keeps at most 7 outlines "
+              "of at most 80 points "
               "each)\n");
     EXPECT_NE(cut.out.find("lib_count: 7"), std::string::npos);
     // What fits is still saved.
@@ -396,7 +398,8 @@ TEST_F(FontTool, ConvertSaysWhenOutlinesAreLeftOut) {
         dir, {"convert", "--batch", path("list.txt"), "--face", "1", "--font-dir", dir});
     EXPECT_EQ(batch.status, 3);
     EXPECT_EQ(batch.err,
-              "stored 7 of 14 outlines (a rebuild keeps at most 7 outlines of at most 80 points "
+              "glyphed-tool: convert: stored 7 of 14 outlines (a rebuild keeps at most 7 outlines "
+              "of at most 80 points "
               "each)\n");
 }
 
@@ -415,6 +418,33 @@ TEST_F(FontTool, VectorizeWritesEveryOutline) {
         // All 14 outlines, past the library's 7.
         EXPECT_EQ(std::count(piped.out.begin(), piped.out.end(), 'M'), 14);
     }
+    // The outlines are those trace prints, points and kinds, placed.
+    for (bool fit : {false, true}) {
+        std::vector<std::string> args = {"trace", busy};
+        if (fit) args.insert(args.begin() + 1, "--fit");
+        ToolResult traced = run_tool_env(dir, args);
+        ASSERT_EQ(traced.status, 0) << traced.err;
+        glyph_contours outlines;
+        std::istringstream lines(traced.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("outline ", 0) != 0) continue;
+            std::istringstream points(line.substr(line.find(':') + 1));
+            outlines.emplace_back();
+            for (std::string p; points >> p;) {
+                int k, x, y;
+                ASSERT_EQ(std::sscanf(p.c_str(), "%d,%d,%d", &k, &x, &y), 3) << p;
+                outlines.back().push_back(control_point{uint8_t(k), uint8_t(x), uint8_t(y)});
+            }
+        }
+        ASSERT_EQ(outlines.size(), 14u);
+        args = {"vectorize", busy, "-o", "-", "--format", "glif", "--unicode", "E100"};
+        if (fit) args.push_back("--fit");
+        ToolResult v = run_tool_env(dir, args);
+        ASSERT_EQ(v.status, 0) << v.err;
+        EXPECT_EQ(v.out, glif_placed_document(place_glyph(outlines, outline_place::ink_edge),
+                                              "uniE100", 0xE100, 224, glif_numbers::binary_256));
+    }
+
     ToolResult named =
         run_tool_env(dir, {"vectorize", path("u20001.dm"), "-o", path("r.glif"), "--fit"});
     ASSERT_EQ(named.status, 0) << named.err;
@@ -471,6 +501,40 @@ TEST_F(FontTool, UpdateCutShortLeavesTheUfoAsItWas) {
     EXPECT_EQ(snapshot(ufo), before);
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path();
+}
+
+TEST_F(FontTool, PicturesGoTheWayOfTheirResampledGrid) {
+    // A picture traced whole gives what its resampled dot-matrix file gives.
+    const std::string scan = std::string(GLYPHED_SOURCE_DIR) + "/examples/scan.bmp";
+    fs::copy_file(scan, path("u4E2D.bmp"));
+    const std::string corners = "60,50,72,562,584,574,572,62";
+    ASSERT_EQ(
+        run_tool_env(dir, {"resample", scan, "--corners", corners, "-o", path("u4E2D.dm")}).status,
+        0);
+    ToolResult from_picture = run_tool_env(dir, {"vectorize", path("u4E2D.bmp"), "--corners",
+                                                 corners, "--fit", "-o", "-", "--format", "glif"});
+    ToolResult from_grid =
+        run_tool_env(dir, {"vectorize", path("u4E2D.dm"), "--fit", "-o", "-", "--format", "glif"});
+    ASSERT_EQ(from_picture.status, 0) << from_picture.err;
+    ASSERT_EQ(from_grid.status, 0) << from_grid.err;
+    EXPECT_EQ(from_picture.out, from_grid.out);
+    EXPECT_NE(from_picture.out.find("<unicode hex=\"4E2D\"/>"), std::string::npos);
+
+    ASSERT_EQ(
+        run_tool_env(dir, {"font", path("u4E2D.bmp"), "--corners", corners, "-o", path("p.ufo")})
+            .status,
+        0);
+    ASSERT_EQ(run_tool_env(dir, {"font", path("u4E2D.dm"), "-o", path("g.ufo")}).status, 0);
+    EXPECT_EQ(slurp(path("p.ufo/glyphs/uni4E_2D_.glif")),
+              slurp(path("g.ufo/glyphs/uni4E_2D_.glif")));
+
+    // A picture the reader refuses is one line naming it.
+    write_bytes(path("u4E2E.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0});
+    ToolResult bad = run_tool_env(dir, {"font", path("u4E2E.png"), "-o", path("bad.ufo")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    EXPECT_NE(bad.err.find(path("u4E2E.png")), std::string::npos);
+    EXPECT_FALSE(fs::exists(path("bad.ufo")));
 }
 
 TEST_F(FontTool, FoldersSwapWithAndWithoutTheExchange) {

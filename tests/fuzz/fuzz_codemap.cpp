@@ -2,13 +2,15 @@
 // line of it, or gives entries that are all well-formed (a valid code point,
 // a character code or a source name as key, each key once, glyph names that
 // may go into XML) and that read back the same when written out again. The
-// property lists of UFO sources share the harness: the first byte chooses.
+// property lists and the .glif code points of UFO sources share the
+// harness: the first byte chooses.
 #include <cstring>
 #include <string>
 
 #include "fontfile/code_map.h"
 #include "fontfile/layout.h"
 #include "fontfile/plist.h"
+#include "fontfile/ufo_writer.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -64,14 +66,30 @@ void check_plist(const std::string& text) {
     FUZZ_CHECK(write_plist(back) == written);
 }
 
+void check_glif(const std::string& text) {
+    std::vector<uint32_t> unicodes;
+    std::string reason;
+    if (!glif_unicodes(text, unicodes, reason)) {
+        FUZZ_CHECK(!reason.empty());
+        return;
+    }
+    for (uint32_t u : unicodes) FUZZ_CHECK(u <= 0x10FFFF);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    if (data[0] & 1)
-        check_plist(text);
-    else
-        check_map(text);
+    switch (data[0] % 3) {
+        case 0:
+            check_map(text);
+            break;
+        case 1:
+            check_plist(text);
+            break;
+        default:
+            check_glif(text);
+    }
     return 0;
 }

@@ -330,8 +330,8 @@ void editor_seeds() {
 
 }  // namespace
 
-// The fuzz_codemap input: a selector byte (even: a --map file, odd: a
-// property list), then the text.
+// The fuzz_codemap input: a selector byte (modulo 3: 0 a --map file, 1 a
+// property list, 2 a .glif), then the text.
 void codemap_seeds() {
     auto text = [](char selector, const std::string& t) {
         Bytes b{uint8_t(selector)};
@@ -342,6 +342,10 @@ void codemap_seeds() {
     save("fuzz_codemap", "map_sources",
          text(0, "scans/uni4E00.png U+4E00\nglyph.dm\tU+9F8D \xe9\xbe\x8d # dragon\n"));
     save("fuzz_codemap", "map_bad", text(0, "8801 U+D800\n"));
+    save("fuzz_codemap", "glif",
+         text(2,
+              "<?xml version=\"1.0\"?>\n<glyph name=\"uni4E00\" format=\"2\"><advance "
+              "width=\"256\"/><unicode hex=\"4E00\"/><unicode hex=\"E234\"/><outline/></glyph>\n"));
     save("fuzz_codemap", "plist",
          text(1,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"

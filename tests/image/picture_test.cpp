@@ -381,6 +381,7 @@ TEST(PictureRead, DamagedAndHostileFilesAreRefusedWithOneLine) {
         {"JPEG 60000 x 60000", huge_jpeg, "over 30000 pixels"},
         {"TIFF truncated", cut(tiff, tiff.size() / 2), "TIFF"},
         {"TIFF header only", cut(tiff, 8), "TIFF"},
+        {"TIFF rotated", write_tiff(g, TiffKind::Rotated), "rotated"},
         {"TIFF 30001 wide", write_tiff(grey_of(30001, 1, [](int, int) { return 0; })),
          "over 30000"},
         {"PGM truncated", cut(write_pgm(g), 2000), "shorter"},

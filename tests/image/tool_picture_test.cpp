@@ -156,3 +156,47 @@ TEST_F(ToolPicture, ConvertImageSavesWhatConvertBmpSavesForTheOneBitBmp) {
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == bmp_fixtures::read_file(path("b/foutline.e00")));
 }
+
+TEST_F(ToolPicture, VectorizeAndFontTakePicturesAsTheDotMatrixOfTheWholePicture) {
+    // The picture's grid (resample of the whole picture) as a dot-matrix
+    // file gives the same outlines as the picture itself.
+    const Bytes png = write_png(glyph_picture(600));
+    const Bytes dm = resample(png, "");
+    ASSERT_EQ(dm.size(), 4u + 256 * 32);
+    ASSERT_TRUE(bmp_fixtures::write_file(path("u4E2D.png"), png));
+    ASSERT_TRUE(bmp_fixtures::write_file(path("u4E2D.dm"), dm));
+    ASSERT_EQ(tool("vectorize " + quote(path("u4E2D.png")) + " -o " + quote(path("p.svg"))).status,
+              0);
+    ASSERT_EQ(tool("vectorize " + quote(path("u4E2D.dm")) + " -o " + quote(path("m.svg"))).status,
+              0);
+    const Bytes svg = bmp_fixtures::read_file(path("p.svg"));
+    EXPECT_GT(svg.size(), 100u);
+    EXPECT_TRUE(svg == bmp_fixtures::read_file(path("m.svg")));
+    // --invert makes the paper the ink: another glyph.
+    ASSERT_EQ(tool("vectorize " + quote(path("u4E2D.png")) + " --invert -o " + quote(path("i.svg")))
+                  .status,
+              0);
+    EXPECT_FALSE(bmp_fixtures::read_file(path("i.svg")) == svg);
+    // Picture options leave a dot-matrix input as it is.
+    ASSERT_EQ(tool("vectorize " + quote(path("u4E2D.dm")) + " --invert -o " + quote(path("x.svg")))
+                  .status,
+              0);
+    EXPECT_TRUE(bmp_fixtures::read_file(path("x.svg")) == svg);
+
+    ASSERT_EQ(tool("font " + quote(path("u4E2D.png")) + " -o " + quote(path("p.ufo"))).status, 0);
+    ASSERT_EQ(tool("font " + quote(path("u4E2D.dm")) + " -o " + quote(path("m.ufo"))).status, 0);
+    int glyphs = 0;
+    for (const auto& e : std::filesystem::directory_iterator(path("p.ufo/glyphs"))) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(bmp_fixtures::read_file(e.path().string()) ==
+                    bmp_fixtures::read_file(path("m.ufo/glyphs/" + name)))
+            << name;
+        ++glyphs;
+    }
+    EXPECT_GE(glyphs, 2);  // the glyph and contents.plist
+    // A picture the reader refuses names the file and the reason.
+    ASSERT_TRUE(bmp_fixtures::write_file(path("u4E2E.png"), bmp_fixtures::truncated(png, 200)));
+    const ToolResult bad = tool("font " + quote(path("u4E2E.png")) + " -o " + quote(path("b.ufo")));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("u4E2E.png: PNG"), std::string::npos) << bad.err;
+}

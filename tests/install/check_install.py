@@ -141,7 +141,9 @@ def main():
                 entry = dict(l.rstrip("\n").split("=", 1) for l in f if "=" in l)
             check(entry.get("Categories") == "Graphics;2DGraphics;VectorGraphics;",
                   f"Categories={entry.get('Categories')}")
-            check(entry.get("Exec", "").split()[0] == "glyphed", f"Exec={entry.get('Exec')}")
+            check(entry.get("Exec") == "glyphed %f", f"Exec={entry.get('Exec')}")
+            check("image/png" in entry.get("MimeType", "").split(";"),
+                  f"MimeType={entry.get('MimeType')}")
             check(entry.get("Icon") == APP_ID, f"Icon={entry.get('Icon')}")
 
         # The icon: an SVG drawing in the hicolor theme.

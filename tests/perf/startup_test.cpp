@@ -24,11 +24,12 @@ TEST(Startup, HeadlessLauncherLoadsNoWindowLibraries) {
     if (r.err.find("find library=") != std::string::npos) {
         EXPECT_NE(r.err.find("libc.so.6"), std::string::npos);
     }
-    for (const char* lib : {"libSDL2", "libX11", "libasound", "libpulse", "libwayland", "libpng"})
+    for (const char* lib : {"libSDL2", "libX11", "libasound", "libpulse", "libwayland"})
         EXPECT_EQ(r.err.find(lib), std::string::npos) << lib << " loaded:\n" << r.err;
 #ifndef __SANITIZE_ADDRESS__
-    // The sanitizer build links the C++ library dynamically.
-    EXPECT_EQ(r.err.find("libstdc++"), std::string::npos) << r.err;
+    // The sanitizer build links the C++ library and libpng dynamically.
+    for (const char* lib : {"libstdc++", "libpng"})
+        EXPECT_EQ(r.err.find(lib), std::string::npos) << lib << " loaded:\n" << r.err;
 #endif
 }
 

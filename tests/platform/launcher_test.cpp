@@ -74,6 +74,9 @@ TEST(Launcher, AShotOrDumpThatCannotBeWrittenEndsTheRunSayingWhy) {
 long peak_kb_of_run(const std::string& script) {
     const pid_t pid = fork();
     if (pid == 0) {
+        // Sanitizer builds: freed memory is not held back, so the peak is what
+        // the run kept.
+        setenv("ASAN_OPTIONS", "quarantine_size_mb=0:thread_local_quarantine_size_kb=0", 1);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);

@@ -63,7 +63,9 @@ class WindowOnXvfb : public ::testing::Test {
         ssize_t n = read(fds[0], number, sizeof number - 1);
         close(fds[0]);
         ASSERT_GT(n, 0) << headless::read_file(dir_ + "/xvfb.err");
-        display_ = ":" + std::to_string(std::atoi(number));
+        // Appended, not ":" + ...: GCC 12 gives a false -Wrestrict on that here.
+        display_ = ":";
+        display_ += std::to_string(std::atoi(number));
     }
     void TearDown() override {
         if (editor_ > 0) {

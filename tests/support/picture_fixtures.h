@@ -191,6 +191,7 @@ enum class TiffKind {
     MinIsWhite1,  // bilevel, 0 = white, fax-style
     Grey16,       // 16-bit samples
     Palette4,     // 4-bit palette
+    Rotated,      // orientation tag: rows are columns (left-top)
 };
 
 inline Bytes write_tiff(const Grey& g, TiffKind kind = TiffKind::Grey8) {
@@ -218,6 +219,7 @@ inline Bytes write_tiff(const Grey& g, TiffKind kind = TiffKind::Grey8) {
                  : kind == TiffKind::MinIsWhite1 ? COMPRESSION_CCITTFAX4
                                                  : COMPRESSION_ADOBE_DEFLATE);
     if (kind == TiffKind::BottomLeft) TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_BOTLEFT);
+    if (kind == TiffKind::Rotated) TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_LEFTTOP);
     std::vector<uint16_t> map(16 * 3);
     if (kind == TiffKind::Palette4) {
         // Index i is grey 17 i.

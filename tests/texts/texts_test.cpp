@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "texts/texts.h"
 
 namespace {
@@ -119,9 +120,9 @@ TEST(Texts, NoSourceLiteralHoldsAByteOutsideAscii) {
 TEST(Texts, GeneratorEscapesEveryByteAndRefusesBadTables) {
     const std::string dir = std::string(GLYPHED_BIN).substr(0, std::string(GLYPHED_BIN).rfind('/'));
     const std::string gen = dir + "/glyphed_textgen";
-    char folder[] = "/tmp/glyphed_texts_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string table = std::string(folder) + "/t.txt", header = std::string(folder) + "/t.h";
+    const test_support::TempDir folder("glyphed_texts");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string table = folder.file("t.txt"), header = folder.file("t.h");
     auto generate = [&](const std::string& text) {
         std::ofstream(table) << text;
         std::remove(header.c_str());
@@ -153,9 +154,6 @@ TEST(Texts, GeneratorEscapesEveryByteAndRefusesBadTables) {
         {"a name without a text", "A\n"},
     };
     for (const auto& c : refused) EXPECT_EQ(generate(c.table), 1) << c.why;
-    std::remove(table.c_str());
-    std::remove(header.c_str());
-    rmdir(folder);
 }
 
 }  // namespace
