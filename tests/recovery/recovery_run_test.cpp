@@ -149,7 +149,10 @@ class Xvfb {
         char buf[16] = {};
         ssize_t n = read(fds[0], buf, sizeof buf - 1);
         close(fds[0]);
-        if (n > 0) display_ = ":" + std::string(buf, buf + n - (buf[n - 1] == '\n'));
+        if (n > 0) {
+            display_ = ":";
+            display_.append(buf, size_t(n - (buf[n - 1] == '\n')));
+        }
     }
     ~Xvfb() { stop(); }
     void stop() {
