@@ -149,8 +149,10 @@ class Xvfb {
         char buf[16] = {};
         ssize_t n = read(fds[0], buf, sizeof buf - 1);
         close(fds[0]);
-        // Built in place: ":" + std::string makes GCC 12 report a false -Wrestrict.
-        if (n > 0) display_ = std::string(":").append(buf, buf + n - (buf[n - 1] == '\n'));
+        if (n > 0) {
+            display_ = ":";
+            display_.append(buf, size_t(n - (buf[n - 1] == '\n')));
+        }
     }
     ~Xvfb() { stop(); }
     void stop() {
@@ -327,8 +329,16 @@ TEST_F(WindowRecovery, TerminateAsksFirstAndASecondOneEndsAtOnce) {
 
 TEST_F(WindowRecovery, NormalEndLeavesNoFile) {
     start_editor();
-    keys({"Down", "q", "n"});
-    EXPECT_EQ(ended(10s), 0);
+    keys({"Down"});
+    ASSERT_TRUE(file_shows(64, 97));
+    // q and "n" at the exit question; sent again should a busy X server
+    // have dropped them.
+    int status = -1;
+    for (int i = 0; i < 3 && status < 0; ++i) {
+        keys({"q", "n"});
+        status = ended(5s);
+    }
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(recovery_files().empty());
 }
 
