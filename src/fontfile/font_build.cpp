@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -54,6 +55,26 @@ source_kind kind_of_source(const std::vector<uint8_t>& b) {
     return source_kind::unknown;
 }
 
+bool open_source_file(const std::string& path, source_kind& kind, FILE*& picture,
+                      std::vector<uint8_t>& bytes, std::string& reason) {
+    picture = nullptr;
+    FILE* f = open_checked(path, ANY_SIZE, reason);
+    if (!f) return false;
+    // The first bytes tell a picture; the size tells the other kinds.
+    std::vector<uint8_t> head(16);
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    if (kind_of_source(head) == source_kind::picture) {
+        kind = source_kind::picture;
+        picture = f;
+        return true;
+    }
+    std::rewind(f);
+    const bool ok = read_stream_limited(f, MAX_SOURCE_SIZE, bytes, reason);
+    std::fclose(f);
+    if (ok) kind = kind_of_source(bytes);
+    return ok;
+}
+
 bool collect_glyphs(const std::vector<std::string>& sources, const build_options& o,
                     std::vector<ufo_glyph>& out, std::string& error) {
     out.clear();
@@ -83,11 +104,13 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             error = source + ": is a directory";
             return false;
         }
-        if (!read_file_checked(source, MAX_SOURCE_SIZE, bytes, reason)) {
+        source_kind kind = source_kind::unknown;
+        FILE* picture = nullptr;
+        if (!open_source_file(source, kind, picture, bytes, reason)) {
             error = source + ": " + reason;
             return false;
         }
-        const source_kind kind = kind_of_source(bytes);
+        std::unique_ptr<FILE, int (*)(FILE*)> picture_closer(picture, std::fclose);
         switch (kind) {
             case source_kind::unknown:
                 error = source + ": " + std::to_string(bytes.size()) +
@@ -133,8 +156,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                 g.name = m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
                 g.origin = source;
                 if (kind == source_kind::picture) {
-                    if (!read_picture_as_bitmap(bytes.data(), bytes.size(), o.picture,
-                                                glyph.glyph_bitmap, reason)) {
+                    if (!read_picture_as_bitmap(picture, o.picture, glyph.glyph_bitmap, reason)) {
                         error = source + ": " + reason;
                         return false;
                     }

@@ -26,6 +26,14 @@ constexpr size_t MAX_SOURCE_SIZE = 16 << 20;
 // MIN_DOT_MATRIX_SIZE bytes.
 source_kind kind_of_source(const std::vector<uint8_t>& bytes);
 
+// A source file opened for its kind: a picture is left open in `picture` (the
+// caller closes it) for the picture reader, which reads it as it goes and
+// keeps its own limits, so a camera-sized file is never held whole; any
+// other file is read whole into bytes (at most MAX_SOURCE_SIZE). False with a
+// one-line reason.
+bool open_source_file(const std::string& path, source_kind& kind, FILE*& picture,
+                      std::vector<uint8_t>& bytes, std::string& reason);
+
 struct build_options {
     PictureFrameOptions picture;  // how a picture source is framed and thresholded
     bool fit = false;             // fit traced outlines (not a font outline file's stored contours)

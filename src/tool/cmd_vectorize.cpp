@@ -47,12 +47,23 @@ int run_vectorize(const VectorizeOptions& o) {
     std::vector<uint8_t> bytes;
     std::string reason;
     const std::string label = stream_label(o.input, false);
-    if (!read_tool_input(o.input, MAX_SOURCE_SIZE, bytes, reason))
+    // A named picture is read from its file as it goes; standard input is
+    // read whole first.
+    source_kind kind = source_kind::unknown;
+    FILE* picture = nullptr;
+    if (is_stdio_name(o.input)) {
+        if (!read_tool_input(o.input, MAX_SOURCE_SIZE, bytes, reason))
+            return tool_fail("%s: %s", label.c_str(), reason.c_str());
+        kind = kind_of_source(bytes);
+    } else if (!open_source_file(o.input, kind, picture, bytes, reason)) {
         return tool_fail("%s: %s", label.c_str(), reason.c_str());
-    switch (kind_of_source(bytes)) {
+    }
+    std::unique_ptr<FILE, int (*)(FILE*)> picture_closer(picture, std::fclose);
+    switch (kind) {
         case source_kind::picture:
-            if (!read_picture_as_bitmap(bytes.data(), bytes.size(), o.picture, glyph.glyph_bitmap,
-                                        reason))
+            if (!(picture ? read_picture_as_bitmap(picture, o.picture, glyph.glyph_bitmap, reason)
+                          : read_picture_as_bitmap(bytes.data(), bytes.size(), o.picture,
+                                                   glyph.glyph_bitmap, reason)))
                 return tool_fail("%s: %s", label.c_str(), reason.c_str());
             break;
         case source_kind::dot_matrix:

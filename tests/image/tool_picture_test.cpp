@@ -157,6 +157,25 @@ TEST_F(ToolPicture, ConvertImageSavesWhatConvertBmpSavesForTheOneBitBmp) {
     EXPECT_TRUE(a == bmp_fixtures::read_file(path("b/foutline.e00")));
 }
 
+TEST_F(ToolPicture, VectorizeAndFontReadLargePicturesFromTheirFiles) {
+    // A 4,200 x 4,200 grey picture (17.6 MB, more than a source read whole
+    // may hold) with a dark square in its middle third: read as it streams.
+    const int side = 4200;
+    std::string pgm = "P5\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n";
+    const size_t header = pgm.size();
+    pgm.resize(header + size_t(side) * side, char(230));
+    for (int y = side / 3; y < 2 * side / 3; ++y)
+        std::fill_n(pgm.begin() + long(header + size_t(y) * side + side / 3), side / 3, char(20));
+    ASSERT_TRUE(bmp_fixtures::write_file(path("u4E00.pgm"), Bytes(pgm.begin(), pgm.end())));
+    const ToolResult v =
+        tool("vectorize " + quote(path("u4E00.pgm")) + " -o " + quote(path("v.svg")));
+    EXPECT_EQ(v.status, 0) << v.err;
+    EXPECT_NE(bmp_fixtures::read_file(path("v.svg")).size(), 0u);
+    const ToolResult f = tool("font " + quote(path("u4E00.pgm")) + " -o " + quote(path("l.ufo")));
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_TRUE(std::filesystem::exists(path("l.ufo/glyphs/uni4E_00.glif")));
+}
+
 TEST_F(ToolPicture, VectorizeAndFontTakePicturesAsTheDotMatrixOfTheWholePicture) {
     // The picture's grid (resample of the whole picture) as a dot-matrix
     // file gives the same outlines as the picture itself.
