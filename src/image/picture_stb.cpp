@@ -8,10 +8,11 @@
 #define STBI_MAX_DIMENSIONS 30000
 // stb's own code warns falsely under the sanitizers' optimisation
 // (-Wmaybe-uninitialized on its context struct); it is not ours to change.
-// (clang has no such warning and would refuse its name.)
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
-#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <stb/stb_image.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif

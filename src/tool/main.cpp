@@ -105,11 +105,13 @@ int tool_empty_result(const char* format, ...) {
     return TOOL_EMPTY_RESULT;
 }
 
+// A warning is the line as it stands, without the error prefix.
 int tool_warning(int status, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vreport(format, args);
+    std::vfprintf(stderr, format, args);
     va_end(args);
+    std::fputc('\n', stderr);
     return status;
 }
 

@@ -59,6 +59,7 @@ int tool_usage_error(const char* format, ...) __attribute__((format(printf, 1, 2
 // traced, a character without contours); returns TOOL_EMPTY_RESULT.
 int tool_empty_result(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The same line for a warning about a result that was written (a glyph cut
-// short); returns status.
+// A warning about a result that was written (a glyph cut short): the line as
+// it stands on standard error, without the "glyphed-tool: COMMAND: " prefix
+// of errors; returns status.
 int tool_warning(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));

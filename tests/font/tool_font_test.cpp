@@ -375,7 +375,7 @@ TEST_F(FontTool, ConvertSaysWhenOutlinesAreLeftOut) {
         dir, {"convert", "--matrix", busy, "--face", "1", "--code", "8802", "--font-dir", dir});
     EXPECT_EQ(cut.status, 3);
     EXPECT_EQ(cut.err,
-              "glyphed-tool: convert: stored 7 of 14 outlines (a rebuild keeps at most 7 outlines "
+              "stored 7 of 14 outlines (a rebuild keeps at most 7 outlines "
               "of at most 80 points "
               "each)\n");
     EXPECT_NE(cut.out.find("lib_count: 7"), std::string::npos);
@@ -398,7 +398,7 @@ TEST_F(FontTool, ConvertSaysWhenOutlinesAreLeftOut) {
         dir, {"convert", "--batch", path("list.txt"), "--face", "1", "--font-dir", dir});
     EXPECT_EQ(batch.status, 3);
     EXPECT_EQ(batch.err,
-              "glyphed-tool: convert: stored 7 of 14 outlines (a rebuild keeps at most 7 outlines "
+              "stored 7 of 14 outlines (a rebuild keeps at most 7 outlines "
               "of at most 80 points "
               "each)\n");
 }

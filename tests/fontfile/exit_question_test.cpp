@@ -202,14 +202,10 @@ TEST_F(ExitQuestion, YesStoresTheEditsThenSaves) {
         ASSERT_TRUE(read_font_file(file.data(), file.size(), all, error)) << error.reason;
         const font_character& ch = all[size_t(char_index_of(8905))];
         ASSERT_EQ(ch.contours.size(), c.contours);
-        std::string work;
-        // Appended piece by piece: " " + std::string makes GCC 12 report a
-        // false -Wrestrict.
-        for (const control_point& p : ch.contours[c.slot].points) {
-            work += ' ';
-            work += std::to_string(p.kind) + "," + std::to_string(p.x) + "," + std::to_string(p.y);
-        }
-        EXPECT_EQ(work.substr(1), d.at("work"));
+        std::ostringstream work;
+        for (const control_point& p : ch.contours[c.slot].points)
+            work << " " << int(p.kind) << "," << int(p.x) << "," << int(p.y);
+        EXPECT_EQ(work.str().substr(1), d.at("work"));
     }
 }
 

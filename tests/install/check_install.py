@@ -130,6 +130,8 @@ def main():
               "completion of --face")
         editor_options = complete(prefix, "glyphed --s")
         check(editor_options == {"--script", "--scale"}, f"editor options: {editor_options}")
+        aspects = complete(prefix, "glyphed --aspect ")
+        check(aspects == {"normal", "square"}, f"completion of --aspect: {aspects}")
 
         # The desktop entry.
         desktop = os.path.join(share, "applications", APP_ID + ".desktop")

@@ -1,13 +1,21 @@
-// The recovery file's content: what goes in comes back, and a damaged or
-// foreign file is refused, never trusted.
+// The recovery file's content (what goes in comes back; a damaged or
+// foreign file is refused, never trusted) and its writes at a poll.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 
-#include "model/model.h"
 #include "core/recovery.h"
+#include "core/recovery_session.h"
+#include "model/model.h"
+#include "platform/signals.h"
+#include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -130,6 +138,51 @@ TEST(RecoveryFile, DamagedOrForeignFilesAreRefused) {
     RecoverySnapshot s;
     std::string reason;
     EXPECT_TRUE(decode_recovery(b.data(), b.size(), s, reason)) << "reframing alone spoils nothing";
+}
+
+}  // namespace
+
+// The main loop's share of a poll, in a child: a change within the second
+// after a write waits for the next one, but a signal writes it at once and
+// SIGHUP then ends with 128 + 1.
+
+namespace {
+
+TEST(RecoveryPoll, SignalWritesAtOnceWhatTheSecondWouldHoldBack) {
+    test_support::TempDir dir("glyphed-poll");
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        reset_model();
+        std::string reason;
+        if (!recovery_start(dir.str(), reason)) _exit(3);
+        install_quit_signal_handlers();
+        contours.cur_y = 100;
+        recovery_tick();  // written: the first change
+        contours.cur_y = 101;
+        recovery_tick();  // within the second: held back
+        editor_poll();    // no signal yet: nothing
+        raise(SIGHUP);
+        editor_poll();  // writes and ends
+        _exit(4);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        if (e.path().extension() != ".rec") continue;
+        ++files;
+        const std::string text = headless::read_file(e.path().string());
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        RecoverySnapshot s;
+        std::string reason;
+        ASSERT_TRUE(decode_recovery(bytes.data(), bytes.size(), s, reason)) << reason;
+        EXPECT_EQ(s.cur_y, 101);
+    }
+    EXPECT_EQ(files, 1);
 }
 
 }  // namespace

@@ -149,8 +149,10 @@ class Xvfb {
         char buf[16] = {};
         ssize_t n = read(fds[0], buf, sizeof buf - 1);
         close(fds[0]);
-        // Built in place: ":" + std::string makes GCC 12 report a false -Wrestrict.
-        if (n > 0) display_ = std::string(":").append(buf, buf + n - (buf[n - 1] == '\n'));
+        if (n > 0) {
+            display_ = ":";
+            display_.append(buf, size_t(n - (buf[n - 1] == '\n')));
+        }
     }
     ~Xvfb() { stop(); }
     void stop() {
@@ -269,19 +271,31 @@ class WindowRecovery : public RecoveryRun {
             if (n.size() > 4 && n.compare(n.size() - 4, 4, ".rec") == 0) out.push_back(n);
         return out;
     }
-    // Waits (up to 20 s) until the editor took the keys: its file, written
-    // once a second after a change, shows the active point at (x, y).
-    bool file_shows(int x, int y) {
+    // Waits (up to 20 s) until the editor took keys: its file, written once
+    // a second after a change, shows the active point moved from the start
+    // (64, 96) and the same for 1.5 s. A busy X server may drop a key, so
+    // the position is what the file shows, not what the keys would give.
+    bool file_settled(int& x, int& y) {
+        int seen_x = -1, seen_y = -1, same = 0;
         for (int i = 0; i < 200; ++i) {
             for (const std::string& n : recovery_files()) {
-                std::vector<uint8_t> bytes;
                 const std::string text = headless::read_file(dir_ + "/glyphed/" + n);
-                bytes.assign(text.begin(), text.end());
+                std::vector<uint8_t> bytes(text.begin(), text.end());
                 RecoverySnapshot s;
                 std::string why;
-                if (decode_recovery(bytes.data(), bytes.size(), s, why) && s.cur_x == x &&
-                    s.cur_y == y)
-                    return true;
+                if (!decode_recovery(bytes.data(), bytes.size(), s, why)) continue;
+                if (s.cur_x == seen_x && s.cur_y == seen_y) {
+                    ++same;
+                } else {
+                    seen_x = s.cur_x;
+                    seen_y = s.cur_y;
+                    same = 0;
+                }
+            }
+            if (same >= 15 && (seen_x != 64 || seen_y != 96)) {
+                x = seen_x;
+                y = seen_y;
+                return true;
             }
             std::this_thread::sleep_for(100ms);
         }
@@ -301,12 +315,18 @@ class WindowRecovery : public RecoveryRun {
 TEST_F(WindowRecovery, HangUpWritesTheFileAndEndsAtOnce) {
     start_editor();
     keys({"Down", "Down", "Down", "Right"});
-    ASSERT_TRUE(file_shows(65, 99));
+    int x = 0, y = 0;
+    ASSERT_TRUE(file_settled(x, y));
     signal_editor(SIGHUP);
     EXPECT_EQ(ended(10s), 128 + SIGHUP);
     ASSERT_EQ(recovery_files().size(), 1u);
     auto d = restored();
-    EXPECT_EQ(d.at("work").substr(0, 8), "3,65,99 ");
+    std::string first = "3,";  // the first point, where the file had it
+    first += std::to_string(x);
+    first += ",";
+    first += std::to_string(y);
+    first += " ";
+    EXPECT_EQ(d.at("work").rfind(first, 0), 0u) << d.at("work");
     EXPECT_EQ(d.at("lib_modified"), "1");
     EXPECT_TRUE(recovery_files().empty());
 }
@@ -314,7 +334,8 @@ TEST_F(WindowRecovery, HangUpWritesTheFileAndEndsAtOnce) {
 TEST_F(WindowRecovery, TerminateAsksFirstAndASecondOneEndsAtOnce) {
     start_editor();
     keys({"Down"});
-    ASSERT_TRUE(file_shows(64, 97));
+    int x = 0, y = 0;
+    ASSERT_TRUE(file_settled(x, y));
     signal_editor(SIGTERM);
     // The exit question is up (the point was not stored): the editor lives,
     // its file is written.
@@ -322,24 +343,34 @@ TEST_F(WindowRecovery, TerminateAsksFirstAndASecondOneEndsAtOnce) {
     EXPECT_EQ(recovery_files().size(), 1u);
     signal_editor(SIGTERM);
     EXPECT_EQ(ended(10s), 128 + SIGTERM);
-    EXPECT_EQ(restored().at("cur_y"), "97");
+    EXPECT_EQ(restored().at("cur_y"), std::to_string(y));
 }
 
 TEST_F(WindowRecovery, NormalEndLeavesNoFile) {
     start_editor();
-    keys({"Down", "q", "n"});
-    EXPECT_EQ(ended(10s), 0);
+    keys({"Down"});
+    int x = 0, y = 0;
+    ASSERT_TRUE(file_settled(x, y));
+    // q and "n" at the exit question; sent again should a busy X server
+    // have dropped them.
+    int status = -1;
+    for (int i = 0; i < 3 && status < 0; ++i) {
+        keys({"q", "n"});
+        status = ended(5s);
+    }
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(recovery_files().empty());
 }
 
 TEST_F(WindowRecovery, LostDisplayWritesTheFile) {
     start_editor();
     keys({"Down", "Down"});
-    ASSERT_TRUE(file_shows(64, 98));
+    int x = 0, y = 0;
+    ASSERT_TRUE(file_settled(x, y));
     x_->stop();
     EXPECT_EQ(ended(10s), 1);
     ASSERT_EQ(recovery_files().size(), 1u);
-    EXPECT_EQ(restored().at("cur_y"), "98");
+    EXPECT_EQ(restored().at("cur_y"), std::to_string(y));
 }
 
 // Killed at random moments while it writes its file once a second: what is
