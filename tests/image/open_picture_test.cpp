@@ -33,6 +33,17 @@ std::vector<uint8_t> resampled_bmp(const Bytes& bmp) {
 
 class OpenPicture : public ImageScreenTest {
   protected:
+    // Types name at the prompt, opens it and checks that the glyph is the
+    // expected resampling (the bitmap starts out as junk).
+    void expect_opens_as(const char* name, const std::vector<uint8_t>& expected) {
+        SCOPED_TRACE(name);
+        std::memset(glyph.glyph_bitmap, 7, sizeof glyph.glyph_bitmap);
+        type_name(name);
+        host.key(key_of('g'));
+        ASSERT_EQ(open_image_file(), 1);
+        EXPECT_TRUE(host.steps.empty());
+        EXPECT_EQ(std::memcmp(expected.data(), glyph.glyph_bitmap, 65536), 0);
+    }
     void TearDown() override {
         editor_picture_options() = PictureOptions{};
         set_startup_file("");
@@ -47,13 +58,7 @@ TEST_F(OpenPicture, PngAndBmpOfAnyDepthResampleAsTheirOneBitBmp) {
     set_frame();
     const std::vector<uint8_t> expected = resampled_bmp(glyph_bmp(600));
     for (const char* name : {"c:\\glyph.png", "c:\\glyph8.bmp"}) {
-        SCOPED_TRACE(name);
-        std::memset(glyph.glyph_bitmap, 7, sizeof glyph.glyph_bitmap);
-        type_name(name);
-        host.key(key_of('g'));
-        ASSERT_EQ(open_image_file(), 1);
-        EXPECT_TRUE(host.steps.empty());
-        EXPECT_EQ(std::memcmp(expected.data(), glyph.glyph_bitmap, 65536), 0);
+        ASSERT_NO_FATAL_FAILURE(expect_opens_as(name, expected));
         EXPECT_EQ(current_scan.file, nullptr);
     }
 }
@@ -127,13 +132,6 @@ TEST_F(OpenPicture, NameFieldTakesOrdinaryFileNameCharactersAndSlashes) {
     set_frame();
     const std::vector<uint8_t> expected = resampled_bmp(glyph_bmp(600));
     for (const char* name :
-         {"c:/scans (old)/IMG_2024-01-01~v2+#1.png", "c:\\scans (old)/IMG_2024-01-01~v2+#1.png"}) {
-        SCOPED_TRACE(name);
-        std::memset(glyph.glyph_bitmap, 7, sizeof glyph.glyph_bitmap);
-        type_name(name);
-        host.key(key_of('g'));
-        ASSERT_EQ(open_image_file(), 1);
-        EXPECT_TRUE(host.steps.empty());
-        EXPECT_EQ(std::memcmp(expected.data(), glyph.glyph_bitmap, 65536), 0);
-    }
+         {"c:/scans (old)/IMG_2024-01-01~v2+#1.png", "c:\\scans (old)/IMG_2024-01-01~v2+#1.png"})
+        ASSERT_NO_FATAL_FAILURE(expect_opens_as(name, expected));
 }

@@ -30,16 +30,8 @@ using namespace perf_test;
 // into the test log.
 class Quiet : public ::testing::Test {
   protected:
-    void SetUp() override {
-        reset_model();
-        sink = std::tmpfile();
-        console_set_stream(sink);
-    }
-    void TearDown() override {
-        console_set_stream(stdout);
-        if (sink) std::fclose(sink);
-    }
-    FILE* sink = nullptr;
+    void SetUp() override { reset_model(); }
+    QuietConsole quiet;
 };
 
 class EachBitmap : public Quiet, public ::testing::WithParamInterface<Case> {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -12,11 +13,28 @@
 
 #include "fit/fit.h"
 #include "model/model.h"
+#include "platform/console.h"
 #include "render/measure_cache.h"
 #include "support/glyph_fixtures.h"
 #include "trace/trace.h"
 
 namespace perf_test {
+
+// Sends the console (the chain-overflow diagnostics of the combs) to a
+// scratch stream for its lifetime, not into the test log.
+class QuietConsole {
+  public:
+    QuietConsole() : sink_(std::tmpfile()) { console_set_stream(sink_); }
+    ~QuietConsole() {
+        console_set_stream(stdout);
+        if (sink_) std::fclose(sink_);
+    }
+    QuietConsole(const QuietConsole&) = delete;
+    QuietConsole& operator=(const QuietConsole&) = delete;
+
+  private:
+    FILE* sink_;
+};
 
 using Bytes = std::vector<uint8_t>;
 

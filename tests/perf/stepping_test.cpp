@@ -44,16 +44,8 @@ std::vector<Traced> plain_outlines(OverflowCount& count) {
 
 class Stepping : public ::testing::TestWithParam<Case> {
   protected:
-    void SetUp() override {
-        reset_model();
-        sink = std::tmpfile();
-        console_set_stream(sink);
-    }
-    void TearDown() override {
-        console_set_stream(stdout);
-        std::fclose(sink);
-    }
-    FILE* sink = nullptr;
+    void SetUp() override { reset_model(); }
+    QuietConsole quiet;
 };
 
 // Outline by outline, the continuing scan gives the diagnostics
