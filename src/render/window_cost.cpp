@@ -25,50 +25,167 @@ struct MapWalker {
     int32_t sum = 0;
 };
 
-// The cost of a curve walk (Walk is CubicWalk or QuadraticWalk), exact when
-// below room; once the sum reaches room the walk stops, and the sum is then
-// some value at or above room.
-template <class Walk>
-int32_t measure_walk(Walk& walk, Point16 start, Point16 end, int32_t room) {
+inline bool on_map(int x, int y) {
     using namespace distance_map_detail;
+    return unsigned(x + PAD) < unsigned(SPAN) && unsigned(y + PAD) < unsigned(SPAN);
+}
+
+inline const uint8_t* map_entry(int x, int y) {
+    using namespace distance_map_detail;
+    return squared + (x + PAD) * STRIDE + (y + PAD);
+}
+
+// The sum of the map over a piece of at most SHORT steps in each axis from
+// the position at entry, through the piece table.
+inline int32_t short_piece_sum(const uint8_t* entry, int wx, int wy) {
     using line_walk_detail::SHORT;
-    MapWalker w{start.x, start.y};
-    auto on_map = [](int x, int y) {
-        return unsigned(x + PAD) < unsigned(SPAN) && unsigned(y + PAD) < unsigned(SPAN);
-    };
+    const line_walk_detail::ShortLine& line = line_walk_detail::short_lines[wx + SHORT][wy + SHORT];
+    // The places past the piece's pixels read its first pixel, which is
+    // taken back as many times.
+    int32_t sum = -line.unused * int32_t(entry[0]);
+    for (int k = 0; k <= SHORT; ++k) sum += entry[line.offsets[k]];
+    return sum;
+}
+
+// The rest of a measuring curve walk from w, its step i next with that
+// step's move (stepx, stepy) already taken from the differences: the
+// drawing's rules, 16-bit fractions and positions included.
+template <class Walk>
+int32_t finish_walk(Walk& walk, MapWalker w, int32_t i, int32_t stepx, int32_t stepy, Point16 end,
+                    int32_t room) {
+    using line_walk_detail::SHORT;
     // The map entry of the walk's position while it is on the map, where a
     // short piece is summed from the piece table without further checks.
-    const uint8_t* entry =
-        on_map(w.x, w.y) ? squared + (w.x + PAD) * STRIDE + (w.y + PAD) : nullptr;
-    for (int32_t i = 0; i < walk.st.n; ++i) {
-        if (w.sum >= room) return w.sum;
-        int32_t stepx, stepy;
-        walk.next(stepx, stepy);
+    const uint8_t* entry = on_map(w.x, w.y) ? map_entry(w.x, w.y) : nullptr;
+    for (;;) {
         w.fx = int16_t(w.fx + stepx);
         w.fy = int16_t(w.fy + stepy);
         const int wx = int16_t(w.fx >> 8), wy = int16_t(w.fy >> 8);
         const int16_t nx = int16_t(w.x + wx), ny = int16_t(w.y + wy);
         if (entry != nullptr && unsigned(wx + SHORT) <= unsigned(2 * SHORT) &&
             unsigned(wy + SHORT) <= unsigned(2 * SHORT) && on_map(nx, ny)) {
-            const line_walk_detail::ShortLine& line =
-                line_walk_detail::short_lines[wx + SHORT][wy + SHORT];
-            // The places past the piece's pixels read its first pixel, which
-            // is taken back as many times.
-            int32_t sum = -line.unused * int32_t(entry[0]);
-            for (int k = 0; k <= SHORT; ++k) sum += entry[line.offsets[k]];
-            w.sum += sum;
-            entry += wx * STRIDE + wy;
+            w.sum += short_piece_sum(entry, wx, wy);
+            entry += wx * distance_map_detail::STRIDE + wy;
         } else {
             w.sum += measure_line_below(w.x, w.y, nx, ny, room - w.sum);
-            entry = on_map(nx, ny) ? squared + (nx + PAD) * STRIDE + (ny + PAD) : nullptr;
+            entry = on_map(nx, ny) ? map_entry(nx, ny) : nullptr;
         }
         w.x = nx;
         w.y = ny;
         w.fx = int16_t(w.fx - 256 * wx);
         w.fy = int16_t(w.fy - 256 * wy);
+        if (++i == walk.st.n) break;
+        if (w.sum >= room) return w.sum;
+        walk.next(stepx, stepy);
     }
     if (w.sum >= room) return w.sum;
     return w.sum + measure_line_below(w.x, w.y, end.x, end.y, room - w.sum);
+}
+
+// The differences of a walk with its constant term divided once: a cubic's
+// third difference and a quadratic's second never change, so their share
+// of each step, rounded by the step count, is the same on every step.
+// x and y side by side (the other two lanes unused), so one instruction
+// takes a difference of both axes.
+using Pair = int32_t __attribute__((vector_size(16)));
+
+struct CubicSteps {
+    Pair f, s2, r3, h;
+    int k;
+    explicit CubicSteps(const CubicWalk& w)
+        : f{w.fx, w.fy, 0, 0},
+          s2{w.s2x, w.s2y, 0, 0},
+          r3{w.st.r(w.s3x), w.st.r(w.s3y), 0, 0},
+          h{w.st.h, w.st.h, 0, 0},
+          k(w.st.k) {}
+    Pair next() {
+        const Pair step = (f + h) >> k;
+        f += (s2 + h) >> k;
+        s2 += r3;
+        return step;
+    }
+    void store(CubicWalk& w) const {
+        w.fx = f[0];
+        w.fy = f[1];
+        w.s2x = s2[0];
+        w.s2y = s2[1];
+    }
+};
+
+struct QuadraticSteps {
+    Pair f, r2, h;
+    int k;
+    explicit QuadraticSteps(const QuadraticWalk& w)
+        : f{w.fx, w.fy, 0, 0},
+          r2{w.st.r(w.s2x), w.st.r(w.s2y), 0, 0},
+          h{w.st.h, w.st.h, 0, 0},
+          k(w.st.k) {}
+    Pair next() {
+        const Pair step = (f + h) >> k;
+        f += r2;
+        return step;
+    }
+    void store(QuadraticWalk& w) const {
+        w.fx = f[0];
+        w.fy = f[1];
+    }
+};
+
+inline CubicSteps fast_steps(const CubicWalk& w) { return CubicSteps(w); }
+inline QuadraticSteps fast_steps(const QuadraticWalk& w) { return QuadraticSteps(w); }
+
+// The cost of a curve walk (Walk is CubicWalk or QuadraticWalk), exact when
+// below room; once the sum reaches room the walk stops, and the sum is then
+// some value at or above room.
+//
+// While the walk stays on the map in moves of fewer than 127 units, its
+// position is kept as one fixed-point number per axis, whole units times
+// 256 plus the fraction: the drawing's 16-bit fraction stays in 0..255
+// after every step and such a move cannot wrap it, so adding the move and
+// shifting gives the drawing's whole positions. A step that leaves the map
+// or moves further goes on by the drawing's rules.
+template <class Walk>
+int32_t measure_walk(Walk& walk, Point16 start, Point16 end, int32_t room) {
+    using line_walk_detail::SHORT;
+    constexpr int FAR = 126;  // the longest move kept in fixed point
+    int x = start.x, y = start.y;
+    if (!on_map(x, y)) {
+        int32_t stepx, stepy;
+        walk.next(stepx, stepy);
+        return finish_walk(walk, MapWalker{start.x, start.y}, 0, stepx, stepy, end, room);
+    }
+    auto steps = fast_steps(walk);
+    const uint8_t* entry = map_entry(x, y);
+    Pair fixed{x * 256 + 128, y * 256 + 128, 0, 0};
+    int32_t sum = 0;
+    const int32_t n = walk.st.n;
+    for (int32_t i = 0; i < n; ++i) {
+        if (sum >= room) return sum;
+        const Pair step = steps.next();
+        const Pair next = fixed + step;
+        const Pair whole = next >> 8;
+        const int nx = whole[0], ny = whole[1];
+        const int wx = nx - x, wy = ny - y;
+        if (unsigned(wx + SHORT) <= unsigned(2 * SHORT) &&
+            unsigned(wy + SHORT) <= unsigned(2 * SHORT) && on_map(nx, ny)) {
+            sum += short_piece_sum(entry, wx, wy);
+            entry += wx * distance_map_detail::STRIDE + wy;
+        } else if (unsigned(wx + FAR) <= unsigned(2 * FAR) &&
+                   unsigned(wy + FAR) <= unsigned(2 * FAR) && on_map(nx, ny)) {
+            sum += measure_line_below(int16_t(x), int16_t(y), int16_t(nx), int16_t(ny), room - sum);
+            entry = map_entry(nx, ny);
+        } else {
+            steps.store(walk);
+            const MapWalker w{int16_t(x), int16_t(y), int16_t(fixed[0] & 255),
+                              int16_t(fixed[1] & 255), sum};
+            return finish_walk(walk, w, i, step[0], step[1], end, room);
+        }
+        fixed = next;
+        x = nx;
+        y = ny;
+    }
+    if (sum >= room) return sum;
+    return sum + measure_line_below(int16_t(x), int16_t(y), end.x, end.y, room - sum);
 }
 
 // What draw_segment in MODE_MEASURE adds to fit_cost, measured on the

@@ -80,6 +80,44 @@ TEST_F(WindowCost, MatchesThePlainMeasureBelowTheLimitAndReachesItAbove) {
     }
 }
 
+// Single segments of every kind between random points anywhere on the grid:
+// long chords and sharp bends (pieces longer than the piece table), curves
+// that bulge past the grid's edge and off the map, guide points outside it.
+// Each is measured whole and under random limits.
+TEST_F(WindowCost, RandomSegmentsMatchThePlainMeasure) {
+    uint32_t seed = 2024;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (int round = 0; round < 600; ++round) {
+        std::vector<uint8_t> bytes;
+        for (int k = 0; k < 8; ++k) {
+            // Half the points near an edge, where curves leave the map.
+            const bool edge = next(2) == 0;
+            const uint32_t x = edge ? (next(2) ? next(12) : 255 - next(12)) : next(256);
+            bytes.push_back(uint8_t(next(4)));
+            bytes.push_back(uint8_t(x));
+            bytes.push_back(uint8_t(next(256)));
+        }
+        for (int16_t d = 0; d < int16_t(bytes.size()); d = int16_t(d + 3)) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", segment at " << d);
+            set_work(bytes);
+            const int32_t plain = plain_cost(d, int16_t(d + 3));
+            const FastMeasureScope fast;
+            // The limited walk first, while the segment is not in the cache.
+            const int32_t limit = int32_t(next(uint32_t(plain) + 2)) + 1;
+            const int32_t below = window_cost_below(d, int16_t(d + 3), limit);
+            if (plain < limit)
+                EXPECT_EQ(below, plain) << "limit " << limit;
+            else
+                EXPECT_GE(below, limit) << "limit " << limit;
+            EXPECT_EQ(window_cost_below(d, int16_t(d + 3), std::numeric_limits<int32_t>::max()),
+                      plain);
+        }
+    }
+}
+
 // A contour too short for the five segments of a window is measured whole,
 // with the point wherever it was placed.
 TEST_F(WindowCost, MovedPointOfAShortContourIsMeasuredWhole) {
