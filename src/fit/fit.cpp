@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 #include "render/contour.h"
+#include "render/distance_map.h"
 #include "render/draw_modes.h"
 #include "render/measure_cache.h"
 #include "render/raster.h"
@@ -30,13 +31,24 @@ constexpr int16_t REMOVAL_MIN_LEN = 15;
 
 inline uint8_t* point_at(int16_t p) { return contours.work_contour + p; }
 
-// Whether step a then step b reaches a displacement no earlier pair in the
-// trial order reached, other than none at all. A later arrival measures the
-// same window as the first and cannot beat the best cost, which is at most
-// that; no displacement measures the window of the cost the search starts
-// from, which is exact and cannot be below itself. The shortcuts skip both.
-std::array<std::array<bool, 9>, 8> make_first_arrival() {
-    std::array<std::array<bool, 9>, 8> first{};
+// One trial of the nudge search: step a then step b, and where they lead.
+struct NudgeTrial {
+    int8_t a, b, dx, dy;
+};
+constexpr int ALL_TRIALS = 72;
+struct NudgeTrials {
+    std::array<NudgeTrial, ALL_TRIALS> trial;
+    int count;
+};
+
+// Every step pair in the trial order; with first_only, only the first pair
+// to reach each displacement other than none at all. A later arrival
+// measures the same window as the first and cannot beat the best cost,
+// which is at most that; no displacement measures the window of the cost
+// the search starts from, which is exact and cannot be below itself. The
+// shortcuts skip both.
+NudgeTrials make_trials(bool first_only) {
+    NudgeTrials t{};
     bool reached[5][5] = {};
     // The point's own place costs what the window costs now and can never
     // beat it.
@@ -45,12 +57,14 @@ std::array<std::array<bool, 9>, 8> make_first_arrival() {
         for (int b = 0; b < 9; ++b) {
             const int dx = NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx,
                       dy = NUDGE_STEPS[b].dy + NUDGE_STEPS[a].dy;
-            first[a][b] = !reached[dx + 2][dy + 2];
+            if (!first_only || !reached[dx + 2][dy + 2])
+                t.trial[size_t(t.count++)] = {int8_t(a), int8_t(b), int8_t(dx), int8_t(dy)};
             reached[dx + 2][dy + 2] = true;
         }
-    return first;
+    return t;
 }
-const std::array<std::array<bool, 9>, 8> first_arrival = make_first_arrival();
+const NudgeTrials every_trial = make_trials(false);
+const NudgeTrials first_arrivals = make_trials(true);
 
 // The window cost where it is below limit; where it is not, the shortcuts
 // may stop measuring and give some value at or above limit. Every trial
@@ -154,37 +168,34 @@ FitTrial try_kind_change(int16_t p, int32_t cost) {
 
 namespace {
 
-// The nudge search around (x, y): every step pair in order (repeats of a
-// displacement skipped when skip_repeats: they measure the same window as
-// the first arrival), positions off the grid or farther than 1 from the
-// boundary left out; the first strictly cheapest position wins and is left
-// in place, else the point goes back to (x, y). cost_at(nx, ny, limit) moves
+// The nudge search around (x, y): the trials in order, positions off the
+// grid or farther than 1 from the boundary left out (distance(nx, ny) gives
+// edge_distance); the first strictly cheapest position wins and is left in
+// place, else the point goes back to (x, y). cost_at(nx, ny, limit) moves
 // the point there and gives the window's cost, exact below limit.
-template <class Place, class CostAt>
-FitTrial nudge_search(int x, int y, int32_t cost, bool skip_repeats, Place place, CostAt cost_at) {
+template <class Distance, class Place, class CostAt>
+FitTrial nudge_search(int x, int y, int32_t cost, const NudgeTrials& trials, Distance distance,
+                      Place place, CostAt cost_at) {
     int32_t best = cost;
-    int best_a = -1, best_b = -1;
-    for (int a = 0; a < 8; ++a) {
-        for (int b = 0; b < 9; ++b) {
-            if (skip_repeats && !first_arrival[a][b]) continue;
-            const int nx = x + NUDGE_STEPS[b].dx + NUDGE_STEPS[a].dx;
-            const int ny = y + NUDGE_STEPS[b].dy + NUDGE_STEPS[a].dy;
-            if (nx < 0 || nx >= GRID_SIZE || ny < 0 || ny >= GRID_SIZE) continue;
-            if (edge_distance(int16_t(nx), int16_t(ny)) > 1) continue;
-            const int32_t moved = cost_at(nx, ny, best);
-            if (moved < best) {
-                best = moved;
-                best_a = a;
-                best_b = b;
-            }
+    const NudgeTrial* winner = nullptr;
+    for (int i = 0; i < trials.count; ++i) {
+        const NudgeTrial& t = trials.trial[size_t(i)];
+        const int nx = x + t.dx, ny = y + t.dy;
+        if (unsigned(nx) >= unsigned(GRID_SIZE) || unsigned(ny) >= unsigned(GRID_SIZE)) continue;
+        if (distance(nx, ny) > 1) continue;
+        const int32_t moved = cost_at(nx, ny, best);
+        if (moved < best) {
+            best = moved;
+            winner = &t;
         }
     }
-    if (best_a < 0) {
+    if (winner == nullptr) {
         place(x, y);
         return {false, cost};
     }
-    place(x + NUDGE_STEPS[best_b].dx + NUDGE_STEPS[best_a].dx,
-          y + NUDGE_STEPS[best_b].dy + NUDGE_STEPS[best_a].dy);
+    // Step b then step a, as the trial reached it.
+    place(x + NUDGE_STEPS[winner->b].dx + NUDGE_STEPS[winner->a].dx,
+          y + NUDGE_STEPS[winner->b].dy + NUDGE_STEPS[winner->a].dy);
     return {true, best};
 }
 
@@ -196,8 +207,11 @@ FitTrial try_nudge(int16_t p, int32_t cost) {
     if (measuring_with_shortcuts()) {
         // Each candidate costs only the segments that read the point.
         MovedPointWindow window(p);
+        // The map holds edge_distance while the shortcuts are on.
         return nudge_search(
-            x, y, cost, true, [&](int nx, int ny) { window.place(uint8_t(nx), uint8_t(ny)); },
+            x, y, cost, first_arrivals,
+            [](int nx, int ny) { return distance_map_lookup(int16_t(nx), int16_t(ny)); },
+            [&](int nx, int ny) { window.place(uint8_t(nx), uint8_t(ny)); },
             [&](int nx, int ny, int32_t limit) {
                 return window.cost_below(uint8_t(nx), uint8_t(ny), limit);
             });
@@ -206,10 +220,13 @@ FitTrial try_nudge(int16_t p, int32_t cost) {
         pt[1] = uint8_t(nx);
         pt[2] = uint8_t(ny);
     };
-    return nudge_search(x, y, cost, false, place, [&](int nx, int ny, int32_t limit) {
-        place(nx, ny);
-        return measure_window_below(int16_t(p - 6), int16_t(p + 9), limit);
-    });
+    return nudge_search(
+        x, y, cost, every_trial,
+        [](int nx, int ny) { return edge_distance(int16_t(nx), int16_t(ny)); }, place,
+        [&](int nx, int ny, int32_t limit) {
+            place(nx, ny);
+            return measure_window_below(int16_t(p - 6), int16_t(p + 9), limit);
+        });
 }
 
 void fit_contour() {
