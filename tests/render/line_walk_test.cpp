@@ -37,28 +37,24 @@ class LineWalk : public ::testing::Test {
         }
         std::memset(squared + SPAN * STRIDE, 255, TAIL);
     }
-    void TearDown() override {
-        std::memcpy(squared, saved_.data(), saved_.size());
-    }
+    void TearDown() override { std::memcpy(squared, saved_.data(), saved_.size()); }
 
     // The sum with room unbounded, and under rooms around it: the exact sum
     // below room, otherwise at least room; always the sum of a first part
     // of the line, so never above the whole.
     static void expect_line(int x0, int y0, int x1, int y1) {
         const int16_t a = int16_t(x0), b = int16_t(y0), c = int16_t(x1), d = int16_t(y1);
+        SCOPED_TRACE(::testing::Message()
+                     << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")");
         const int32_t exact = plain_sum(a, b, c, d);
-        ASSERT_EQ(measure_line(a, b, c, d), exact)
-            << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
+        ASSERT_EQ(measure_line(a, b, c, d), exact);
         for (const int32_t room : {exact + 1, exact, exact / 2 + 1, exact / 5 + 1, 1}) {
             const int32_t got = measure_line_below(a, b, c, d, room);
             if (exact < room)
-                ASSERT_EQ(got, exact) << "room " << room << ", (" << x0 << ", " << y0 << ") to ("
-                                      << x1 << ", " << y1 << ")";
+                ASSERT_EQ(got, exact) << "room " << room;
             else
-                ASSERT_GE(got, room) << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1
-                                     << ")";
-            ASSERT_LE(got, exact) << "room " << room << ", (" << x0 << ", " << y0 << ") to ("
-                                  << x1 << ", " << y1 << ")";
+                ASSERT_GE(got, room);
+            ASSERT_LE(got, exact) << "room " << room;
         }
     }
 
@@ -75,9 +71,9 @@ TEST_F(LineWalk, EveryDirectionAndLengthFromCornersEdgesAndInside) {
     const struct {
         int x, y;
     } starts[] = {
-        {LO, LO},      {LO, HI},          {HI, LO},          {HI, HI},           // the map's corners
-        {0, 0},        {0, 255},          {255, 0},          {255, 255},         // the grid's corners
-        {LO + 1, 128}, {128, HI - 1},     {HI, 90},          {70, LO},           // near the edges
+        {LO, LO},      {LO, HI},           {HI, LO},           {HI, HI},    // the map's corners
+        {0, 0},        {0, 255},           {255, 0},           {255, 255},  // the grid's corners
+        {LO + 1, 128}, {128, HI - 1},      {HI, 90},           {70, LO},    // near the edges
         {128, 128},    {HI - 70, LO + 70}, {LO + 70, HI - 70}, {LO + 35, LO + 35},  // inside
     };
     constexpr int REACH = 70;
