@@ -8,7 +8,7 @@
 #include "model/model.h"
 
 namespace distance_map_detail {
-alignas(16) uint8_t squared[SPAN * STRIDE];
+alignas(16) uint8_t squared[SPAN * STRIDE + TAIL];
 }  // namespace distance_map_detail
 
 namespace {
