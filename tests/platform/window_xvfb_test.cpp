@@ -115,11 +115,16 @@ class WindowOnXvfb : public ::testing::Test {
         }
         return g;
     }
-    // Ends the editor as closing the window does; its status.
+    // Ends the editor as closing the window does; its status, or -1 when it
+    // is still running after 20 s (it is then killed).
     int close_editor() {
         kill(editor_, SIGTERM);
         int status = 0;
-        waitpid(editor_, &status, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitpid(editor_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) return -1;  // TearDown kills it
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         editor_ = 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
