@@ -203,7 +203,7 @@ template <bool ALONG_Y, int STEP>
 [[gnu::noinline]] int32_t measure_runs(const uint8_t* at, int n, int gain, int minor,
                                        int32_t room) {
     // A run of count pixels from at; at moves on to the run's last pixel.
-    const auto sum_run = [room](const uint8_t*& from, int count) {
+    const auto sum_run = [&](const uint8_t*& from, int count) {
         int32_t s = 0;
         if constexpr (ALONG_Y)
             s = sum_bytes(STEP > 0 ? from : from - (count - 1), count);
