@@ -78,44 +78,49 @@ void append_code(uint8_t code) {
     chain[chain_len++] = code;
 }
 
-// The steps of DIRECTION_STEPS as offsets in glyph_bitmap (x * GRID_SIZE + y).
-constexpr int STEP_OFFSETS[8] = {
+// The steps of DIRECTION_STEPS as offsets in glyph_bitmap (x * GRID_SIZE + y),
+// twice over, so that a look round from any direction reads on without
+// wrapping.
+constexpr int STEP_OFFSETS[16] = {
+    -1, -GRID_SIZE - 1, -GRID_SIZE, -GRID_SIZE + 1, 1, GRID_SIZE + 1, GRID_SIZE, GRID_SIZE - 1,
     -1, -GRID_SIZE - 1, -GRID_SIZE, -GRID_SIZE + 1, 1, GRID_SIZE + 1, GRID_SIZE, GRID_SIZE - 1,
 };
 
+bool ink_at(int x, int y) {
+    return x >= 0 && x < GRID_SIZE && y >= 0 && y < GRID_SIZE && cell(x, y) != 0;
+}
+
 // Follows the boundary from the start cell (sx, sy) until the first return to
-// it, marking every cell stood on; the codes are left in the chain. Away from
-// the grid's edge all eight neighbours are inside it, so only a cell on the
-// edge needs its neighbours checked against the grid.
+// it, marking every cell stood on; the codes are left in the chain.
 void follow_boundary(int sx, int sy) {
     const uint8_t* const bitmap = glyph.glyph_bitmap;
     chain_len = 0;
     const int start = sx * GRID_SIZE + sy;
     mark(start);
+    bool alone = true;  // no ink around the start: a boundary of no steps
+    for (const DirectionStep& step : DIRECTION_STEPS)
+        if (ink_at(sx + step.dx, sy + step.dy)) alone = false;
     int at = start;
     int d = 3;  // down-left
-    do {
+    while (!alone) {
+        // Each look round ends within eight looks: the start has ink around
+        // it, and any other cell has the one just left (ink stays ink), which
+        // is the eighth direction looked at. Away from the grid's edge all
+        // eight neighbours are inside the grid and need no check.
         const int px = int(unsigned(at) / GRID_SIZE), py = int(unsigned(at) % GRID_SIZE);
-        const bool inside = px > 0 && px < GRID_SIZE - 1 && py > 0 && py < GRID_SIZE - 1;
-        for (int tries = 0; tries < 8; ++tries) {
-            bool ink;
-            if (inside) {
-                ink = bitmap[at + STEP_OFFSETS[d]] != 0;
-            } else {
-                const int qx = px + DIRECTION_STEPS[d].dx;
-                const int qy = py + DIRECTION_STEPS[d].dy;
-                ink = qx >= 0 && qx < GRID_SIZE && qy >= 0 && qy < GRID_SIZE && cell(qx, qy) != 0;
-            }
-            if (ink) {
-                append_code(static_cast<uint8_t>(d + 1));
-                at += STEP_OFFSETS[d];
-                mark(at);
-                d = (d + 5) & 7;  // one beyond the reverse of this step
-                break;
-            }
-            d = (d + 1) & 7;
+        if (px > 0 && px < GRID_SIZE - 1 && py > 0 && py < GRID_SIZE - 1) {
+            const int* look = STEP_OFFSETS + d;
+            while (bitmap[at + *look] == 0) ++look;
+            d = int(look - STEP_OFFSETS) & 7;
+        } else {
+            while (!ink_at(px + DIRECTION_STEPS[d].dx, py + DIRECTION_STEPS[d].dy)) d = (d + 1) & 7;
         }
-    } while (at != start);
+        append_code(static_cast<uint8_t>(d + 1));
+        at += STEP_OFFSETS[d];
+        mark(at);
+        d = (d + 5) & 7;  // one beyond the reverse of this step
+        if (at == start) break;
+    }
     if (overflows != 0) report_chain_overflows();
 }
 
