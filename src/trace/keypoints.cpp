@@ -98,15 +98,28 @@ void mark_segment_tail(int16_t f, int16_t g, int16_t h, int16_t p) {
     }
 }
 
+// The run of x from p on inside a span whose end entry holds 0 for the time
+// being: no code is 0, so the 0 stops the run without a bound check. A foreign
+// 0 inside the span is walked with the bound.
+int16_t run_in_span(int16_t x, int16_t& p, int16_t end) {
+    if (x == 0) return run_of_stored(x, p, end);
+    const uint8_t* const from = keys + p;
+    const uint8_t* at = from;
+    while (static_cast<int8_t>(*at) == x) ++at;
+    const int16_t len = s16(at - from);
+    p = s16(p + len);
+    return len;
+}
+
 // Steps 2 to 5 of both span routines; `unmarked` selects the second look.
-void split_span(int16_t first, int16_t end, bool unmarked) {
-    if (end - first < 5) return;
+// Entry `end` holds 0 throughout (see run_in_span).
+void split_span_runs(int16_t first, int16_t end, bool unmarked) {
     int16_t i = s16(first + 1);
     int16_t c = stored(i);
-    int16_t f = run_of_stored(c, i, end);
+    int16_t f = run_in_span(c, i, end);
     if (i == end) return;
     int16_t d = stored(i);
-    int16_t h = run_of_stored(d, i, end);
+    int16_t h = run_in_span(d, i, end);
     if (i == end) {
         // The span is two runs.
         if (f == 1 && h > 3) set_key_mark(s16(first + 3));
@@ -115,7 +128,7 @@ void split_span(int16_t first, int16_t end, bool unmarked) {
     }
     int16_t l = 0, m = 0;  // the remembered older pair
     while (i < end) {
-        int16_t j = run_of_stored(c, i, end);
+        int16_t j = run_in_span(c, i, end);
         if (i == end) {
             if (!unmarked) {
                 if (f <= 2 && h == 1 && j > 4) set_key_mark(s16(end - j));
@@ -124,7 +137,7 @@ void split_span(int16_t first, int16_t end, bool unmarked) {
             }
             return;
         }
-        int16_t t = run_of_stored(d, i, end);
+        int16_t t = run_in_span(d, i, end);
         // An entry holding neither code: stop rather than loop on it.
         if (j == 0 && t == 0) return;
         if (s16(f * t) != s16(h * j)) {
@@ -159,6 +172,16 @@ void split_span(int16_t first, int16_t end, bool unmarked) {
         f = j;
         h = t;
     }
+}
+
+// Reads and marks only entries before end, so entry end (at most N, inside
+// A[0..N + 1]) can hold the stop of run_in_span and then get its byte back.
+void split_span(int16_t first, int16_t end, bool unmarked) {
+    if (end - first < 5) return;
+    const uint8_t kept = keys[end];
+    keys[end] = 0;
+    split_span_runs(first, end, unmarked);
+    keys[end] = kept;
 }
 
 }  // namespace
