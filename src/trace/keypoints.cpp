@@ -8,6 +8,9 @@
 // products of run lengths wrap at 16 bits like every other value here.
 #include "trace/keypoints.h"
 
+#include <bit>
+#include <cstring>
+
 namespace {
 
 uint8_t* keys = nullptr;  // the array find_key_points was given
@@ -28,23 +31,48 @@ bool adjacent(int16_t x, int16_t y) {
     return abs16(s16(x - y)) == 1 || abs16(s16(x % 8 - y % 8)) == 1;
 }
 
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101;
+
+// The entries from p on before end whose bits under MASK equal x. Runs are
+// short: a plain walk with a pointer beats reading eight entries at a time.
+template <uint8_t MASK>
+inline int16_t run_length(uint8_t x, int16_t p, int16_t end) {
+    const uint8_t* const from = keys + p;
+    const uint8_t* const stop = keys + end;
+    const uint8_t* at = from;
+    while (at < stop && (*at & MASK) == x) ++at;
+    return s16(at - from);
+}
+
 // Advance p over the run of x that stops before end; gives its length.
 int16_t run_of_code(int16_t x, int16_t& p, int16_t end) {
-    int16_t len = 0;
-    while (p < end && code(p) == x) {
-        ++p;
-        ++len;
-    }
+    if (x < 0 || x > 0x0F) return 0;  // no code() is outside 0..15
+    const int16_t len = run_length<0x0F>(static_cast<uint8_t>(x), p, end);
+    p = s16(p + len);
     return len;
 }
 
 int16_t run_of_stored(int16_t x, int16_t& p, int16_t end) {
-    int16_t len = 0;
-    while (p < end && stored(p) == x) {
-        ++p;
-        ++len;
-    }
+    if (x < -128 || x > 127) return 0;  // no stored() is outside int8_t
+    const int16_t len = run_length<0xFF>(static_cast<uint8_t>(x), p, end);
+    p = s16(p + len);
     return len;
+}
+
+// The first marked entry from i on before end, or end when there is none;
+// eight entries at a time (byte k of the word is A[q + k] on a little-endian
+// host).
+static_assert(std::endian::native == std::endian::little);
+int16_t next_marked(int16_t i, int16_t end) {
+    int q = i;
+    for (; q + 8 <= end; q += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, keys + q, sizeof eight);
+        const uint64_t marks = eight & (EVERY_BYTE * KEY_MARK);
+        if (marks != 0) return s16(q + (std::countr_zero(marks) >> 3));
+    }
+    while (q < end && !marked(s16(q))) ++q;
+    return s16(q);
 }
 
 // The last look at a segment whose final run of a is followed by nothing of
@@ -70,15 +98,28 @@ void mark_segment_tail(int16_t f, int16_t g, int16_t h, int16_t p) {
     }
 }
 
+// The run of x from p on inside a span whose end entry holds 0 for the time
+// being: no code is 0, so the 0 stops the run without a bound check. A foreign
+// 0 inside the span is walked with the bound.
+int16_t run_in_span(int16_t x, int16_t& p, int16_t end) {
+    if (x == 0) return run_of_stored(x, p, end);
+    const uint8_t* const from = keys + p;
+    const uint8_t* at = from;
+    while (static_cast<int8_t>(*at) == x) ++at;
+    const int16_t len = s16(at - from);
+    p = s16(p + len);
+    return len;
+}
+
 // Steps 2 to 5 of both span routines; `unmarked` selects the second look.
-void split_span(int16_t first, int16_t end, bool unmarked) {
-    if (end - first < 5) return;
+// Entry `end` holds 0 throughout (see run_in_span).
+void split_span_runs(int16_t first, int16_t end, bool unmarked) {
     int16_t i = s16(first + 1);
     int16_t c = stored(i);
-    int16_t f = run_of_stored(c, i, end);
+    int16_t f = run_in_span(c, i, end);
     if (i == end) return;
     int16_t d = stored(i);
-    int16_t h = run_of_stored(d, i, end);
+    int16_t h = run_in_span(d, i, end);
     if (i == end) {
         // The span is two runs.
         if (f == 1 && h > 3) set_key_mark(s16(first + 3));
@@ -87,7 +128,7 @@ void split_span(int16_t first, int16_t end, bool unmarked) {
     }
     int16_t l = 0, m = 0;  // the remembered older pair
     while (i < end) {
-        int16_t j = run_of_stored(c, i, end);
+        int16_t j = run_in_span(c, i, end);
         if (i == end) {
             if (!unmarked) {
                 if (f <= 2 && h == 1 && j > 4) set_key_mark(s16(end - j));
@@ -96,7 +137,7 @@ void split_span(int16_t first, int16_t end, bool unmarked) {
             }
             return;
         }
-        int16_t t = run_of_stored(d, i, end);
+        int16_t t = run_in_span(d, i, end);
         // An entry holding neither code: stop rather than loop on it.
         if (j == 0 && t == 0) return;
         if (s16(f * t) != s16(h * j)) {
@@ -131,6 +172,16 @@ void split_span(int16_t first, int16_t end, bool unmarked) {
         f = j;
         h = t;
     }
+}
+
+// Reads and marks only entries before end, so entry end (at most N, inside
+// A[0..N + 1]) can hold the stop of run_in_span and then get its byte back.
+void split_span(int16_t first, int16_t end, bool unmarked) {
+    if (end - first < 5) return;
+    const uint8_t kept = keys[end];
+    keys[end] = 0;
+    split_span_runs(first, end, unmarked);
+    keys[end] = kept;
 }
 
 }  // namespace
@@ -212,8 +263,7 @@ void split_span_by_ratio(int16_t first, int16_t end) { split_span(first, end, fa
 
 void split_unmarked_span(int16_t first, int16_t end) {
     if (end - first < 5) return;
-    for (int16_t k = s16(first + 1); k < end; ++k)
-        if (marked(k)) return;
+    if (next_marked(s16(first + 1), end) != end) return;
     split_span(first, end, true);
 }
 
@@ -221,7 +271,7 @@ void refine_key_points() {
     int16_t i = 1;
     int16_t first = 1;
     while (i < key_count) {
-        while (!marked(i)) i = s16(i + 1);  // the last entry is always marked
+        i = next_marked(i, key_count);  // the last entry is always marked
         int16_t t = i;
         clear_key_mark(t);
         split_span_by_ratio(first, s16(t + 1));

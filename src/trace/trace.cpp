@@ -59,13 +59,13 @@ void report_chain_overflows() {
 
 inline uint8_t& cell(int x, int y) { return glyph.glyph_bitmap[x * GRID_SIZE + y]; }
 
-// Sets the traced mark; a cell newly marked goes into the mark record, which
+// Sets the traced mark of the cell at index `at`; a cell newly marked goes into the mark record, which
 // keeps the distance map of fitting up to date.
-inline void mark(int x, int y) {
-    uint8_t& c = cell(x, y);
+inline void mark(int at) {
+    uint8_t& c = glyph.glyph_bitmap[at];
     if (c == CELL_TRACED) return;
     c |= CELL_TRACED_BIT;
-    mark_record_note(x * GRID_SIZE + y);
+    mark_record_note(at);
 }
 
 void append_code(uint8_t code) {
@@ -78,28 +78,49 @@ void append_code(uint8_t code) {
     chain[chain_len++] = code;
 }
 
+// The steps of DIRECTION_STEPS as offsets in glyph_bitmap (x * GRID_SIZE + y),
+// twice over, so that a look round from any direction reads on without
+// wrapping.
+constexpr int STEP_OFFSETS[16] = {
+    -1, -GRID_SIZE - 1, -GRID_SIZE, -GRID_SIZE + 1, 1, GRID_SIZE + 1, GRID_SIZE, GRID_SIZE - 1,
+    -1, -GRID_SIZE - 1, -GRID_SIZE, -GRID_SIZE + 1, 1, GRID_SIZE + 1, GRID_SIZE, GRID_SIZE - 1,
+};
+
+bool ink_at(int x, int y) {
+    return x >= 0 && x < GRID_SIZE && y >= 0 && y < GRID_SIZE && cell(x, y) != 0;
+}
+
 // Follows the boundary from the start cell (sx, sy) until the first return to
 // it, marking every cell stood on; the codes are left in the chain.
 void follow_boundary(int sx, int sy) {
+    const uint8_t* const bitmap = glyph.glyph_bitmap;
     chain_len = 0;
-    mark(sx, sy);
-    int px = sx, py = sy;
+    const int start = sx * GRID_SIZE + sy;
+    mark(start);
+    bool alone = true;  // no ink around the start: a boundary of no steps
+    for (const DirectionStep& step : DIRECTION_STEPS)
+        if (ink_at(sx + step.dx, sy + step.dy)) alone = false;
+    int at = start;
     int d = 3;  // down-left
-    do {
-        for (int tries = 0; tries < 8; ++tries) {
-            int qx = px + DIRECTION_STEPS[d].dx;
-            int qy = py + DIRECTION_STEPS[d].dy;
-            if (qx >= 0 && qx < GRID_SIZE && qy >= 0 && qy < GRID_SIZE && cell(qx, qy) != 0) {
-                append_code(static_cast<uint8_t>(d + 1));
-                mark(qx, qy);
-                px = qx;
-                py = qy;
-                d = (d + 5) & 7;  // one beyond the reverse of this step
-                break;
-            }
-            d = (d + 1) & 7;
+    while (!alone) {
+        // Each look round ends within eight looks: the start has ink around
+        // it, and any other cell has the one just left (ink stays ink), which
+        // is the eighth direction looked at. Away from the grid's edge all
+        // eight neighbours are inside the grid and need no check.
+        const int px = int(unsigned(at) / GRID_SIZE), py = int(unsigned(at) % GRID_SIZE);
+        if (px > 0 && px < GRID_SIZE - 1 && py > 0 && py < GRID_SIZE - 1) {
+            const int* look = STEP_OFFSETS + d;
+            while (bitmap[at + *look] == 0) ++look;
+            d = int(look - STEP_OFFSETS) & 7;
+        } else {
+            while (!ink_at(px + DIRECTION_STEPS[d].dx, py + DIRECTION_STEPS[d].dy)) d = (d + 1) & 7;
         }
-    } while (px != sx || py != sy);
+        append_code(static_cast<uint8_t>(d + 1));
+        at += STEP_OFFSETS[d];
+        mark(at);
+        d = (d + 5) & 7;  // one beyond the reverse of this step
+        if (at == start) break;
+    }
     if (overflows != 0) report_chain_overflows();
 }
 
@@ -112,12 +133,17 @@ void correct_cut_corners(int& sx, int& sy) {
     for (int j = 0; j <= len - 3; ++j) {
         const uint8_t f = c[j];
         if (c[j + 1] != f || (f & 1) == 0) continue;
-        const uint8_t p = c[(j + 3) % len];
-        if (c[(j + 4) % len] != p) continue;
-        const int turn = (f - p + 8) % 8;
+        // j + 3 <= len and j + 4 <= len + 1 wrap to the chain's start with
+        // one subtraction.
+        const int j3 = j + 3 < len ? j + 3 : j + 3 - len;
+        const int j4 = j + 4 < len ? j + 4 : j + 4 - len;
+        const uint8_t p = c[j3];
+        if (c[j4] != p) continue;
+        // Codes are 1..8, so these differences + 8 are positive.
+        const int turn = (f - p + 8) & 7;
         if (turn != 2 && turn != 6) continue;
         const uint8_t g = c[j + 2];
-        const int side = (g - f + 8) % 8;
+        const int side = (g - f + 8) & 7;
         if (side != 1 && side != 7) continue;
         if (j + 3 < len) {
             c[j + 2] = f;
@@ -197,18 +223,19 @@ void OutlineScan::begin() {
             uint64_t eight;
             std::memcpy(&eight, edge + y0, sizeof eight);
             for (; eight != 0; eight &= eight - 1)
-                edge_bits_[y0 + (std::countr_zero(eight) >> 3)][x >> 6] |= bit;
+                edge_bits_[(y0 + (std::countr_zero(eight) >> 3)) * ROW_WORDS + (x >> 6)] |= bit;
         }
         left = col;
     }
     word_ = 0;
-    pending_ = edge_bits_[0][0];
+    pending_ = edge_bits_[0];
     mark_record_drop();  // the marks are gone
 }
 
 bool OutlineScan::follow_next(int& sx, int& sy) {
     while (word_ < GRID_SIZE * ROW_WORDS) {
-        const int y = word_ / ROW_WORDS, w = word_ % ROW_WORDS;
+        // word_ is never negative: the unsigned forms divide by shifting.
+        const int y = int(unsigned(word_) / ROW_WORDS), w = int(unsigned(word_) % ROW_WORDS);
         while (pending_ != 0) {
             const int x = w * 64 + std::countr_zero(pending_);
             pending_ &= pending_ - 1;
@@ -219,8 +246,7 @@ bool OutlineScan::follow_next(int& sx, int& sy) {
             sy = y;
             return true;
         }
-        if (++word_ < GRID_SIZE * ROW_WORDS)
-            pending_ = edge_bits_[word_ / ROW_WORDS][word_ % ROW_WORDS];
+        if (++word_ < GRID_SIZE * ROW_WORDS) pending_ = edge_bits_[word_];
     }
     return false;
 }

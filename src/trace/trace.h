@@ -80,7 +80,8 @@ class OutlineScan {
     // scan and the traced mark only goes on ink, so this is found once, while
     // the marks are cleared, and the scan need not walk the bitmap across its
     // columns.
-    uint64_t edge_bits_[256][ROW_WORDS];
-    int word_ = 256 * ROW_WORDS;  // the row word being scanned, y * ROW_WORDS + w
+    // Row word y * ROW_WORDS + w holds columns 64 w .. 64 w + 63 of row y.
+    uint64_t edge_bits_[256 * ROW_WORDS];
+    int word_ = 256 * ROW_WORDS;  // the row word being scanned
     uint64_t pending_ = 0;        // its start cells not looked at yet
 };

@@ -97,6 +97,54 @@ TEST(SplitSpan, StopsOnAnEntryOfAThirdCode) {
     for (int i = 10; i < n; ++i) EXPECT_FALSE(a[i] & KEY_MARK) << i;
 }
 
+// The span routines read and mark only entries inside the span: every entry
+// from its end on, and the first one, is left exactly as it was, and what
+// follows the span changes nothing in it; also when the span holds runs of a
+// foreign 0.
+TEST(SplitSpan, DependsOnAndChangesOnlyTheSpan) {
+    struct Case {
+        const char* name;
+        Codes codes;
+        int16_t first, end;
+    } cases[] = {
+        {"2:1 stretch cut short", repeat({7, 7, 6}, 8), 1, 10},
+        {"ratio change before the end", join({repeat({7, 7, 6}, 4), repeat({7, 6}, 6)}), 2, 20},
+        {"single runs", join({repeat({5}, 6), repeat({6}, 6), repeat({5}, 6)}), 1, 12},
+        {"runs of a foreign 0", repeat({0, 0, 0, 7}, 6), 0, 11},
+        {"a foreign 0 up to the end", join({repeat({0, 7}, 5), repeat({0}, 8), {7}}), 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int16_t n = static_cast<int16_t>(c.codes.size() + 1);
+        // The span's entries, its end entry marked, followed by the rest of
+        // the case's codes or by other codes.
+        auto split = [&](int tail_code) {
+            // A chain of one code hands the array to the helpers; then the
+            // entries go in.
+            std::vector<uint8_t> a = key_array(Codes(c.codes.size(), 7));
+            find_key_points(a.data(), n);
+            for (int k = 1; k < n; ++k) {
+                const int code = k > c.end && tail_code >= 0 ? tail_code : c.codes[k - 1];
+                a[k] = static_cast<uint8_t>(code | (k == c.end ? KEY_MARK : 0));
+            }
+            const std::vector<uint8_t> before = a;
+            split_span_by_ratio(c.first, c.end);
+            split_unmarked_span(c.first, c.end);
+            for (size_t k = 0; k < a.size(); ++k) {
+                if (int(k) <= c.first || int(k) >= c.end) {
+                    EXPECT_EQ(a[k], before[k]) << k;
+                }
+            }
+            return std::vector<uint8_t>(a.begin() + c.first + 1, a.begin() + c.end);
+        };
+        const std::vector<uint8_t> span = split(-1);
+        for (int tail : {0, 5}) {
+            SCOPED_TRACE(tail);
+            EXPECT_EQ(split(tail), span);
+        }
+    }
+}
+
 // Products of run lengths wrap at 16 bits, and so does the absolute value of
 // their difference (|-32768| stays negative): a span of runs c f, d h, c j,
 // d t whose cross products only differ beyond 16 bits gets no mark.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,6 +162,57 @@ TEST_F(Trace, BoundaryEndsAtFirstReturnToStart) {
     ASSERT_FALSE(second.empty());
     EXPECT_EQ(second.front(), (Pt{51, 11}));
     for (const Pt& p : second) EXPECT_GE(p.x, 51) << p;
+    EXPECT_EQ(trace_outline(2), 0);
+}
+
+// A shape against the grid's edges or corners traces as the same shape well
+// inside the grid, moved: beyond the edge there is no ink, and nothing is read
+// across it.
+TEST_F(Trace, ShapesOnTheGridsEdgeTraceAsInside) {
+    constexpr int S = 13;  // every shape fits in S x S
+    struct Shape {
+        const char* name;
+        bool (*ink)(int i, int j);  // cell (i, j) of the S x S box
+    } shapes[] = {
+        {"block", [](int, int) { return true; }},
+        {"diamond", [](int i, int j) { return std::abs(i - 6) + std::abs(j - 6) <= 6; }},
+        {"triangle", [](int i, int j) { return j <= i; }},
+        {"other triangle", [](int i, int j) { return i + j >= S - 1; }},
+    };
+    const int far = GRID_SIZE - S;
+    const Pt places[] = {{0, 0},   {far, 0}, {0, far},   {far, far},
+                         {0, 120}, {120, 0}, {far, 120}, {120, far}};
+    auto draw = [&](const Shape& shape, Pt at) {
+        clear(bm);
+        for (int i = 0; i < S; ++i)
+            for (int j = 0; j < S; ++j)
+                if (shape.ink(i, j)) put(bm, at.x + i, at.y + j);
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        draw(shape, {100, 100});
+        std::vector<Pt> inside = outline(0);
+        ASSERT_FALSE(inside.empty());
+        const int marked = count_cells(5);
+        for (const Pt& place : places) {
+            SCOPED_TRACE(place);
+            draw(shape, place);
+            std::vector<Pt> moved = outline(0);
+            for (Pt& p : moved) p = {p.x - place.x + 100, p.y - place.y + 100};
+            EXPECT_EQ(moved, inside);
+            EXPECT_EQ(count_cells(5), marked);
+            EXPECT_EQ(trace_outline(1), 0);
+        }
+    }
+}
+
+// Cell (x, 255) lies next to (x + 1, 0) in glyph_bitmap: ink on the bottom
+// edge and ink on the top edge of the next column are two outlines.
+TEST_F(Trace, InkOnOppositeEdgesIsNotJoined) {
+    fill_block(bm, 50, 246, 10, 10);
+    fill_block(bm, 60, 0, 10, 10);
+    EXPECT_EQ(outline(0), (std::vector<Pt>{{60, 0}, {60, 9}, {69, 9}, {69, 0}}));
+    EXPECT_EQ(outline(1), (std::vector<Pt>{{50, 246}, {50, 255}, {59, 255}, {59, 246}}));
     EXPECT_EQ(trace_outline(2), 0);
 }
 
