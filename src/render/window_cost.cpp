@@ -39,12 +39,8 @@ inline const uint8_t* map_entry(int x, int y) {
 // the position at entry, through the piece table.
 inline int32_t short_piece_sum(const uint8_t* entry, int wx, int wy) {
     using line_walk_detail::SHORT;
-    const line_walk_detail::ShortLine& line = line_walk_detail::short_lines[wx + SHORT][wy + SHORT];
-    // The places past the piece's pixels read its first pixel, which is
-    // taken back as many times.
-    int32_t sum = -line.unused * int32_t(entry[0]);
-    for (int k = 0; k <= SHORT; ++k) sum += entry[line.offsets[k]];
-    return sum;
+    return line_walk_detail::sum_table_line(entry,
+                                            line_walk_detail::short_lines[wx + SHORT][wy + SHORT]);
 }
 
 // The rest of a measuring curve walk from w, its step i next with that
