@@ -60,6 +60,7 @@ struct TableLine {
     int count;                   // pixels, both ends included; 0 for a line of length zero
     int16_t offsets[REACH + 1];  // the places past count are 0: the first pixel
     int unused;                  // REACH + 1 - count
+    int end;                     // the offset of the last pixel (0 for a line of length zero)
 };
 template <int REACH>
 using TableLines = std::array<std::array<TableLine<REACH>, 2 * REACH + 1>, 2 * REACH + 1>;
@@ -74,6 +75,7 @@ constexpr TableLines<REACH> make_table_lines() {
                           line.offsets[line.count++] = int16_t(x * distance_map_detail::STRIDE + y);
                       });
             line.unused = REACH + 1 - line.count;
+            line.end = line.count == 0 ? 0 : line.offsets[line.count - 1];
         }
     return lines;
 }
@@ -284,12 +286,12 @@ inline int32_t measure_line_below(int16_t x0, int16_t y0, int16_t x1, int16_t y1
         int passes = left < CHUNK ? left : CHUNK;
         left -= passes;
         do {
+            // Without a branch: the minor axis steps on about every other
+            // pass of these lines, which no predictor foresees.
             error += gain;
-            at += major;
-            if (error > n) {
-                error -= n;
-                at += minor;
-            }
+            const int minor_step = -int(error > n);  // all bits set when the minor axis steps
+            error -= n & minor_step;
+            at += major + (minor & minor_step);
             sum += *at;
         } while (--passes != 0);
         if (left == 0 || sum >= room) return sum;

@@ -60,6 +60,30 @@ inline int32_t round_div_small(int32_t a, int32_t m) {
     return rounded_quotient(a, m >> 1, reciprocals[m].multiplier, reciprocals[m].shift);
 }
 
+namespace small_division_detail {
+// M = ceil(2^32 / l) for the Chebyshev lengths of grid points, l <= 255.
+// With e = M l - 2^32 < l, floor(n M / 2^32) = floor(n / l + n e / (l 2^32))
+// stays floor(n / l) while n e < 2^32, which holds for n < 2^32 / (l - 1).
+constexpr int GRID_DIVISOR = 255;
+constexpr std::array<uint64_t, GRID_DIVISOR + 1> make_grid_reciprocals() {
+    std::array<uint64_t, GRID_DIVISOR + 1> r{};
+    for (uint64_t l = 1; l <= GRID_DIVISOR; ++l) r[l] = ((uint64_t(1) << 32) + l - 1) / l;
+    return r;
+}
+inline constexpr auto grid_reciprocals = make_grid_reciprocals();
+}  // namespace small_division_detail
+
+// round_div_small(a, l) for a tangent term of grid points: 1 <= l <= 255
+// and |a| <= l * 255 * 256 (a component of at most l times a chord of at
+// most 255, in 1/256 units). Then |a| + l / 2 < 2^32 / (l - 1), so one
+// multiplication and a fixed shift give the quotient.
+inline int32_t grid_round_div(int32_t a, int32_t l) {
+    const int32_t negative = a >> 31;  // 0 or -1
+    const uint64_t magnitude = uint64_t(uint32_t((a ^ negative) - negative)) + uint64_t(l >> 1);
+    const int32_t q = int32_t((magnitude * small_division_detail::grid_reciprocals[size_t(l)]) >> 32);
+    return (q ^ negative) - negative;
+}
+
 // Division rounded to the nearest integer, halves away from zero, by one
 // divisor m > 0 many times: what divide_truncating(a + sign(a) * (m / 2), m)
 // gives. Set up once per divisor; for 1 <= m <= 510 each division is a

@@ -7,6 +7,10 @@
 #include <array>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/model.h"
 #include "render/curve_walk.h"
 #include "render/distance_map.h"
@@ -86,53 +90,106 @@ int32_t finish_walk(Walk& walk, MapWalker w, int32_t i, int32_t stepx, int32_t s
 using Pair = int32_t __attribute__((vector_size(16)));
 
 struct CubicSteps {
-    Pair f, s2, r3, h;
-    int k;
+    Pair f, s2, s3, r3, h;
+    Steps st;
+    // Steps from CubicWalk w, which stays untouched.
     explicit CubicSteps(const CubicWalk& w)
         : f{w.fx, w.fy, 0, 0},
           s2{w.s2x, w.s2y, 0, 0},
+          s3{w.s3x, w.s3y, 0, 0},
           r3{w.st.r(w.s3x), w.st.r(w.s3y), 0, 0},
           h{w.st.h, w.st.h, 0, 0},
-          k(w.st.k) {}
+          st(w.st) {}
+    CubicSteps() = default;
     Pair next() {
-        const Pair step = (f + h) >> k;
-        f += (s2 + h) >> k;
+        const Pair step = (f + h) >> st.k;
+        f += (s2 + h) >> st.k;
         s2 += r3;
         return step;
     }
-    void store(CubicWalk& w) const {
+    // The walk as the drawing keeps it, from where these steps are.
+    CubicWalk walk() const { return CubicWalk{st, f[0], f[1], s2[0], s2[1], s3[0], s3[1]}; }
+};
+
+struct QuadraticSteps {
+    Pair f, s2, r2, h;
+    Steps st;
+    explicit QuadraticSteps(const QuadraticWalk& w)
+        : f{w.fx, w.fy, 0, 0},
+          s2{w.s2x, w.s2y, 0, 0},
+          r2{w.st.r(w.s2x), w.st.r(w.s2y), 0, 0},
+          h{w.st.h, w.st.h, 0, 0},
+          st(w.st) {}
+    Pair next() {
+        const Pair step = (f + h) >> st.k;
+        f += r2;
+        return step;
+    }
+    QuadraticWalk walk() const {
+        QuadraticWalk w{};
+        w.st = st;
         w.fx = f[0];
         w.fy = f[1];
         w.s2x = s2[0];
         w.s2y = s2[1];
+        return w;
     }
 };
 
-struct QuadraticSteps {
-    Pair f, r2, h;
-    int k;
-    explicit QuadraticSteps(const QuadraticWalk& w)
-        : f{w.fx, w.fy, 0, 0},
-          r2{w.st.r(w.s2x), w.st.r(w.s2y), 0, 0},
-          h{w.st.h, w.st.h, 0, 0},
-          k(w.st.k) {}
-    Pair next() {
-        const Pair step = (f + h) >> k;
-        f += r2;
-        return step;
+// Step counts by chord for chords of grid points (0..255), as
+// steps_for_chord gives them.
+constexpr std::array<Steps, 256> make_grid_steps() {
+    std::array<Steps, 256> steps{};
+    for (int chord = 0; chord < 256; ++chord) {
+        const int least = chord / 4;
+        int n = 2;
+        while (n < least) n *= 2;
+        int k = 0;
+        while ((1 << k) < n) ++k;
+        steps[size_t(chord)] = Steps{n, k, n / 2};
     }
-    void store(QuadraticWalk& w) const {
-        w.fx = f[0];
-        w.fy = f[1];
-    }
-};
+    return steps;
+}
+constexpr std::array<Steps, 256> grid_steps = make_grid_steps();
 
-inline CubicSteps fast_steps(const CubicWalk& w) { return CubicSteps(w); }
-inline QuadraticSteps fast_steps(const QuadraticWalk& w) { return QuadraticSteps(w); }
+inline int chebyshev_int(int vx, int vy) {
+    const int ax = vx < 0 ? -vx : vx, ay = vy < 0 ? -vy : vy;
+    return ax > ay ? ax : ay;
+}
 
-// The cost of a curve walk (Walk is CubicWalk or QuadraticWalk), exact when
-// below room; once the sum reaches room the walk stops, and the sum is then
-// some value at or above room.
+// start_cubic for the segment at offset d of a contour of grid points (every
+// coordinate 0..255, which fitting's contours are): lengths below 256, so
+// each tangent's division is grid_round_div, and the differences are formed
+// side by side. False when a tangent has length zero (the segment is then a
+// line).
+inline bool start_grid_cubic(const uint8_t* c, int d, CubicSteps& out) {
+    const int ax = c[d - 2], ay = c[d - 1], x0 = c[d + 1], y0 = c[d + 2];
+    const int x1 = c[d + 4], y1 = c[d + 5], bx = c[d + 7], by = c[d + 8];
+    const int la = chebyshev_int(x1 - ax, y1 - ay), lb = chebyshev_int(bx - x0, by - y0);
+    if (la == 0 || lb == 0) return false;
+    const int chord = chebyshev_int(x1 - x0, y1 - y0);
+    const Steps st = grid_steps[size_t(chord)];
+    const int32_t scale = chord * 256;
+    const Pair t0{grid_round_div((x1 - ax) * scale, la), grid_round_div((y1 - ay) * scale, la), 0,
+                  0};
+    const Pair t1{grid_round_div((bx - x0) * scale, lb), grid_round_div((by - y0) * scale, lb), 0,
+                  0};
+    const Pair along{x1 - x0, y1 - y0, 0, 0};
+    const Pair h{st.h, st.h, 0, 0};
+    const Pair c3 = t0 + t1 - along * 512;
+    const Pair c2 = along * 768 - 2 * t0 - t1;
+    out.s3 = 6 * c3;
+    out.r3 = (out.s3 + h) >> st.k;
+    out.s2 = 2 * c2 + out.r3;
+    out.f = t0 + ((c2 + ((c3 + h) >> st.k) + h) >> st.k);
+    out.h = h;
+    out.st = st;
+    return true;
+}
+
+// The cost of a curve walk (Steps is CubicSteps or QuadraticSteps), exact
+// when below room; once the sum reaches room the walk stops, and the sum is
+// then some value at or above room.
 //
 // While the walk stays on the map in moves of fewer than 127 units, its
 // position is kept as one fixed-point number per axis, whole units times
@@ -140,55 +197,143 @@ inline QuadraticSteps fast_steps(const QuadraticWalk& w) { return QuadraticSteps
 // after every step and such a move cannot wrap it, so adding the move and
 // shifting gives the drawing's whole positions. A step that leaves the map
 // or moves further goes on by the drawing's rules.
-template <class Walk>
-int32_t measure_walk(Walk& walk, Point16 start, Point16 end, int32_t room) {
-    using line_walk_detail::SHORT;
+//
+// Whether a comparison's result has any lane set.
+template <class Mask>
+inline bool any_lane(Mask m) {
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(__m128i(m)) != 0;
+#else
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
+}
+
+// The pieces of a walk's steps of at most REACH in each axis. A step's
+// piece is the line from the walk's position to the next, both ends drawn,
+// so its first pixel is the last pixel of the piece before. A piece keeps
+// the map offsets of its pixels after the first, the places past the last
+// pixel holding the last again (so the last place is always the piece's
+// end); its sum is the first pixel's value plus its places, less `repeats`
+// times the last place. A step of length zero draws nothing: its places
+// are all the first pixel, taken back REACH + 1 times.
+constexpr int REACH = 8;
+struct WalkPiece {
+    int16_t offsets[REACH];
+    int16_t repeats;
+};
+constexpr int PIECE_SIDE = 2 * REACH + 1;
+using WalkPieces = std::array<WalkPiece, PIECE_SIDE * PIECE_SIDE>;
+constexpr WalkPieces make_walk_pieces() {
+    constexpr auto lines = line_walk_detail::make_table_lines<REACH>();
+    WalkPieces pieces{};
+    for (int dx = -REACH; dx <= REACH; ++dx)
+        for (int dy = -REACH; dy <= REACH; ++dy) {
+            const line_walk_detail::TableLine<REACH>& line = lines[dx + REACH][dy + REACH];
+            WalkPiece& piece = pieces[size_t((dx + REACH) * PIECE_SIDE + dy + REACH)];
+            if (line.count == 0) {
+                piece.repeats = REACH + 1;
+                continue;
+            }
+            for (int k = 0; k < REACH; ++k)
+                piece.offsets[k] = line.offsets[k + 1 < line.count ? k + 1 : line.count - 1];
+            piece.repeats = int16_t(REACH - (line.count - 1));
+        }
+    return pieces;
+}
+inline constexpr WalkPieces walk_pieces = make_walk_pieces();
+
+// The piece of a move of at most REACH in each axis.
+inline const WalkPiece& walk_piece(Pair move) {
+    const auto* centre = reinterpret_cast<const char*>(&walk_pieces[REACH * PIECE_SIDE + REACH]);
+#if defined(__SSE2__)
+    // Both axes scaled to a byte offset in one multiply-add of 16-bit lanes.
+    constexpr int ROW = PIECE_SIDE * int(sizeof(WalkPiece)), ONE = int(sizeof(WalkPiece));
+    const __m128i scale = _mm_setr_epi16(ROW, ONE, 0, 0, 0, 0, 0, 0);
+    const __m128i packed = _mm_packs_epi32(__m128i(move), __m128i(move));
+    return *reinterpret_cast<const WalkPiece*>(centre +
+                                               _mm_cvtsi128_si32(_mm_madd_epi16(packed, scale)));
+#else
+    return *reinterpret_cast<const WalkPiece*>(
+        centre + (move[0] * PIECE_SIDE + move[1]) * int(sizeof(WalkPiece)));
+#endif
+}
+
+// The sum of a piece from entry, whose value is first; first becomes the
+// value at the piece's end.
+inline int32_t piece_sum(const uint8_t* entry, const WalkPiece& piece, int32_t& first) {
+    int32_t sum = first;
+    int32_t v = 0;
+    for (int k = 0; k < REACH; ++k) {
+        v = entry[piece.offsets[k]];
+        sum += v;
+    }
+    first = v;
+    return sum - piece.repeats * v;
+}
+
+// The common step, a piece of the table that ends on the map, is told from
+// the others by one comparison of the move and the new position side by
+// side: each lane offset so that its range starts at 0, compared unsigned.
+template <class StepsT>
+int32_t measure_walk(StepsT steps, Point16 start, Point16 end, int32_t room) {
+    using distance_map_detail::PAD;
+    using distance_map_detail::SPAN;
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    constexpr Lanes OFFSET{REACH, REACH, PAD, PAD};
+    constexpr Lanes RANGE{2 * REACH, 2 * REACH, SPAN - 1, SPAN - 1};
     constexpr int FAR = 126;  // the longest move kept in fixed point
-    int x = start.x, y = start.y;
-    if (!on_map(x, y)) {
+    const int32_t n = steps.st.n;
+    if (!on_map(start.x, start.y)) {
+        auto walk = steps.walk();
         int32_t stepx, stepy;
         walk.next(stepx, stepy);
         return finish_walk(walk, MapWalker{start.x, start.y}, 0, stepx, stepy, end, room);
     }
-    auto steps = fast_steps(walk);
-    const uint8_t* entry = map_entry(x, y);
-    Pair fixed{x * 256 + 128, y * 256 + 128, 0, 0};
+    const uint8_t* entry = map_entry(start.x, start.y);
+    int32_t last = *entry;  // the value at the walk's position
+    Pair fixed{start.x * 256 + 128, start.y * 256 + 128, 0, 0};
+    Pair whole_at{start.x, start.y, 0, 0};  // the walk's position
     int32_t sum = 0;
-    const int32_t n = walk.st.n;
     for (int32_t i = 0; i < n; ++i) {
         if (sum >= room) return sum;
         const Pair step = steps.next();
         const Pair next = fixed + step;
         const Pair whole = next >> 8;
-        const int nx = whole[0], ny = whole[1];
-        const int wx = nx - x, wy = ny - y;
-        if (unsigned(wx + SHORT) <= unsigned(2 * SHORT) &&
-            unsigned(wy + SHORT) <= unsigned(2 * SHORT) && on_map(nx, ny)) {
-            sum += short_piece_sum(entry, wx, wy);
-            entry += wx * distance_map_detail::STRIDE + wy;
-        } else if (unsigned(wx + FAR) <= unsigned(2 * FAR) &&
-                   unsigned(wy + FAR) <= unsigned(2 * FAR) && on_map(nx, ny)) {
-            sum += measure_line_below(int16_t(x), int16_t(y), int16_t(nx), int16_t(ny), room - sum);
-            entry = map_entry(nx, ny);
+        const Pair move = whole - whole_at;
+        const Lanes lanes = Lanes(__builtin_shufflevector(move, whole, 0, 1, 4, 5)) + OFFSET;
+        if (!any_lane(lanes > RANGE)) {
+            const WalkPiece& piece = walk_piece(move);
+            sum += piece_sum(entry, piece, last);
+            entry += piece.offsets[REACH - 1];
         } else {
-            steps.store(walk);
-            const MapWalker w{int16_t(x), int16_t(y), int16_t(fixed[0] & 255),
-                              int16_t(fixed[1] & 255), sum};
-            return finish_walk(walk, w, i, step[0], step[1], end, room);
+            const int x = whole_at[0], y = whole_at[1];
+            const int nx = whole[0], ny = whole[1], wx = nx - x, wy = ny - y;
+            if (unsigned(wx + FAR) <= unsigned(2 * FAR) && unsigned(wy + FAR) <= unsigned(2 * FAR) &&
+                on_map(nx, ny)) {
+                sum += measure_line_below(int16_t(x), int16_t(y), int16_t(nx), int16_t(ny),
+                                          room - sum);
+                entry = map_entry(nx, ny);
+                last = *entry;
+            } else {
+                auto walk = steps.walk();
+                const MapWalker w{int16_t(x), int16_t(y), int16_t(fixed[0] & 255),
+                                  int16_t(fixed[1] & 255), sum};
+                return finish_walk(walk, w, i, step[0], step[1], end, room);
+            }
         }
         fixed = next;
-        x = nx;
-        y = ny;
+        whole_at = whole;
     }
     if (sum >= room) return sum;
-    return sum + measure_line_below(int16_t(x), int16_t(y), end.x, end.y, room - sum);
+    return sum + measure_line_below(int16_t(whole_at[0]), int16_t(whole_at[1]), end.x, end.y,
+                                    room - sum);
 }
 
 // What draw_segment in MODE_MEASURE adds to fit_cost, measured on the
 // distance map: exact when below room (room > 0), else some value at or
-// above room.
+// above room. The contour's points are grid points.
 int32_t measure_segment(const uint8_t* c, int d, int32_t room) {
-    const int pp = d - 3, n = d + 3, nn = d + 6;
+    const int n = d + 3;
     switch (c[d] & SEG_KIND_MASK) {
         case SEG_LINE: {
             const Point16 p0 = scaled_point(c, d, 1), p1 = scaled_point(c, n, 1);
@@ -200,7 +345,7 @@ int32_t measure_segment(const uint8_t* c, int d, int32_t room) {
             QuadraticWalk qw;
             if (!start_quadratic(g, s, e, false, qw))
                 return measure_line_below(s.x, s.y, e.x, e.y, room);
-            return measure_walk(qw, qw.start, qw.end, room);
+            return measure_walk(QuadraticSteps(qw), qw.start, qw.end, room);
         }
         case SEG_SMOOTH_BACKWARD: {
             const Point16 g = segment_guide(c, d, 1);
@@ -208,14 +353,13 @@ int32_t measure_segment(const uint8_t* c, int d, int32_t room) {
             QuadraticWalk qw;
             if (!start_quadratic(g, s, e, true, qw))
                 return measure_line_below(e.x, e.y, s.x, s.y, room);
-            return measure_walk(qw, qw.start, qw.end, room);
+            return measure_walk(QuadraticSteps(qw), qw.start, qw.end, room);
         }
         default: {
             const Point16 p0 = scaled_point(c, d, 1), p1 = scaled_point(c, n, 1);
-            CubicWalk cw;
-            if (!start_cubic(scaled_point(c, pp, 1), p0, p1, scaled_point(c, nn, 1), cw))
-                return measure_line_below(p0.x, p0.y, p1.x, p1.y, room);
-            return measure_walk(cw, p0, p1, room);
+            CubicSteps cs;
+            if (!start_grid_cubic(c, d, cs)) return measure_line_below(p0.x, p0.y, p1.x, p1.y, room);
+            return measure_walk(cs, p0, p1, room);
         }
     }
 }

@@ -58,4 +58,25 @@ TEST(SmallDivision, RoundingDivisorMatchesRoundedDivision) {
     }
 }
 
+// The grid's rounded division on every numerator a cubic's tangent of grid
+// points can give (a component times a chord times 256, the component no
+// longer than the divisor), and on the last numerators below the bound.
+TEST(SmallDivision, GridRoundDivMatchesRoundedDivisionOnEveryGridTangent) {
+    auto want = [](int64_t a, int64_t l) {
+        const int64_t s = (a > 0) - (a < 0);
+        return (a + s * (l / 2)) / l;
+    };
+    for (int32_t l = 1; l <= 255; ++l) {
+        for (int32_t chord = 0; chord <= 255; ++chord)
+            for (int32_t j = -l; j <= l; ++j) {
+                const int32_t a = j * chord * 256;
+                if (grid_round_div(a, l) != want(a, l)) FAIL() << a << " / " << l;
+            }
+        for (int32_t a = l * 255 * 256 - 4 * l; a <= l * 255 * 256; ++a) {
+            ASSERT_EQ(grid_round_div(a, l), want(a, l)) << a << " / " << l;
+            ASSERT_EQ(grid_round_div(-a, l), want(-a, l)) << -a << " / " << l;
+        }
+    }
+}
+
 }  // namespace
