@@ -4,6 +4,7 @@
 // below, at and above the cost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -82,7 +83,8 @@ TEST_F(WindowCost, MatchesThePlainMeasureBelowTheLimitAndReachesItAbove) {
 
 // Single segments of every kind between random points anywhere on the grid:
 // long chords and sharp bends (pieces longer than the piece table), curves
-// that bulge past the grid's edge and off the map, guide points outside it.
+// that bulge past the grid's edge and off the map, guide points outside it;
+// and between points close together, short curves walked through the table.
 // Each is measured whole and under random limits.
 TEST_F(WindowCost, RandomSegmentsMatchThePlainMeasure) {
     uint32_t seed = 2024;
@@ -90,15 +92,29 @@ TEST_F(WindowCost, RandomSegmentsMatchThePlainMeasure) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) % range;
     };
-    for (int round = 0; round < 600; ++round) {
+    for (int round = 0; round < 1200; ++round) {
         std::vector<uint8_t> bytes;
+        // Every other round the points lie close together, as traced
+        // outlines have them: short chords whose steps are pieces of the
+        // walk's table, some of them by the grid's edges.
+        const bool close = round % 2 == 1;
+        int cx = int(next(256)), cy = int(next(256));
         for (int k = 0; k < 8; ++k) {
-            // Half the points near an edge, where curves leave the map.
-            const bool edge = next(2) == 0;
-            const uint32_t x = edge ? (next(2) ? next(12) : 255 - next(12)) : next(256);
+            uint32_t x, y;
+            if (close) {
+                cx = std::clamp(cx + int(next(25)) - 12, 0, 255);
+                cy = std::clamp(cy + int(next(25)) - 12, 0, 255);
+                x = uint32_t(cx);
+                y = uint32_t(cy);
+            } else {
+                // Half the points near an edge, where curves leave the map.
+                const bool edge = next(2) == 0;
+                x = edge ? (next(2) ? next(12) : 255 - next(12)) : next(256);
+                y = next(256);
+            }
             bytes.push_back(uint8_t(next(4)));
             bytes.push_back(uint8_t(x));
-            bytes.push_back(uint8_t(next(256)));
+            bytes.push_back(uint8_t(y));
         }
         for (int16_t d = 0; d < int16_t(bytes.size()); d = int16_t(d + 3)) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", segment at " << d);
