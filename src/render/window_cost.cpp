@@ -187,17 +187,6 @@ inline bool start_grid_cubic(const uint8_t* c, int d, CubicSteps& out) {
     return true;
 }
 
-// The cost of a curve walk (Steps is CubicSteps or QuadraticSteps), exact
-// when below room; once the sum reaches room the walk stops, and the sum is
-// then some value at or above room.
-//
-// While the walk stays on the map in moves of fewer than 127 units, its
-// position is kept as one fixed-point number per axis, whole units times
-// 256 plus the fraction: the drawing's 16-bit fraction stays in 0..255
-// after every step and such a move cannot wrap it, so adding the move and
-// shifting gives the drawing's whole positions. A step that leaves the map
-// or moves further goes on by the drawing's rules.
-//
 // Whether a comparison's result has any lane set.
 template <class Mask>
 inline bool any_lane(Mask m) {
@@ -271,6 +260,17 @@ inline int32_t piece_sum(const uint8_t* entry, const WalkPiece& piece, int32_t& 
     return sum - piece.repeats * v;
 }
 
+// The cost of a curve walk (Steps is CubicSteps or QuadraticSteps), exact
+// when below room; once the sum reaches room the walk stops, and the sum is
+// then some value at or above room.
+//
+// While the walk stays on the map in moves of fewer than 127 units, its
+// position is kept as one fixed-point number per axis, whole units times
+// 256 plus the fraction: the drawing's 16-bit fraction stays in 0..255
+// after every step and such a move cannot wrap it, so adding the move and
+// shifting gives the drawing's whole positions. A step that leaves the map
+// or moves further goes on by the drawing's rules.
+//
 // The common step, a piece of the table that ends on the map, is told from
 // the others by one comparison of the move and the new position side by
 // side: each lane offset so that its range starts at 0, compared unsigned.
