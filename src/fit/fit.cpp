@@ -176,13 +176,22 @@ namespace {
 template <class Distance, class Place, class CostAt>
 FitTrial nudge_search(int x, int y, int32_t cost, const NudgeTrials& trials, Distance distance,
                       Place place, CostAt cost_at) {
-    int32_t best = cost;
-    const NudgeTrial* winner = nullptr;
+    // The trials in reach, listed first without a branch on the distance,
+    // which no predictor foresees.
+    const NudgeTrial* in_reach[ALL_TRIALS];
+    int count = 0;
     for (int i = 0; i < trials.count; ++i) {
         const NudgeTrial& t = trials.trial[size_t(i)];
         const int nx = x + t.dx, ny = y + t.dy;
         if (unsigned(nx) >= unsigned(GRID_SIZE) || unsigned(ny) >= unsigned(GRID_SIZE)) continue;
-        if (distance(nx, ny) > 1) continue;
+        in_reach[count] = &t;
+        count += distance(nx, ny) <= 1;
+    }
+    int32_t best = cost;
+    const NudgeTrial* winner = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const NudgeTrial& t = *in_reach[i];
+        const int nx = x + t.dx, ny = y + t.dy;
         const int32_t moved = cost_at(nx, ny, best);
         if (moved < best) {
             best = moved;
