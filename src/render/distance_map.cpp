@@ -63,12 +63,37 @@ inline bool any_byte(const Bytes16& v) {
     return (halves[0] | halves[1]) != 0;
 }
 
+// Adds the boundary cells of the 16 cells from cell i whose byte in marked
+// is 0xFF; true when there was one.
+inline bool add_marked_cells(const Bytes16& marked, int i) {
+    uint64_t halves[2];
+    std::memcpy(halves, &marked, 16);
+    bool any = false;
+    for (int h = 0; h < 2; ++h)
+        for (uint64_t bytes = halves[h]; bytes != 0;) {
+            const int byte = std::countr_zero(bytes) >> 3;
+            bytes &= ~(uint64_t(0xFF) << (8 * byte));
+            const int cell = i + 8 * h + byte;
+            add_boundary_cell(cell / GRID_SIZE, cell % GRID_SIZE);
+            any = true;
+        }
+    return any;
+}
+
+const Bytes16 traced_bytes = Bytes16{} + CELL_TRACED;
+
+// The map from the bitmap alone, 16 cells at a time: a boundary cell is
+// rare among them, and a branch on every cell would mostly mispredict
+// around the few there are.
 void rebuild() {
     fill_none();
     const uint8_t* bm = glyph.glyph_bitmap;
-    for (int x = 0; x < GRID_SIZE; ++x)
-        for (int y = 0; y < GRID_SIZE; ++y)
-            if (bm[x * GRID_SIZE + y] == CELL_TRACED) add_boundary_cell(x, y);
+    for (int i = 0; i < GLYPH_CELLS; i += 16) {
+        Bytes16 cells;
+        std::memcpy(&cells, bm + i, 16);
+        const Bytes16 marked = Bytes16(cells == traced_bytes);
+        if (any_byte(marked)) add_marked_cells(marked, i);
+    }
     std::memcpy(seen, bm, sizeof seen);
 }
 
@@ -91,32 +116,20 @@ enum class BlockChange { Lost, Gained, Other };
 // copy; Lost (and the copy left as it was) when it lost one.
 BlockChange sync_block(int i) {
     constexpr int PARTS = BLOCK / 16;
-    const Bytes16 traced = Bytes16{} + CELL_TRACED;
     Bytes16 now[PARTS], then[PARTS], gained[PARTS];
     std::memcpy(now, glyph.glyph_bitmap + i, BLOCK);
     std::memcpy(then, seen + i, BLOCK);
     Bytes16 lost = {};
     for (int k = 0; k < PARTS; ++k) {
-        const Bytes16 is = Bytes16(now[k] == traced), was = Bytes16(then[k] == traced);
+        const Bytes16 is = Bytes16(now[k] == traced_bytes), was = Bytes16(then[k] == traced_bytes);
         lost |= was & ~is;
         gained[k] = is & ~was;
     }
     if (any_byte(lost)) return BlockChange::Lost;
     std::memcpy(seen + i, now, BLOCK);
     BlockChange result = BlockChange::Other;
-    for (int k = 0; k < PARTS; ++k) {
-        uint64_t halves[2];
-        std::memcpy(halves, &gained[k], 16);
-        for (int h = 0; h < 2; ++h)
-            // Each gained cell is a 0xFF byte.
-            for (uint64_t bytes = halves[h]; bytes != 0;) {
-                const int byte = std::countr_zero(bytes) >> 3;
-                bytes &= ~(uint64_t(0xFF) << (8 * byte));
-                const int cell = i + 16 * k + 8 * h + byte;
-                add_boundary_cell(cell / GRID_SIZE, cell % GRID_SIZE);
-                result = BlockChange::Gained;
-            }
-    }
+    for (int k = 0; k < PARTS; ++k)
+        if (add_marked_cells(gained[k], i + 16 * k)) result = BlockChange::Gained;
     return result;
 }
 
