@@ -295,7 +295,9 @@ int32_t measure_walk(StepsT steps, Point16 start, Point16 end, int32_t room) {
     Pair whole_at{start.x, start.y, 0, 0};  // the walk's position
     int32_t sum = 0;
     for (int32_t i = 0; i < n; ++i) {
-        if (sum >= room) return sum;
+        // Not before the third step: stopping mispredicts, and costs more
+        // than the step or two it saves.
+        if (i >= 2 && sum >= room) return sum;
         const Pair step = steps.next();
         const Pair next = fixed + step;
         const Pair whole = next >> 8;
