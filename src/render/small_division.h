@@ -80,7 +80,8 @@ inline constexpr auto grid_reciprocals = make_grid_reciprocals();
 inline int32_t grid_round_div(int32_t a, int32_t l) {
     const int32_t negative = a >> 31;  // 0 or -1
     const uint64_t magnitude = uint64_t(uint32_t((a ^ negative) - negative)) + uint64_t(l >> 1);
-    const int32_t q = int32_t((magnitude * small_division_detail::grid_reciprocals[size_t(l)]) >> 32);
+    const int32_t q =
+        int32_t((magnitude * small_division_detail::grid_reciprocals[size_t(l)]) >> 32);
     return (q ^ negative) - negative;
 }
 

@@ -242,8 +242,8 @@ inline const WalkPiece& walk_piece(Pair move) {
     return *reinterpret_cast<const WalkPiece*>(centre +
                                                _mm_cvtsi128_si32(_mm_madd_epi16(packed, scale)));
 #else
-    return *reinterpret_cast<const WalkPiece*>(
-        centre + (move[0] * PIECE_SIDE + move[1]) * int(sizeof(WalkPiece)));
+    return *reinterpret_cast<const WalkPiece*>(centre + (move[0] * PIECE_SIDE + move[1]) *
+                                                            int(sizeof(WalkPiece)));
 #endif
 }
 
@@ -310,8 +310,8 @@ int32_t measure_walk(StepsT steps, Point16 start, Point16 end, int32_t room) {
         } else {
             const int x = whole_at[0], y = whole_at[1];
             const int nx = whole[0], ny = whole[1], wx = nx - x, wy = ny - y;
-            if (unsigned(wx + FAR) <= unsigned(2 * FAR) && unsigned(wy + FAR) <= unsigned(2 * FAR) &&
-                on_map(nx, ny)) {
+            if (unsigned(wx + FAR) <= unsigned(2 * FAR) &&
+                unsigned(wy + FAR) <= unsigned(2 * FAR) && on_map(nx, ny)) {
                 sum += measure_line_below(int16_t(x), int16_t(y), int16_t(nx), int16_t(ny),
                                           room - sum);
                 entry = map_entry(nx, ny);
@@ -327,8 +327,8 @@ int32_t measure_walk(StepsT steps, Point16 start, Point16 end, int32_t room) {
         whole_at = whole;
     }
     if (sum >= room) return sum;
-    return sum + measure_line_below(int16_t(whole_at[0]), int16_t(whole_at[1]), end.x, end.y,
-                                    room - sum);
+    return sum +
+           measure_line_below(int16_t(whole_at[0]), int16_t(whole_at[1]), end.x, end.y, room - sum);
 }
 
 // What draw_segment in MODE_MEASURE adds to fit_cost, measured on the
@@ -360,7 +360,8 @@ int32_t measure_segment(const uint8_t* c, int d, int32_t room) {
         default: {
             const Point16 p0 = scaled_point(c, d, 1), p1 = scaled_point(c, n, 1);
             CubicSteps cs;
-            if (!start_grid_cubic(c, d, cs)) return measure_line_below(p0.x, p0.y, p1.x, p1.y, room);
+            if (!start_grid_cubic(c, d, cs))
+                return measure_line_below(p0.x, p0.y, p1.x, p1.y, room);
             return measure_walk(cs, p0, p1, room);
         }
     }
