@@ -233,6 +233,34 @@ template <bool ALONG_Y, int STEP>
     }
     return sum + sum_run(at, left);
 }
+
+// The other lines: the longer axis steps on every pass, the shorter one
+// whenever its error passes n. Kept out of line, as measure_runs.
+[[gnu::noinline]] inline int32_t measure_steep(const uint8_t* at, int n, int gain, int major,
+                                               int minor, int32_t room) {
+    // The error starts at e0 = (n + 1) / 2, gains g a pass and stays in
+    // 1..n, so after k passes the shorter axis has stepped
+    // m = (e0 - 1 + k g) / n times. Each pass's m comes from its own
+    // multiplication by the reciprocal of n, and no pass waits on the
+    // error of the one before.
+    const small_division_detail::Reciprocal& by_n = small_division_detail::reciprocals[n];
+    uint64_t gained = uint64_t(((n + 1) >> 1) - 1);
+    const uint8_t* const first = at;
+    int along = 0;
+    int32_t sum = *at;
+    constexpr int CHUNK = 8;  // passes between two looks at room
+    for (int left = n;;) {
+        int passes = left < CHUNK ? left : CHUNK;
+        left -= passes;
+        do {
+            gained += uint64_t(gain);
+            along += major;
+            const int steps = int((gained * by_n.multiplier) >> by_n.shift);
+            sum += first[along + steps * minor];
+        } while (--passes != 0);
+        if (left == 0 || sum >= room) return sum;
+    }
+}
 }  // namespace line_walk_detail
 
 // The sum of the distance map over the pixels of the line, exact when below
@@ -279,23 +307,7 @@ inline int32_t measure_line_below(int16_t x0, int16_t y0, int16_t x1, int16_t y1
         return dy > 0 ? measure_runs<true, 1>(at, n, gain, minor, room)
                       : measure_runs<true, -1>(at, n, gain, minor, room);
     }
-    int error = (n + 1) >> 1;
-    int32_t sum = *at;
-    constexpr int CHUNK = 8;  // passes between two looks at room
-    for (int left = n;;) {
-        int passes = left < CHUNK ? left : CHUNK;
-        left -= passes;
-        do {
-            // Without a branch: the minor axis steps on about every other
-            // pass of these lines, which no predictor foresees.
-            error += gain;
-            const int minor_step = -int(error > n);  // all bits set when the minor axis steps
-            error -= n & minor_step;
-            at += major + (minor & minor_step);
-            sum += *at;
-        } while (--passes != 0);
-        if (left == 0 || sum >= room) return sum;
-    }
+    return line_walk_detail::measure_steep(at, n, gain, major, minor, room);
 }
 
 // The whole line's sum.
