@@ -24,6 +24,11 @@ MUTATIONS=(
   "cut_corner_turn_2|src/trace/trace.cpp|if (turn != 2 && turn != 6) continue;|if (turn != 6) continue;|test_trace test_golden"
   "wait_check_empty|src/core/invariants.cpp|std::string check_wait_invariants(long saved_before) {|std::string check_wait_invariants(long saved_before) { return \"\";|test_core test_soak"
   "exit_check_empty|src/core/invariants.cpp|std::string check_exit_invariants(long saved_before) {|std::string check_exit_invariants(long saved_before) { return \"\";|test_core test_soak"
+  "piece_repeats|src/render/window_cost.cpp|piece.repeats = int16_t(REACH - (line.count - 1));|piece.repeats = int16_t(REACH - line.count);|test_render"
+  "empty_piece|src/render/window_cost.cpp|piece.repeats = REACH + 1;|piece.repeats = REACH;|test_render"
+  "steep_start|src/render/line_walk.h|uint64_t gained = uint64_t(((n + 1) >> 1) - 1);|uint64_t gained = uint64_t((n + 1) >> 1);|test_render"
+  "grid_division_shift|src/render/small_division.h|grid_reciprocals[size_t(l)]) >> 32);|grid_reciprocals[size_t(l)]) >> 31);|test_perf"
+  "rebuild_last_cells|src/render/distance_map.cpp|for (int i = 0; i < GLYPH_CELLS; i += 16) {|for (int i = 0; i < GLYPH_CELLS - 16; i += 16) {|test_render"
 )
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/glyphed_mutations_XXXXXX")
