@@ -36,6 +36,11 @@ constexpr auto stamp = make_stamp();
 // is what the map (all NONE) starts as too.
 uint8_t seen[GLYPH_CELLS];
 bool map_filled = false;
+// The map holds no boundary cell, nor the copy a traced mark (so a bitmap
+// without marks is in sync with both).
+bool without_boundary = true;
+// The copy lags behind the bitmap: records were taken without it.
+bool seen_stale = false;
 
 void fill_none() {
     std::memset(squared, NONE, sizeof squared);
@@ -88,13 +93,15 @@ const Bytes16 traced_bytes = Bytes16{} + CELL_TRACED;
 void rebuild() {
     fill_none();
     const uint8_t* bm = glyph.glyph_bitmap;
+    without_boundary = true;
     for (int i = 0; i < GLYPH_CELLS; i += 16) {
         Bytes16 cells;
         std::memcpy(&cells, bm + i, 16);
         const Bytes16 marked = Bytes16(cells == traced_bytes);
-        if (any_byte(marked)) add_marked_cells(marked, i);
+        if (any_byte(marked) && add_marked_cells(marked, i)) without_boundary = false;
     }
     std::memcpy(seen, bm, sizeof seen);
+    seen_stale = false;
 }
 
 constexpr int BLOCK = 64;
@@ -130,6 +137,7 @@ BlockChange sync_block(int i) {
     BlockChange result = BlockChange::Other;
     for (int k = 0; k < PARTS; ++k)
         if (add_marked_cells(gained[k], i + 16 * k)) result = BlockChange::Gained;
+    if (result == BlockChange::Gained) without_boundary = false;
     return result;
 }
 
@@ -146,17 +154,25 @@ uint32_t synced_at = 0;
 uint32_t record_before = 0, record_after = 0;
 bool record_usable = false;
 
-// The cells of the record, against the copy.
+// The cells of the record. Each was not a boundary cell at the last sync
+// (a step notes only the cells it marks), so the copy is not needed to tell
+// the new ones, and is left as it was: it goes stale, and the next sync
+// without a record builds the map again, which refreshes it. Until then the
+// copy's pages are not touched: a run that traces and fits one glyph never
+// reads or writes them.
 bool apply_record() {
     const uint8_t* bm = glyph.glyph_bitmap;
     bool changed = false;
     for (int k = 0; k < mark_record.count; ++k) {
         const int cell = mark_record.cells[k];
-        if (bm[cell] == CELL_TRACED && seen[cell] != CELL_TRACED) {
+        if (bm[cell] == CELL_TRACED) {
             add_boundary_cell(cell / GRID_SIZE, cell % GRID_SIZE);
             changed = true;
         }
-        seen[cell] = bm[cell];
+    }
+    if (changed) {
+        without_boundary = false;
+        seen_stale = true;
     }
     return changed;
 }
@@ -180,6 +196,14 @@ void mark_record_drop() {
     ++write_count;
 }
 
+void mark_record_drop_cleared() {
+    mark_record_drop();
+    // The bitmap has no marks now, like the map and its copy when they hold
+    // no boundary cell: they are in sync with it, and the first step's record
+    // can bring them up to date without a comparison of the whole bitmap.
+    if (without_boundary) synced_at = write_count;
+}
+
 bool distance_map_sync() {
     if (!map_filled) fill_none();
     constexpr int32_t ROOM = int32_t(sizeof mark_record.cells / sizeof mark_record.cells[0]);
@@ -191,6 +215,10 @@ bool distance_map_sync() {
     }
     record_usable = false;
     synced_at = write_count;
+    if (seen_stale) {
+        rebuild();
+        return true;
+    }
     const uint8_t* bm = glyph.glyph_bitmap;
     bool changed = false;
     // 64 cells at a time; only the blocks that differ from the copy are

@@ -52,6 +52,9 @@ inline void mark_record_note(int cell) {
 // has ended: nothing fits against its last step).
 void mark_record_close(bool usable);
 void mark_record_drop();
+// mark_record_drop after a write that cleared every traced mark of the bitmap
+// (a scan's start).
+void mark_record_drop_cleared();
 
 // The squared distance at (x, y) as of the last sync.
 inline int16_t distance_map_lookup(int16_t x, int16_t y) {

@@ -30,6 +30,14 @@ void next_generation() {
 
 FastMeasureScope::FastMeasureScope() : was_active_(fast_measure_active) {
     if (!fast_measure_enabled) return;
+    // The slots are written once before their first look-up: a page first
+    // read and then written faults twice, once for the zero page and once
+    // for its own copy.
+    static const bool slots_written = [] {
+        std::memset(entries, 0, sizeof entries);
+        return true;
+    }();
+    (void)slots_written;
     if (distance_map_sync()) next_generation();
     fast_measure_active = true;
 }

@@ -229,7 +229,7 @@ void OutlineScan::begin() {
     }
     word_ = 0;
     pending_ = edge_bits_[0];
-    mark_record_drop();  // the marks are gone
+    mark_record_drop_cleared();  // the marks are gone
 }
 
 bool OutlineScan::follow_next(int& sx, int& sy) {

@@ -256,6 +256,37 @@ TEST_F(Quiet, MarkRecordIsTrustedOnlyRightAfterItsStep) {
     expect_fitting_map_matches_ring_search("after a write once the scan has ended");
 }
 
+// A scan that starts while the map holds no boundary cell is synced from
+// its steps' records alone, the first step's included; a scan that starts
+// while it holds some (of another glyph) is not, and writes the records do
+// not cover are still seen afterwards, lost boundary cells among them.
+TEST_F(Quiet, MapFollowsAScanFromItsFirstStepOnlyWithoutBoundaryCells) {
+    FastMeasure fast(true);
+    std::memset(glyph.glyph_bitmap, 0, sizeof glyph.glyph_bitmap);
+    expect_fitting_map_matches_ring_search("empty bitmap");
+    glyph_fixtures::draw_busy_glyph(glyph.glyph_bitmap);
+    OutlineScan scan;
+    scan.begin();
+    ASSERT_NE(scan.next(), 0);
+    expect_fitting_map_matches_ring_search("first step");
+    ASSERT_NE(scan.next(), 0);
+    fit_contour();
+    ASSERT_NE(scan.next(), 0);
+    expect_fitting_map_matches_ring_search("third step");
+
+    // Another glyph: the busy glyph's boundary cells must go.
+    std::memset(glyph.glyph_bitmap, 0, sizeof glyph.glyph_bitmap);
+    glyph_fixtures::fill_block(glyph.glyph_bitmap, 40, 50, 30, 20);
+    scan.begin();
+    ASSERT_NE(scan.next(), 0);
+    expect_fitting_map_matches_ring_search("first step on another glyph");
+
+    glyph_fixtures::fill_block(glyph.glyph_bitmap, 100, 100, 4, 4, CELL_TRACED);
+    expect_fitting_map_matches_ring_search("a write after the records");
+    glyph_fixtures::fill_block(glyph.glyph_bitmap, 100, 100, 4, 4, CELL_INK);
+    expect_fitting_map_matches_ring_search("boundary cells lost after the records");
+}
+
 // The library rebuild of the open commands, with fitting, stores the same
 // contours as tracing and fitting each outline the plain way.
 TEST_F(Quiet, RebuildStoresThePlainlyFittedOutlines) {
