@@ -28,6 +28,8 @@ MUTATIONS=(
   "empty_piece|src/render/window_cost.cpp|piece.repeats = REACH + 1;|piece.repeats = REACH;|test_render"
   "steep_start|src/render/line_walk.h|uint64_t gained = uint64_t(((n + 1) >> 1) - 1);|uint64_t gained = uint64_t((n + 1) >> 1);|test_render"
   "grid_division_shift|src/render/small_division.h|grid_reciprocals[size_t(l)]) >> 32);|grid_reciprocals[size_t(l)]) >> 31);|test_perf"
+  "first_step_always_synced|src/render/distance_map.cpp|    if (without_boundary) synced_at = write_count;|    synced_at = write_count;|test_perf"
+  "stale_copy_compared|src/render/distance_map.cpp|    if (seen_stale) {|    if (false) {|test_perf"
   "rebuild_last_cells|src/render/distance_map.cpp|for (int i = 0; i < GLYPH_CELLS; i += 16) {|for (int i = 0; i < GLYPH_CELLS - 16; i += 16) {|test_render"
 )
 
