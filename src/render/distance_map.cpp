@@ -32,8 +32,9 @@ constexpr std::array<std::array<uint8_t, 16>, 8> make_stamp() {
 }
 constexpr auto stamp = make_stamp();
 
-// glyph_bitmap as it was at the last sync. Starts as an empty bitmap, which
-// is what the map (all NONE) starts as too.
+// glyph_bitmap as it was at the last sync, unless seen_stale says records
+// were taken since. Starts as an empty bitmap, which is what the map (all
+// NONE) starts as too.
 uint8_t seen[GLYPH_CELLS];
 bool map_filled = false;
 // The map holds no boundary cell, nor the copy a traced mark (so a bitmap
