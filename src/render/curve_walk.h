@@ -36,7 +36,7 @@ struct Steps {
     int32_t r(int32_t v) const { return (v + h) >> k; }
 };
 
-inline Steps steps_for_chord(int16_t chord) {
+constexpr Steps steps_for_chord(int16_t chord) {
     // The smallest power of two not below chord / 4, and at least 2.
     const int least = chord / 4;
     const unsigned n = least > 2 ? std::bit_ceil(unsigned(least)) : 2u;

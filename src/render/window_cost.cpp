@@ -92,15 +92,6 @@ using Pair = int32_t __attribute__((vector_size(16)));
 struct CubicSteps {
     Pair f, s2, s3, r3, h;
     Steps st;
-    // Steps from CubicWalk w, which stays untouched.
-    explicit CubicSteps(const CubicWalk& w)
-        : f{w.fx, w.fy, 0, 0},
-          s2{w.s2x, w.s2y, 0, 0},
-          s3{w.s3x, w.s3y, 0, 0},
-          r3{w.st.r(w.s3x), w.st.r(w.s3y), 0, 0},
-          h{w.st.h, w.st.h, 0, 0},
-          st(w.st) {}
-    CubicSteps() = default;
     Pair next() {
         const Pair step = (f + h) >> st.k;
         f += (s2 + h) >> st.k;
@@ -136,26 +127,15 @@ struct QuadraticSteps {
     }
 };
 
-// Step counts by chord for chords of grid points (0..255), as
-// steps_for_chord gives them.
+// The step counts of the chords of grid points (0..255), looked up instead
+// of worked out for each curve.
 constexpr std::array<Steps, 256> make_grid_steps() {
     std::array<Steps, 256> steps{};
-    for (int chord = 0; chord < 256; ++chord) {
-        const int least = chord / 4;
-        int n = 2;
-        while (n < least) n *= 2;
-        int k = 0;
-        while ((1 << k) < n) ++k;
-        steps[size_t(chord)] = Steps{n, k, n / 2};
-    }
+    for (int chord = 0; chord < 256; ++chord)
+        steps[size_t(chord)] = steps_for_chord(int16_t(chord));
     return steps;
 }
 constexpr std::array<Steps, 256> grid_steps = make_grid_steps();
-
-inline int chebyshev_int(int vx, int vy) {
-    const int ax = vx < 0 ? -vx : vx, ay = vy < 0 ? -vy : vy;
-    return ax > ay ? ax : ay;
-}
 
 // start_cubic for the segment at offset d of a contour of grid points (every
 // coordinate 0..255, which fitting's contours are): lengths below 256, so
@@ -165,9 +145,9 @@ inline int chebyshev_int(int vx, int vy) {
 inline bool start_grid_cubic(const uint8_t* c, int d, CubicSteps& out) {
     const int ax = c[d - 2], ay = c[d - 1], x0 = c[d + 1], y0 = c[d + 2];
     const int x1 = c[d + 4], y1 = c[d + 5], bx = c[d + 7], by = c[d + 8];
-    const int la = chebyshev_int(x1 - ax, y1 - ay), lb = chebyshev_int(bx - x0, by - y0);
+    const int la = chebyshev(x1 - ax, y1 - ay), lb = chebyshev(bx - x0, by - y0);
     if (la == 0 || lb == 0) return false;
-    const int chord = chebyshev_int(x1 - x0, y1 - y0);
+    const int chord = chebyshev(x1 - x0, y1 - y0);
     const Steps st = grid_steps[size_t(chord)];
     const int32_t scale = chord * 256;
     const Pair t0{grid_round_div((x1 - ax) * scale, la), grid_round_div((y1 - ay) * scale, la), 0,
