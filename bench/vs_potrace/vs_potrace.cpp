@@ -17,10 +17,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/model.h"
 #include "fit/fit.h"
+#include "fit/outline_fits.h"
 #include "image/matrix_reader.h"
 #include "perf/perf_fixtures.h"
 #include "support/glyph_fixtures.h"
@@ -66,10 +68,13 @@ struct PotraceBitmap {
     potrace_bitmap_t bm{};
 };
 
+int fit_threads = 1;
+
 // What glyphed-tool trace --fit does once the file is read.
 int trace_and_fit(const Glyph& g, bool fit) {
     static OutlineScan scan;
     std::memcpy(glyph.glyph_bitmap, g.cells.data(), GLYPH_CELLS);
+    if (fit_threads > 1) return int(trace_and_fit_outlines(fit, fit_threads).size());
     scan.begin();
     int n = 0;
     while (scan.next() != 0) {
@@ -109,9 +114,10 @@ int main(int argc, char** argv) {
     std::vector<Glyph> glyphs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--rounds" || a == "--batch" || a == "--cpu") && i + 1 < argc) {
+        if ((a == "--rounds" || a == "--batch" || a == "--cpu" || a == "--threads") &&
+            i + 1 < argc) {
             const int v = std::atoi(argv[++i]);
-            (a == "--rounds" ? rounds : a == "--batch" ? batch : cpu) = v;
+            (a == "--rounds" ? rounds : a == "--batch" ? batch : a == "--cpu" ? cpu : fit_threads) = v;
         } else if (a == "--trace-only") {
             fit = false;
         } else if (a.rfind("--", 0) == 0) {
@@ -132,7 +138,7 @@ int main(int argc, char** argv) {
     if (cpu >= 0) {
         cpu_set_t set;
         CPU_ZERO(&set);
-        CPU_SET(cpu, &set);
+        for (int c = cpu; c < cpu + std::max(fit_threads, 1); ++c) CPU_SET(c, &set);
         if (sched_setaffinity(0, sizeof set, &set) != 0) std::perror("sched_setaffinity");
     }
     if (glyphs.empty()) {
@@ -167,6 +173,9 @@ int main(int argc, char** argv) {
         std::vector<double> ours, theirs;
         for (int r = 0; r < rounds; ++r) {
             ours.push_back(batch_us(batch, [&] { trace_and_fit(g, fit); }));
+            // Fit workers spin for a while after a run; potrace is timed
+            // once they sleep, so that they take no time from it.
+            if (fit_threads > 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             theirs.push_back(batch_us(batch, [&] { potrace_paths(pb, param); }));
         }
         const double o = median(ours), t = median(theirs);

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-ContourStore contours;
+thread_local ContourStore contours;
 StrokeLibrary library;
 GlyphImage glyph;
 Interaction interaction;
-RenderState render_state;
+thread_local RenderState render_state;
 MenuState menu_state;
 ScanCorners scan_corners;
 LoadedContour loaded_contour;

@@ -122,11 +122,11 @@ struct LoadedContour {
     int16_t len;
 };
 
-extern ContourStore contours;
+extern thread_local ContourStore contours;
 extern StrokeLibrary library;
 extern GlyphImage glyph;
 extern Interaction interaction;
-extern RenderState render_state;
+extern thread_local RenderState render_state;
 extern MenuState menu_state;
 extern ScanCorners scan_corners;
 extern LoadedContour loaded_contour;

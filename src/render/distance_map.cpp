@@ -8,7 +8,7 @@
 #include "model/model.h"
 
 namespace distance_map_detail {
-alignas(16) uint8_t squared[SPAN * STRIDE + TAIL];
+alignas(16) thread_local uint8_t squared[SPAN * STRIDE + TAIL];
 }  // namespace distance_map_detail
 
 namespace {
@@ -35,13 +35,13 @@ constexpr auto stamp = make_stamp();
 // glyph_bitmap as it was at the last sync, unless seen_stale says records
 // were taken since. Starts as an empty bitmap, which is what the map (all
 // NONE) starts as too.
-uint8_t seen[GLYPH_CELLS];
-bool map_filled = false;
+uint8_t seen[GLYPH_CELLS];  // only the thread that syncs with glyph_bitmap uses it
+thread_local bool map_filled = false;
 // The map holds no boundary cell, nor the copy a traced mark (so a bitmap
 // without marks is in sync with both).
-bool without_boundary = true;
+thread_local bool without_boundary = true;
 // The copy lags behind the bitmap: records were taken without it.
-bool seen_stale = false;
+thread_local bool seen_stale = false;
 
 void fill_none() {
     std::memset(squared, NONE, sizeof squared);
@@ -151,7 +151,7 @@ namespace {
 // Steps of scans and other writes are counted; the map knows the count it was
 // last synced at, and a record the counts before and after its step.
 uint32_t write_count = 1;
-uint32_t synced_at = 0;
+thread_local uint32_t synced_at = 0;
 uint32_t record_before = 0, record_after = 0;
 bool record_usable = false;
 
@@ -205,7 +205,38 @@ void mark_record_drop_cleared() {
     if (without_boundary) synced_at = write_count;
 }
 
+namespace {
+// This thread's map is built from given cells.
+thread_local bool given = false;
+thread_local bool given_changed = false;
+}  // namespace
+
+void distance_map_start_given() {
+    fill_none();
+    given = true;
+    given_changed = true;
+}
+
+void distance_map_give_cells(const uint16_t* cells, int count) {
+    for (int k = 0; k < count; ++k) add_boundary_cell(cells[k] / GRID_SIZE, cells[k] % GRID_SIZE);
+    if (count > 0) given_changed = true;
+}
+
+void distance_map_end_given() {
+    given = false;
+    // Neither the map nor the copy fit the bitmap now: the next sync without
+    // a record builds both again, and no record fits.
+    without_boundary = false;
+    seen_stale = true;
+    synced_at = 0;
+}
+
 bool distance_map_sync() {
+    if (given) {
+        const bool changed = given_changed;
+        given_changed = false;
+        return changed;
+    }
     if (!map_filled) fill_none();
     constexpr int32_t ROOM = int32_t(sizeof mark_record.cells / sizeof mark_record.cells[0]);
     if (record_usable && mark_record.count <= ROOM && synced_at == record_before &&

@@ -20,11 +20,21 @@ constexpr int PAD = 7;               // positions kept outside the grid on each 
 constexpr int SPAN = 256 + 2 * PAD;  // positions per axis
 constexpr int STRIDE = 272;          // bytes per x; a 16-byte run from y - 7 fits
 constexpr int TAIL = 16;             // past the last x, so 16 bytes load from any position
-extern uint8_t squared[SPAN * STRIDE + TAIL];  // (x + PAD) * STRIDE + (y + PAD)
+extern thread_local uint8_t squared[SPAN * STRIDE + TAIL];  // (x + PAD) * STRIDE + (y + PAD)
 }  // namespace distance_map_detail
 
 // Returns true when the map changed (new or lost boundary cells).
 bool distance_map_sync();
+
+// The map is kept per thread. A thread that fits while another one scans
+// cannot sync with glyph_bitmap; it is given the boundary cells instead:
+// distance_map_start_given() empties this thread's map and makes its syncs
+// report only what distance_map_give_cells() changed since the last one;
+// distance_map_end_given() goes back to syncing with glyph_bitmap, which
+// builds the map again.
+void distance_map_start_given();
+void distance_map_give_cells(const uint16_t* cells, int count);  // x * 256 + y each
+void distance_map_end_given();
 
 // The record of the marks one step of a continuing scan made, which spares
 // the next sync its comparison of the whole bitmap. A step of the scan opens

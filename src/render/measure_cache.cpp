@@ -8,11 +8,11 @@
 #include "render/distance_map.h"
 
 bool fast_measure_enabled = true;
-bool fast_measure_active = false;
+thread_local bool fast_measure_active = false;
 
 namespace measure_cache_detail {
-Entry entries[1 << SLOT_BITS];
-uint32_t generation = 1;
+thread_local Entry entries[1 << SLOT_BITS];
+thread_local uint32_t generation = 1;
 }  // namespace measure_cache_detail
 
 namespace {
@@ -33,7 +33,7 @@ FastMeasureScope::FastMeasureScope() : was_active_(fast_measure_active) {
     // The slots are written once before their first look-up: a page first
     // read and then written faults twice, once for the zero page and once
     // for its own copy.
-    static const bool slots_written = [] {
+    static thread_local const bool slots_written = [] {
         std::memset(entries, 0, sizeof entries);
         return true;
     }();

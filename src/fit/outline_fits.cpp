@@ -1,0 +1,218 @@
+// Tracing every outline of the glyph, then fitting the outlines on worker
+// threads, each against the distance map of its own step.
+#include "fit/outline_fits.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+#include "fit/fit.h"
+#include "render/distance_map.h"
+#include "trace/trace.h"
+
+namespace {
+
+// One outline of the scan: its contour and the boundary cells its step
+// marked.
+struct Step {
+    FittedOutline outline;
+    std::vector<uint16_t> cells;
+};
+
+void save_work_contour(FittedOutline& out) {
+    out.len = contours.work_len;
+    const uint8_t* from = contours.work_contour - CONTOUR_LEAD_IN;
+    std::memcpy(out.buffer, from, sizeof out.buffer);
+}
+
+// The boundary cells the last step marked, as a sync right after it finds
+// them: from the step's record, or, should it have run out of room, by
+// comparing the bitmap with the cells of the steps before.
+void save_step_cells(const std::vector<Step>& before, std::vector<uint16_t>& cells) {
+    const uint8_t* bm = glyph.glyph_bitmap;
+    constexpr int32_t ROOM = int32_t(sizeof mark_record.cells / sizeof mark_record.cells[0]);
+    if (mark_record.count <= ROOM) {
+        cells.reserve(size_t(mark_record.count));
+        for (int32_t k = 0; k < mark_record.count; ++k) {
+            const uint16_t cell = mark_record.cells[k];
+            if (bm[cell] == CELL_TRACED) cells.push_back(cell);
+        }
+        return;
+    }
+    std::vector<bool> known(GLYPH_CELLS);
+    for (const Step& s : before)
+        for (uint16_t cell : s.cells) known[cell] = true;
+    for (int cell = 0; cell < GLYPH_CELLS; ++cell)
+        if (bm[cell] == CELL_TRACED && !known[size_t(cell)]) cells.push_back(uint16_t(cell));
+}
+
+// The fits of one glyph: outlines are taken in scan order, one at a time.
+struct FitRun {
+    std::vector<Step>* steps = nullptr;
+    std::atomic<int> next{0};
+    std::atomic<int> fitted{0};
+};
+
+// Fits outlines of the run until none is left, on this thread's map.
+void fit_steps(FitRun& run) {
+    std::vector<Step>& steps = *run.steps;
+    const int count = int(steps.size());
+    int applied = 0;
+    bool started = false;
+    for (int k; (k = run.next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+        if (!started) {
+            distance_map_start_given();
+            started = true;
+        }
+        for (; applied <= k; ++applied)
+            distance_map_give_cells(steps[size_t(applied)].cells.data(),
+                                    int(steps[size_t(applied)].cells.size()));
+        FittedOutline& o = steps[size_t(k)].outline;
+        load_fitted_outline(o);
+        fit_contour();
+        save_work_contour(o);
+        run.fitted.fetch_add(1, std::memory_order_release);
+    }
+}
+
+// Worker threads, started when first wanted and kept for later glyphs.
+// Between runs a worker waits spinning for a while, so that the glyphs of a
+// batch find it awake, then sleeps. A forked child has none of them: the
+// pool of a process other than its starter is left alone and a new one
+// started.
+class FitPool {
+  public:
+    static FitPool& get() {
+        static FitPool* pool = nullptr;
+        if (!pool || pool->owner_ != getpid()) pool = new FitPool;  // never freed
+        return *pool;
+    }
+
+    // Fits all of run's outlines with up to helpers workers beside the
+    // calling thread.
+    void run(FitRun& run, int helpers) {
+        while (started_ < helpers && start_worker()) {
+        }
+        helpers = std::min(helpers, started_);
+        current_.store(&run);
+        wanted_.store(helpers);
+        epoch_.fetch_add(1);
+        if (sleeping_.load() > 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wake_.notify_all();
+        }
+        fit_steps(run);
+        const int count = int(run.steps->size());
+        while (run.fitted.load(std::memory_order_acquire) < count) pause();
+        // No worker joins from now on, and every one that joined has left
+        // the run before it goes away.
+        wanted_.store(0);
+        while (busy_.load() > 0) pause();
+    }
+
+  private:
+    FitPool() : owner_(getpid()) {}
+
+    static void pause() { __builtin_ia32_pause(); }
+
+    bool start_worker() {
+        pthread_attr_t attr;
+        if (pthread_attr_init(&attr) != 0) return false;
+        // Small stacks: an 8 MB one would be given a 2 MB huge page to clear.
+        pthread_attr_setstacksize(&attr, size_t(1) << 20);
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        pthread_t thread;
+        const bool ok = pthread_create(&thread, &attr, &FitPool::worker_main, this) == 0;
+        pthread_attr_destroy(&attr);
+        if (ok) ++started_;
+        return ok;
+    }
+
+    static void* worker_main(void* self) {
+        static_cast<FitPool*>(self)->work();
+        return nullptr;
+    }
+
+    // Joins the current run if it still wants a worker.
+    void join_run() {
+        busy_.fetch_add(1);
+        int w = wanted_.load();
+        while (w > 0 && !wanted_.compare_exchange_weak(w, w - 1)) {
+        }
+        if (w > 0) fit_steps(*current_.load());
+        busy_.fetch_sub(1);
+    }
+
+    void work() {
+        // This thread's own contour buffers (the model's are per thread).
+        contours.work_contour = contours.buffer_a + CONTOUR_LEAD_IN;
+        contours.undo_contour = contours.buffer_b + CONTOUR_LEAD_IN;
+        contours.scratch_contour = contours.buffer_c + CONTOUR_LEAD_IN;
+        unsigned seen = 0;
+        for (;;) {
+            // About 200 us of spinning.
+            for (int spin = 0; spin < 20000 && epoch_.load() == seen; ++spin) pause();
+            if (epoch_.load() == seen) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                sleeping_.fetch_add(1);
+                wake_.wait(lock, [&] { return epoch_.load() != seen; });
+                sleeping_.fetch_sub(1);
+            }
+            seen = epoch_.load();
+            join_run();
+        }
+    }
+
+    pid_t owner_;
+    int started_ = 0;
+    std::atomic<unsigned> epoch_{0};
+    std::atomic<int> wanted_{0};  // workers still to join the current run
+    std::atomic<int> busy_{0};    // workers in a run or about to look at one
+    std::atomic<int> sleeping_{0};
+    std::atomic<FitRun*> current_{nullptr};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+};
+
+}  // namespace
+
+void load_fitted_outline(const FittedOutline& outline) {
+    std::memcpy(contours.work_contour - CONTOUR_LEAD_IN, outline.buffer, sizeof outline.buffer);
+    contours.work_len = outline.len;
+}
+
+int fit_threads_for(long contour_bytes, int limit) {
+    // About 1.5 us of fitting per byte of contour on the glyphs measured;
+    // a worker is worth starting for each 400 bytes.
+    const long wanted = 1 + contour_bytes / 400;
+    return int(wanted < limit ? wanted : limit);
+}
+
+std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
+    std::vector<Step> steps;
+    OutlineScan scan;
+    scan.begin();
+    const bool threaded = fit && threads > 1;
+    while (scan.next() != 0) {
+        Step s;
+        if (threaded) save_step_cells(steps, s.cells);
+        if (fit && !threaded) fit_contour();
+        save_work_contour(s.outline);
+        steps.push_back(std::move(s));
+    }
+    if (threaded && !steps.empty()) {
+        FitRun run;
+        run.steps = &steps;
+        FitPool::get().run(run, std::min(threads, int(steps.size())) - 1);
+        distance_map_end_given();
+    }
+    std::vector<FittedOutline> out;
+    out.reserve(steps.size());
+    for (Step& s : steps) out.push_back(s.outline);
+    return out;
+}

@@ -1,0 +1,37 @@
+// Tracing and fitting every outline of glyph_bitmap, the fits spread over
+// worker threads.
+//
+// A fit reads only its own work contour and the distance map as the scan
+// left it after that outline's step. So the scan runs first, keeping each
+// outline's contour and the boundary cells its step marked; then each worker
+// takes outlines in scan order, lowers its own copy of the map by the cells
+// of the steps up to the one it takes, and fits there. The fitted contours
+// are those of fitting each outline right after its step.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/model.h"
+
+struct FittedOutline {
+    int16_t len;                                  // bytes of the work contour
+    uint8_t buffer[CONTOUR_BUFFER_SIZE];          // the contour's buffer, lead-in included
+    const uint8_t* points() const { return buffer + CONTOUR_LEAD_IN; }
+};
+
+// Traces glyph_bitmap with one continuing scan (its diagnostics as the scan
+// gives them) and, with fit, fits each outline; threads counts the calling
+// one, and 1 fits each outline on it right after its step, which is the
+// plain order the threaded one is checked against. Leaves the work contour
+// as the scan left it (the last outline, unfitted).
+std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads);
+
+// The threads worth starting for a glyph whose outlines add up to
+// contour_bytes bytes of work contour, at most limit: a fit costs roughly in
+// proportion to its contour, and a thread is worth its start only for a few
+// hundred microseconds of fitting.
+int fit_threads_for(long contour_bytes, int limit);
+
+// Puts an outline back into the work contour.
+void load_fitted_outline(const FittedOutline& outline);
