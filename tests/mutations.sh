@@ -30,6 +30,9 @@ MUTATIONS=(
   "grid_division_shift|src/render/small_division.h|grid_reciprocals[size_t(l)]) >> 32);|grid_reciprocals[size_t(l)]) >> 31);|test_perf"
   "first_step_always_synced|src/render/distance_map.cpp|    if (without_boundary) synced_at = write_count;|    synced_at = write_count;|test_perf"
   "stale_copy_compared|src/render/distance_map.cpp|    if (seen_stale) {|    if (false) {|test_perf"
+  "worker_skips_own_step|src/fit/outline_fits.cpp|for (; applied <= k; ++applied)|for (; applied < k; ++applied)|test_fit"
+  "worker_keeps_old_map|src/fit/outline_fits.cpp|    bool started = false;|    static thread_local bool started = false;|test_fit"
+  "caller_map_left_given|src/fit/outline_fits.cpp|        distance_map_end_given();|        (void)0;|test_fit"
   "rebuild_last_cells|src/render/distance_map.cpp|for (int i = 0; i < GLYPH_CELLS; i += 16) {|for (int i = 0; i < GLYPH_CELLS - 16; i += 16) {|test_render"
 )
 

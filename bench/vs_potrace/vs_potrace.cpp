@@ -68,13 +68,13 @@ struct PotraceBitmap {
     potrace_bitmap_t bm{};
 };
 
-int fit_threads = 1;
+int fit_threads = FIT_THREADS_AUTO;  // --threads: 1 fits each outline right after its step
 
 // What glyphed-tool trace --fit does once the file is read.
 int trace_and_fit(const Glyph& g, bool fit) {
     static OutlineScan scan;
     std::memcpy(glyph.glyph_bitmap, g.cells.data(), GLYPH_CELLS);
-    if (fit_threads > 1) return int(trace_and_fit_outlines(fit, fit_threads).size());
+    if (fit_threads != 1) return int(trace_and_fit_outlines(fit, fit_threads).size());
     scan.begin();
     int n = 0;
     while (scan.next() != 0) {
@@ -138,7 +138,9 @@ int main(int argc, char** argv) {
     if (cpu >= 0) {
         cpu_set_t set;
         CPU_ZERO(&set);
-        for (int c = cpu; c < cpu + std::max(fit_threads, 1); ++c) CPU_SET(c, &set);
+        // The fit's threads get a core each: up to 8 of them by default.
+        const int cores = fit_threads == FIT_THREADS_AUTO ? 8 : fit_threads;
+        for (int c = cpu; c < cpu + cores; ++c) CPU_SET(c, &set);
         if (sched_setaffinity(0, sizeof set, &set) != 0) std::perror("sched_setaffinity");
     }
     if (glyphs.empty()) {
@@ -175,7 +177,7 @@ int main(int argc, char** argv) {
             ours.push_back(batch_us(batch, [&] { trace_and_fit(g, fit); }));
             // Fit workers spin for a while after a run; potrace is timed
             // once they sleep, so that they take no time from it.
-            if (fit_threads > 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (fit_threads != 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             theirs.push_back(batch_us(batch, [&] { potrace_paths(pb, param); }));
         }
         const double o = median(ours), t = median(theirs);

@@ -9,10 +9,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <mutex>
+#include <thread>
 
 #include "fit/fit.h"
 #include "render/distance_map.h"
+#include "render/measure_cache.h"
+#include "render/raster.h"
 #include "trace/trace.h"
 
 namespace {
@@ -186,29 +190,57 @@ void load_fitted_outline(const FittedOutline& outline) {
     contours.work_len = outline.len;
 }
 
+namespace {
+// The first helper from this many bytes of contour, one more for each
+// further BYTES_PER_HELPER.
+constexpr long FIRST_HELPER_BYTES = 250;
+constexpr long BYTES_PER_HELPER = 250;
+}  // namespace
+
 int fit_threads_for(long contour_bytes, int limit) {
-    // About 1.5 us of fitting per byte of contour on the glyphs measured;
-    // a worker is worth starting for each 400 bytes.
-    const long wanted = 1 + contour_bytes / 400;
-    return int(wanted < limit ? wanted : limit);
+    const long wanted = contour_bytes < FIRST_HELPER_BYTES
+                            ? 1
+                            : 2 + (contour_bytes - FIRST_HELPER_BYTES) / BYTES_PER_HELPER;
+    return int(std::max(1L, std::min(wanted, long(limit))));
 }
 
 std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
     std::vector<Step> steps;
     OutlineScan scan;
     scan.begin();
-    const bool threaded = fit && threads > 1;
+    // Without the shortcuts a fit measures against glyph_bitmap itself,
+    // which holds every outline's marks once the scan is through: such fits
+    // run in the plain order.
+    const bool may_thread = fit && threads != 1 && fast_measure_enabled && !plot_observer;
+    long bytes = 0;
     while (scan.next() != 0) {
         Step s;
-        if (threaded) save_step_cells(steps, s.cells);
-        if (fit && !threaded) fit_contour();
+        if (may_thread) save_step_cells(steps, s.cells);
+        if (fit && !may_thread) fit_contour();
         save_work_contour(s.outline);
+        bytes += s.outline.len;
         steps.push_back(std::move(s));
     }
-    if (threaded && !steps.empty()) {
+    if (threads == FIT_THREADS_AUTO) {
+        // A process that fits one glyph does not start threads for it: in a
+        // new process a thread costs about what it saves on a glyph (its
+        // start, and its pages: map, cache and stack). From the second glyph
+        // on they are started and kept.
+        static bool first_glyph = true;
+        threads = first_glyph ? 1 : fit_threads_for(bytes, std::numeric_limits<int>::max());
+        first_glyph = false;
+        // The cores are looked up only for a glyph worth more than one.
+        if (threads > 1)
+            threads = std::min(threads, int(std::max(1u, std::thread::hardware_concurrency())));
+    }
+    if (may_thread) {
         FitRun run;
         run.steps = &steps;
-        FitPool::get().run(run, std::min(threads, int(steps.size())) - 1);
+        const int helpers = std::min(threads, int(steps.size())) - 1;
+        if (helpers > 0)
+            FitPool::get().run(run, helpers);
+        else
+            fit_steps(run);  // not worth a thread after all
         distance_map_end_given();
     }
     std::vector<FittedOutline> out;

@@ -21,16 +21,18 @@ struct FittedOutline {
 };
 
 // Traces glyph_bitmap with one continuing scan (its diagnostics as the scan
-// gives them) and, with fit, fits each outline; threads counts the calling
-// one, and 1 fits each outline on it right after its step, which is the
-// plain order the threaded one is checked against. Leaves the work contour
-// as the scan left it (the last outline, unfitted).
+// gives them) and, with fit, fits each outline. threads counts the calling
+// one: 1 fits each outline right after its step, the plain order the
+// threaded one is checked against; FIT_THREADS_AUTO takes as many as the
+// traced outlines are worth (fit_threads_for) on the machine's cores.
+// Leaves the work contour as the scan left it.
+constexpr int FIT_THREADS_AUTO = 0;
 std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads);
 
-// The threads worth starting for a glyph whose outlines add up to
-// contour_bytes bytes of work contour, at most limit: a fit costs roughly in
-// proportion to its contour, and a thread is worth its start only for a few
-// hundred microseconds of fitting.
+// The threads worth taking for outlines that add up to contour_bytes bytes
+// of work contour, at most limit: a fit costs about 0.5 us per byte on the
+// CJK glyphs measured, and a running worker pays for its hand-over from
+// about 100 us of fitting.
 int fit_threads_for(long contour_bytes, int limit);
 
 // Puts an outline back into the work contour.

@@ -1,18 +1,14 @@
 #include "fontfile/glyph_outlines.h"
 
-#include "fit/fit.h"
-#include "trace/trace.h"
+#include "fit/outline_fits.h"
 
 glyph_contours trace_glyph_outlines(bool fit) {
     glyph_contours out;
-    // One scan for all outlines: each is fitted against the marks made so
-    // far, which are those trace_outline(n) would leave.
-    OutlineScan scan;
-    scan.begin();
-    while (scan.next() != 0) {
-        if (fit) fit_contour();
-        const control_point* p = reinterpret_cast<const control_point*>(contours.work_contour);
-        out.emplace_back(p, p + contours.work_len / 3);
+    // One scan for all outlines: each is fitted against the marks its step
+    // had made, which are those trace_outline(n) would leave.
+    for (const FittedOutline& o : trace_and_fit_outlines(fit, FIT_THREADS_AUTO)) {
+        const control_point* p = reinterpret_cast<const control_point*>(o.points());
+        out.emplace_back(p, p + o.len / 3);
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fit/fit.h"
+#include "fit/outline_fits.h"
 #include "model/model.h"
 #include "tool/batch.h"
 #include "tool/glyph_input.h"
@@ -70,18 +71,18 @@ struct TraceOptions {
     std::string output = "-";
 };
 
-// Traces one input into out, as a run of its own would.
-int trace_into(const std::string& input, bool fit, FILE* out) {
+// Traces one input into out, as a run of its own would; threads as
+// trace_and_fit_outlines takes them.
+int trace_into(const std::string& input, bool fit, int threads, FILE* out) {
     std::string reason;
     if (!read_matrix_input(input, glyph.glyph_bitmap, reason))
         return tool_fail("%s: %s", stream_label(input, false).c_str(), reason.c_str());
     // One scan for all outlines: each is fitted against the marks the scan
-    // has made so far, which are those trace_outline(n) would leave.
-    OutlineScan scan;
-    scan.begin();
+    // had made by its step, which are those trace_outline(n) would leave.
+    const std::vector<FittedOutline> outlines = trace_and_fit_outlines(fit, threads);
     int16_t n = 0;
-    for (; scan.next() != 0; ++n) {
-        if (fit) fit_contour();
+    for (; n < int16_t(outlines.size()); ++n) {
+        load_fitted_outline(outlines[size_t(n)]);
         print_work_contour(out, n);
     }
     std::fprintf(out, "outlines: %d\n", n);
@@ -102,13 +103,14 @@ int run_trace(const TraceOptions& o) {
     if (!out.open(o.output)) return 1;
     int status;
     if (o.inputs.size() == 1 && o.jobs == 0) {
-        status = trace_into(o.inputs[0], o.fit, out.file());
+        status = trace_into(o.inputs[0], o.fit, FIT_THREADS_AUTO, out.file());
     } else {
         // Each file in a worker forked from this state (the model is
-        // global); their outputs in input order.
+        // global), which fits on its own thread alone; their outputs in
+        // input order.
         status = run_batch_in_order(
             int(o.inputs.size()), o.jobs ? int(o.jobs) : batch_default_jobs(), out.file(),
-            [&o](int i) { return trace_into(o.inputs[size_t(i)], o.fit, stdout); });
+            [&o](int i) { return trace_into(o.inputs[size_t(i)], o.fit, 1, stdout); });
     }
     // A failed write of the output outweighs what the inputs gave.
     if (!out.close()) return 1;
