@@ -3,6 +3,7 @@
 #include "fit/outline_fits.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <thread>
 
 #include "fit/fit.h"
 #include "render/distance_map.h"
@@ -61,6 +61,14 @@ struct FitRun {
     std::atomic<int> next{0};
     std::atomic<int> fitted{0};
 };
+
+// The cores this process may run on: more threads than these, spinning
+// while they wait, would take the cores of those at work.
+int usable_cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
 
 // Fits outlines of the run until none is left, on this thread's map.
 void fit_steps(FitRun& run) {
@@ -230,8 +238,7 @@ std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
         threads = first_glyph ? 1 : fit_threads_for(bytes, std::numeric_limits<int>::max());
         first_glyph = false;
         // The cores are looked up only for a glyph worth more than one.
-        if (threads > 1)
-            threads = std::min(threads, int(std::max(1u, std::thread::hardware_concurrency())));
+        if (threads > 1) threads = std::min(threads, usable_cores());
     }
     if (may_thread) {
         FitRun run;
