@@ -117,7 +117,10 @@ int main(int argc, char** argv) {
         if ((a == "--rounds" || a == "--batch" || a == "--cpu" || a == "--threads") &&
             i + 1 < argc) {
             const int v = std::atoi(argv[++i]);
-            (a == "--rounds" ? rounds : a == "--batch" ? batch : a == "--cpu" ? cpu : fit_threads) = v;
+            (a == "--rounds"  ? rounds
+             : a == "--batch" ? batch
+             : a == "--cpu"   ? cpu
+                              : fit_threads) = v;
         } else if (a == "--trace-only") {
             fit = false;
         } else if (a.rfind("--", 0) == 0) {

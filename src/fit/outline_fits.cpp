@@ -108,8 +108,7 @@ class FitPool {
     // Fits all of run's outlines with up to helpers workers beside the
     // calling thread.
     void run(FitRun& run, int helpers) {
-        while (started_ < helpers && start_worker()) {
-        }
+        while (started_ < helpers && start_worker()) {}
         helpers = std::min(helpers, started_);
         current_.store(&run);
         wanted_.store(helpers);
@@ -154,8 +153,7 @@ class FitPool {
     void join_run() {
         busy_.fetch_add(1);
         int w = wanted_.load();
-        while (w > 0 && !wanted_.compare_exchange_weak(w, w - 1)) {
-        }
+        while (w > 0 && !wanted_.compare_exchange_weak(w, w - 1)) {}
         if (w > 0) fit_steps(*current_.load());
         busy_.fetch_sub(1);
     }
@@ -167,7 +165,7 @@ class FitPool {
         contours.scratch_contour = contours.buffer_c + CONTOUR_LEAD_IN;
         unsigned seen = 0;
         for (;;) {
-            // About 200 us of spinning.
+            // About half a millisecond of spinning, then sleep.
             for (int spin = 0; spin < 20000 && epoch_.load() == seen; ++spin) pause();
             if (epoch_.load() == seen) {
                 std::unique_lock<std::mutex> lock(mutex_);

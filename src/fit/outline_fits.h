@@ -15,8 +15,8 @@
 #include "model/model.h"
 
 struct FittedOutline {
-    int16_t len;                                  // bytes of the work contour
-    uint8_t buffer[CONTOUR_BUFFER_SIZE];          // the contour's buffer, lead-in included
+    int16_t len;                          // bytes of the work contour
+    uint8_t buffer[CONTOUR_BUFFER_SIZE];  // the contour's buffer, lead-in included
     const uint8_t* points() const { return buffer + CONTOUR_LEAD_IN; }
 };
 

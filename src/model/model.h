@@ -122,11 +122,13 @@ struct LoadedContour {
     int16_t len;
 };
 
-extern thread_local ContourStore contours;
+// Per thread (constinit: read without an initialisation check): fitting
+// runs on worker threads too (fit/outline_fits.h).
+extern constinit thread_local ContourStore contours;
 extern StrokeLibrary library;
 extern GlyphImage glyph;
 extern Interaction interaction;
-extern thread_local RenderState render_state;
+extern constinit thread_local RenderState render_state;  // per thread, as contours
 extern MenuState menu_state;
 extern ScanCorners scan_corners;
 extern LoadedContour loaded_contour;

@@ -20,7 +20,8 @@ constexpr int PAD = 7;               // positions kept outside the grid on each 
 constexpr int SPAN = 256 + 2 * PAD;  // positions per axis
 constexpr int STRIDE = 272;          // bytes per x; a 16-byte run from y - 7 fits
 constexpr int TAIL = 16;             // past the last x, so 16 bytes load from any position
-extern thread_local uint8_t squared[SPAN * STRIDE + TAIL];  // (x + PAD) * STRIDE + (y + PAD)
+extern constinit thread_local uint8_t
+    squared[SPAN * STRIDE + TAIL];  // (x + PAD) * STRIDE + (y + PAD)
 }  // namespace distance_map_detail
 
 // Returns true when the map changed (new or lost boundary cells).

@@ -8,11 +8,11 @@
 #include "render/distance_map.h"
 
 bool fast_measure_enabled = true;
-thread_local bool fast_measure_active = false;
+constinit thread_local bool fast_measure_active = false;
 
 namespace measure_cache_detail {
-thread_local Entry entries[1 << SLOT_BITS];
-thread_local uint32_t generation = 1;
+constinit thread_local Entry entries[1 << SLOT_BITS];
+constinit thread_local uint32_t generation = 1;
 }  // namespace measure_cache_detail
 
 namespace {

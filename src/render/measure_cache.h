@@ -20,7 +20,7 @@
 #include <limits>
 
 extern bool fast_measure_enabled;  // true unless a test asks for the plain way
-extern thread_local bool fast_measure_active;   // a FastMeasureScope is open and enabled
+extern constinit thread_local bool fast_measure_active;  // a FastMeasureScope is open and enabled
 
 // Opens the shortcuts for its lifetime: syncs the distance map with
 // glyph_bitmap and drops cached costs when the map changed. glyph_bitmap must
@@ -73,8 +73,8 @@ struct Entry {
     int32_t cost;
 };
 constexpr int SLOT_BITS = 10;
-extern thread_local Entry entries[1 << SLOT_BITS];
-extern thread_local uint32_t generation;
+extern constinit thread_local Entry entries[1 << SLOT_BITS];
+extern constinit thread_local uint32_t generation;
 
 inline Entry& slot_of(const SegmentKey& key) {
     const uint64_t h = (key.lo ^ (uint64_t(key.hi) << 29)) * 0x9E3779B97F4A7C15ull;

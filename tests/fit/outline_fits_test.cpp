@@ -40,7 +40,8 @@ std::vector<Glyph> glyphs() {
         glyph_fixtures::draw_comb(bm);
     });
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(fs::path(GLYPHED_SOURCE_DIR) / "tests" / "golden" / "glyphs"))
+    for (const auto& e :
+         fs::directory_iterator(fs::path(GLYPHED_SOURCE_DIR) / "tests" / "golden" / "glyphs"))
         if (e.path().extension() == ".dm") files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& p : files) {
