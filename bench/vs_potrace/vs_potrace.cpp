@@ -3,10 +3,14 @@
 // by glyph, in paired rounds: each round times a batch of our runs and then a
 // batch of potrace's, and the figures are the medians over the rounds.
 //
-//   bench_vs_potrace [--rounds R] [--batch K] [--cpu C] [--trace-only] [FILE.dm ...]
+//   bench_vs_potrace [--rounds R] [--batch K] [--cpu C] [--threads N] [--trace-only]
+//                    [FILE.dm ...]
 //
 // Without files: examples/busy.dm, every tests/golden/glyphs/*.dm and the
-// perf fixtures (noise, combs). --cpu pins the process to one core.
+// perf fixtures (noise, combs). Our fits run on as many threads as the
+// glyph is worth (trace_and_fit_outlines with FIT_THREADS_AUTO), or on N;
+// --threads 1 fits each outline right after its step on one thread.
+// --cpu pins the process to the cores C, C + 1, ... (8 of them, or N).
 #include <potracelib.h>
 #include <sched.h>
 
@@ -126,7 +130,7 @@ int main(int argc, char** argv) {
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr,
                          "usage: bench_vs_potrace [--rounds R] [--batch K] [--cpu C] "
-                         "[--trace-only] [FILE.dm ...]\n");
+                         "[--threads N] [--trace-only] [FILE.dm ...]\n");
             return 2;
         } else {
             Glyph g;
