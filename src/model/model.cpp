@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-constinit thread_local ContourStore contours;
+constinit thread_local ContourStore contours{};
 StrokeLibrary library;
 GlyphImage glyph;
 Interaction interaction;
-constinit thread_local RenderState render_state;
+constinit thread_local RenderState render_state{};
 MenuState menu_state;
 ScanCorners scan_corners;
 LoadedContour loaded_contour;

@@ -8,7 +8,7 @@
 #include "model/model.h"
 
 namespace distance_map_detail {
-alignas(16) constinit thread_local uint8_t squared[SPAN * STRIDE + TAIL];
+alignas(16) constinit thread_local uint8_t squared[SPAN * STRIDE + TAIL]{};
 }  // namespace distance_map_detail
 
 namespace {

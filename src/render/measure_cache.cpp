@@ -11,7 +11,7 @@ bool fast_measure_enabled = true;
 constinit thread_local bool fast_measure_active = false;
 
 namespace measure_cache_detail {
-constinit thread_local Entry entries[1 << SLOT_BITS];
+constinit thread_local Entry entries[1 << SLOT_BITS]{};
 constinit thread_local uint32_t generation = 1;
 }  // namespace measure_cache_detail
 
