@@ -3,6 +3,8 @@
 #include "fit/outline_fits.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -105,6 +107,32 @@ TEST(OutlineFits, TheEditorsMapFollowsTheBitmapAgainAfterwards) {
     const Contours expected = fitted_after_each_step(all[1]);
     fitted_on_threads(all[0], 4);
     EXPECT_EQ(fitted_after_each_step(all[1]), expected);
+    set_chain_overflow_report(nullptr);
+}
+
+TEST(OutlineFits, AForkedChildFitsWithWorkersOfItsOwn) {
+    // The parent's workers are not in the child; the child's fits must not
+    // wait for them, nor take a lock one of them held at the fork.
+    set_chain_overflow_report([](long) {});
+    reset_model();
+    const std::vector<Glyph> all = glyphs();
+    const Contours expected = fitted_after_each_step(all[0]);
+    ASSERT_EQ(fitted_on_threads(all[0], 4), expected);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // a hang fails the test instead of blocking it
+        bool same = true;
+        for (int round = 0; round < 3; ++round)
+            same = same && fitted_on_threads(all[0], 4) == expected;
+        // Its own workers: threads beside this one.
+        size_t threads = 0;
+        for ([[maybe_unused]] const auto& t : fs::directory_iterator("/proc/self/task")) ++threads;
+        _exit(!same ? 1 : threads < 2 ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     set_chain_overflow_report(nullptr);
 }
 
