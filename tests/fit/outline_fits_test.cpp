@@ -80,10 +80,18 @@ Contours fitted_on_threads(const Glyph& g, int threads) {
     return out;
 }
 
-TEST(OutlineFits, ThreadsFitAsEachStepWould) {
-    set_chain_overflow_report([](long) {});
-    reset_model();
+// The combs' diagnostics are not what these tests look at.
+class OutlineFits : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        set_chain_overflow_report([](long) {});
+        reset_model();
+    }
+    void TearDown() override { set_chain_overflow_report(nullptr); }
     const std::vector<Glyph> all = glyphs();
+};
+
+TEST_F(OutlineFits, ThreadsFitAsEachStepWould) {
     ASSERT_GE(all.size(), 28u);
     std::vector<Contours> expected;
     for (const Glyph& g : all) expected.push_back(fitted_after_each_step(g));
@@ -95,27 +103,19 @@ TEST(OutlineFits, ThreadsFitAsEachStepWould) {
             ASSERT_FALSE(got.empty()) << all[i].name;
             EXPECT_EQ(got, expected[i]) << all[i].name << " on " << threads << " threads";
         }
-    set_chain_overflow_report(nullptr);
 }
 
-TEST(OutlineFits, TheEditorsMapFollowsTheBitmapAgainAfterwards) {
+TEST_F(OutlineFits, TheEditorsMapFollowsTheBitmapAgainAfterwards) {
     // The calling thread fits on given maps too; its next fit after the
     // threaded run syncs with glyph_bitmap again.
-    set_chain_overflow_report([](long) {});
-    reset_model();
-    const std::vector<Glyph> all = glyphs();
     const Contours expected = fitted_after_each_step(all[1]);
     fitted_on_threads(all[0], 4);
     EXPECT_EQ(fitted_after_each_step(all[1]), expected);
-    set_chain_overflow_report(nullptr);
 }
 
-TEST(OutlineFits, AForkedChildFitsWithWorkersOfItsOwn) {
+TEST_F(OutlineFits, AForkedChildFitsWithWorkersOfItsOwn) {
     // The parent's workers are not in the child; the child's fits must not
     // wait for them, nor take a lock one of them held at the fork.
-    set_chain_overflow_report([](long) {});
-    reset_model();
-    const std::vector<Glyph> all = glyphs();
     const Contours expected = fitted_after_each_step(all[0]);
     ASSERT_EQ(fitted_on_threads(all[0], 4), expected);
     const pid_t child = fork();
@@ -133,14 +133,10 @@ TEST(OutlineFits, AForkedChildFitsWithWorkersOfItsOwn) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    set_chain_overflow_report(nullptr);
 }
 
-TEST(OutlineFits, TracingAloneAndThePlainMeasureKeepTheScanOrder) {
-    set_chain_overflow_report([](long) {});
-    reset_model();
-    Glyph g{"busy", std::vector<uint8_t>(GLYPH_CELLS)};
-    glyph_fixtures::draw_busy_glyph(g.cells.data());
+TEST_F(OutlineFits, TracingAloneAndThePlainMeasureKeepTheScanOrder) {
+    const Glyph& g = all[0];  // the busy glyph
     std::memcpy(glyph.glyph_bitmap, g.cells.data(), GLYPH_CELLS);
     Contours traced;
     for (int16_t n = 0; trace_outline(n) != 0; ++n)
@@ -156,7 +152,6 @@ TEST(OutlineFits, TracingAloneAndThePlainMeasureKeepTheScanOrder) {
     EXPECT_EQ(fitted_on_threads(g, 4), plain);
     fast_measure_enabled = true;
     EXPECT_EQ(fitted_on_threads(g, 4), plain);
-    set_chain_overflow_report(nullptr);
 }
 
 }  // namespace
