@@ -211,6 +211,15 @@ int fit_threads_for(long contour_bytes, int limit) {
 }
 
 std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
+    if (threads == FIT_THREADS_AUTO) {
+        // A process that fits one glyph does not start threads for it: in a
+        // new process a thread costs about what it saves on a glyph (its
+        // start, and its pages: map, cache and stack). From the second glyph
+        // on they are started and kept.
+        static bool first_glyph = true;
+        if (first_glyph) threads = 1;
+        first_glyph = false;
+    }
     std::vector<Step> steps;
     OutlineScan scan;
     scan.begin();
@@ -227,18 +236,12 @@ std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
         bytes += s.outline.len;
         steps.push_back(std::move(s));
     }
-    if (threads == FIT_THREADS_AUTO) {
-        // A process that fits one glyph does not start threads for it: in a
-        // new process a thread costs about what it saves on a glyph (its
-        // start, and its pages: map, cache and stack). From the second glyph
-        // on they are started and kept.
-        static bool first_glyph = true;
-        threads = first_glyph ? 1 : fit_threads_for(bytes, std::numeric_limits<int>::max());
-        first_glyph = false;
-        // The cores are looked up only for a glyph worth more than one.
-        if (threads > 1) threads = std::min(threads, usable_cores());
-    }
     if (may_thread) {
+        if (threads == FIT_THREADS_AUTO) {
+            threads = fit_threads_for(bytes, std::numeric_limits<int>::max());
+            // The cores are looked up only for a glyph worth more than one.
+            if (threads > 1) threads = std::min(threads, usable_cores());
+        }
         FitRun run;
         run.steps = &steps;
         const int helpers = std::min(threads, int(steps.size())) - 1;

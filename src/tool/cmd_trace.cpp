@@ -1,7 +1,8 @@
 // glyphed-tool trace [--fit] [-j N] [-o OUT] FILE...: the outlines the editor
 // traces from a dot-matrix file, one line per outline, in the order
-// trace_outline numbers them; with --fit each outline is curve-fitted right
-// after it is traced, as the open command does when curves are chosen.
+// trace_outline numbers them; with --fit each outline is curve-fitted
+// against the marks its step had made, as the open command does when curves
+// are chosen.
 // Several files are traced by worker processes and written as one run per
 // file would write them, one after the other.
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "fit/fit.h"
 #include "fit/outline_fits.h"
 #include "model/model.h"
 #include "tool/batch.h"
