@@ -11,15 +11,21 @@
 
 struct ufo_glyph {
     std::string name;
+    // The code point; with a selector, the base character of the variant
+    // sequence the glyph stands for (then the glyph has no cmap entry).
     std::optional<uint32_t> unicode;
-    std::string glif;    // the .glif document
-    std::string origin;  // where the glyph comes from, for messages
+    std::string glif;       // the .glif document
+    std::string origin;     // where the glyph comes from, for messages
+    uint32_t selector = 0;  // a variation selector, or 0
 };
 
 struct ufo_settings {
     std::optional<std::string> family;  // given names overwrite the stored ones
     std::optional<std::string> style;
     int baseline_row = 224;  // ascender = baseline_row, descender = baseline_row - 256
+    // Where warnings about a written UFO go (a variant without its base
+    // character's glyph), one line each; none when null.
+    std::vector<std::string>* warnings = nullptr;
 };
 
 constexpr int UFO_UNITS_PER_EM = 256;
