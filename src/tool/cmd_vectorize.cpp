@@ -9,9 +9,9 @@
 
 #include "fontfile/code_map.h"
 #include "fontfile/export_glif.h"
-#include "fontfile/font_build.h"
+#include "pipeline/font_build.h"
 #include "fontfile/font_store.h"
-#include "fontfile/glyph_outlines.h"
+#include "pipeline/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
 #include "image/picture.h"
 #include "tool/options.h"
