@@ -18,7 +18,7 @@
 
 #include "core/library_ops.h"
 #include "core/recovery.h"
-#include "image/background.h"
+#include "render/background.h"
 #include "input/mouse.h"
 #include "model/model.h"
 #include "platform/atomic_file.h"

@@ -12,7 +12,7 @@
 
 #include "fontfile/code_map.h"
 #include "fontfile/export_glif.h"
-#include "fontfile/font_build.h"
+#include "pipeline/font_build.h"
 #include "fontfile/ufo_writer.h"
 #include "platform/checked_open.h"
 #include "tool/font_outputs.h"

@@ -18,7 +18,7 @@
 #include "fontfile/export_glif.h"
 #include "fontfile/font_fixture.h"
 #include "fontfile/font_reader.h"
-#include "fontfile/glyph_outlines.h"
+#include "pipeline/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
 #include "fontfile/plist.h"
 #include "fontfile/ufo_writer.h"

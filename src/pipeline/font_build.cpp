@@ -1,4 +1,4 @@
-#include "fontfile/font_build.h"
+#include "pipeline/font_build.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +18,7 @@
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
 #include "fontfile/glyph_code_points.h"
-#include "fontfile/glyph_outlines.h"
+#include "pipeline/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
 #include "image/matrix_reader.h"
 #include "platform/checked_open.h"
