@@ -21,8 +21,8 @@ struct glif_layout {
     XML_Parser parser = nullptr;
     int depth = 0;
     bool root_glyph = false;
-    long glyph_tag_end = -1;                      // after <glyph ...>
-    long advance_at = -1, advance_length = 0;     // the <advance .../> tag
+    long glyph_tag_end = -1;                   // after <glyph ...>
+    long advance_at = -1, advance_length = 0;  // the <advance .../> tag
     bool advance_has_height = false;
     bool in_lib = false;
     long lib_dict_at = -1, lib_dict_length = 0;  // the <dict> tag of <lib>

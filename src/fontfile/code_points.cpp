@@ -36,7 +36,11 @@ std::optional<uint32_t> single_character(const std::string& text) {
     const size_t n = text.size();
     if (n == 0) return std::nullopt;
     const unsigned char c = p[0];
-    int more = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+    int more = c < 0x80                 ? 0
+               : c >= 0xC2 && c < 0xE0  ? 1
+               : c >= 0xE0 && c < 0xF0  ? 2
+               : c >= 0xF0 && c <= 0xF4 ? 3
+                                        : -1;
     if (more < 0 || n != size_t(more) + 1) return std::nullopt;
     uint32_t u = more == 0 ? c : c & (0x3F >> more);
     for (int k = 1; k <= more; ++k) {
@@ -44,8 +48,7 @@ std::optional<uint32_t> single_character(const std::string& text) {
         u = u << 6 | (p[k] & 0x3F);
     }
     // Overlong forms, and values past U+10FFFF.
-    if ((more == 2 && u < 0x800) || (more == 3 && u < 0x10000) || u > 0x10FFFF)
-        return std::nullopt;
+    if ((more == 2 && u < 0x800) || (more == 3 && u < 0x10000) || u > 0x10FFFF) return std::nullopt;
     return u;
 }
 

@@ -10,7 +10,7 @@
 
 #include "fontfile/code_map.h"
 #include "fontfile/plist.h"
-#include "fontfile/ufo_writer.h"
+#include "fontfile/ufo_glyph.h"
 
 // The code point the glyph's cmap entry (and its .glif) carries: none for
 // a variant, which is reached through its sequence only.

@@ -9,15 +9,7 @@
 #include <string>
 #include <vector>
 
-struct ufo_glyph {
-    std::string name;
-    // The code point; with a selector, the base character of the variant
-    // sequence the glyph stands for (then the glyph has no cmap entry).
-    std::optional<uint32_t> unicode;
-    std::string glif;       // the .glif document
-    std::string origin;     // where the glyph comes from, for messages
-    uint32_t selector = 0;  // a variation selector, or 0
-};
+#include "fontfile/ufo_glyph.h"
 
 struct ufo_settings {
     std::optional<std::string> family;  // given names overwrite the stored ones

@@ -12,18 +12,21 @@
 
 namespace {
 
-const std::string HEAD = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"a\" format=\"2\">";
+const std::string HEAD =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"a\" format=\"2\">";
 
 TEST(CjkMetadata, VerticalMetricsJoinWhateverTheGlyphHolds) {
-    const std::string entry =
-        "<key>public.verticalOrigin</key>\n      <integer>224</integer>\n";
+    const std::string entry = "<key>public.verticalOrigin</key>\n      <integer>224</integer>\n";
     struct Case {
         const char* what;
         std::string in, out;
     } cases[] = {
-        {"plain glyph", HEAD + "\n  <advance width=\"256\"/>\n  <outline>\n  </outline>\n</glyph>\n",
-         HEAD + "\n  <advance width=\"256\" height=\"256\"/>\n  <outline>\n  </outline>\n  <lib>\n"
-                "    <dict>\n      " + entry + "    </dict>\n  </lib>\n</glyph>\n"},
+        {"plain glyph",
+         HEAD + "\n  <advance width=\"256\"/>\n  <outline>\n  </outline>\n</glyph>\n",
+         HEAD +
+             "\n  <advance width=\"256\" height=\"256\"/>\n  <outline>\n  </outline>\n  <lib>\n"
+             "    <dict>\n      " +
+             entry + "    </dict>\n  </lib>\n</glyph>\n"},
         {"no advance, a lib of its own",
          HEAD + "<lib><dict><key>k</key><true/></dict></lib></glyph>",
          HEAD + "\n  <advance height=\"256\"/><lib><dict>\n      " + entry +
@@ -69,11 +72,11 @@ TEST(CjkMetadata, CodePageAndUnicodeRangeBitsFromTheCodePoints) {
         std::vector<int> pages;
         std::set<int> ranges;
     } cases[] = {
-        {{0x4E2D}, {18, 20}, {59}},        // in both character sets
-        {{0x9F8D}, {20}, {59}},            // traditional only
-        {{0x9F99}, {18}, {59}},            // simplified only
-        {{0x2C386}, {}, {57}},             // Extension E: beyond either, plane 2
-        {{0x41, 0xE234}, {}, {0, 60}},     // ASCII does not count; private use
+        {{0x4E2D}, {18, 20}, {59}},               // in both character sets
+        {{0x9F8D}, {20}, {59}},                   // traditional only
+        {{0x9F99}, {18}, {59}},                   // simplified only
+        {{0x2C386}, {}, {57}},                    // Extension E: beyond either, plane 2
+        {{0x41, 0xE234}, {}, {0, 60}},            // ASCII does not count; private use
         {{0x3042, 0x20001}, {18}, {49, 57, 59}},  // hiragana: GB2312, not Big5
     };
     for (const Case& c : cases) {

@@ -47,8 +47,8 @@ class FontCodePoints : public ScratchDir {
 };
 
 TEST_F(FontCodePoints, VariantsAndCharacterNamedSourcesInTheUfo) {
-    put(path("v.map"), path("alt.dm") + " U+9089 U+E0100\n" + path("lone.dm") +
-                           " \xE4\xB8\x80 U+FE00 lone.alt\n");
+    put(path("v.map"),
+        path("alt.dm") + " U+9089 U+E0100\n" + path("lone.dm") + " \xE4\xB8\x80 U+FE00 lone.alt\n");
     ToolRun r = run_tool(dir, {"font", path(BIAN + ".dm"), path("alt.dm"), path("lone.dm"),
                                path("uniE234.dm"), "--map", path("v.map"), "-o", path("v.ufo")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -75,8 +75,8 @@ TEST_F(FontCodePoints, VariantsAndCharacterNamedSourcesInTheUfo) {
 }
 
 TEST_F(FontCodePoints, BadCodePointsAreOneLineAndNothingWritten) {
-    put(path("same.map"), path("alt.dm") + " U+9089 U+E0100\n" + path("lone.dm") +
-                              " U+9089 \xF3\xA0\x84\x80\n");
+    put(path("same.map"),
+        path("alt.dm") + " U+9089 U+E0100\n" + path("lone.dm") + " U+9089 \xF3\xA0\x84\x80\n");
     put(path("vs.map"), "# selectors run to VS256\n" + path("alt.dm") + " U+9089 U+E01F0\n");
     put(path("nonchar.map"), path("alt.dm") + " U+FFFF\n");
     put(path("junk.map"), path("alt.dm") + " 9089\n");
@@ -88,8 +88,12 @@ TEST_F(FontCodePoints, BadCodePointsAreOneLineAndNothingWritten) {
         {"same code point and selector twice",
          {path("alt.dm"), path("lone.dm"), "--map", path("same.map")},
          path("lone.dm") + ": U+9089 U+E0100 is also"},
-        {"selector beyond VS256", {path("alt.dm"), "--map", path("vs.map")}, path("vs.map") + ":2:"},
-        {"noncharacter", {path("alt.dm"), "--map", path("nonchar.map")}, path("nonchar.map") + ":1:"},
+        {"selector beyond VS256",
+         {path("alt.dm"), "--map", path("vs.map")},
+         path("vs.map") + ":2:"},
+        {"noncharacter",
+         {path("alt.dm"), "--map", path("nonchar.map")},
+         path("nonchar.map") + ":1:"},
         {"neither character nor code point",
          {path("alt.dm"), "--map", path("junk.map")},
          path("junk.map") + ":1:"},
