@@ -40,8 +40,9 @@ struct composer {
 
     // The part in slot `slot` as drawn in the measured character most
     // typical for it; false when none has it there.
-    bool from_character(ids_op op, int slot, char32_t part, ink_grid& into) const {
-        const measured_layout* d = layout.donor(op, slot, part, options.leave_out);
+    bool from_character(ids_op op, int slot, char32_t part, const std::vector<ink_box>& expected,
+                        ink_grid& into) const {
+        const measured_layout* d = layout.donor(op, slot, part, options.leave_out, expected);
         if (!d) return false;
         ink_grid glyph;
         std::vector<ink_grid> part_glyphs, pieces;
@@ -52,8 +53,9 @@ struct composer {
         }
         if (!cut_into_parts(glyph, op, part_glyphs, pieces)) return false;
         const ink_grid& piece = pieces[size_t(slot)];
-        for (size_t i = 0; i < piece.cells.size(); ++i)
-            if (piece.cells[i]) into.cells[i] = 1;
+        const ink_box source = piece.box();
+        place_scaled(piece, source, expected[size_t(slot)], measure_stroke_weights(piece, source),
+                     options.keep_weight, into);
         return true;
     }
 
@@ -65,17 +67,19 @@ struct composer {
         const int slots = int(n.parts.size());
         std::vector<char32_t> chars;
         for (const ids_node& p : n.parts) chars.push_back(character_of(p));
+        // Each slot's box, then each part: as a character of the font draws
+        // it there (the one whose parts' boxes are nearest these), or its own
+        // glyph scaled into the box.
+        const std::vector<ink_box> boxes = layout.boxes_for(n.op, chars, options.leave_out);
         for (int i = 0; i < slots; ++i) {
             if (options.from_characters && chars[size_t(i)] &&
-                from_character(n.op, i, chars[size_t(i)], out))
+                from_character(n.op, i, chars[size_t(i)], boxes, out))
                 continue;
             ink_grid piece;
             node(n.parts[size_t(i)], piece);
             const ink_box source = piece.box();
             if (source.empty()) continue;
-            const int beside = i == 0 ? 1 : i - 1;
-            const ink_box target = layout.box_of(n.op, i, chars[size_t(i)], beside,
-                                                 chars[size_t(beside)], options.leave_out);
+            const ink_box& target = boxes[size_t(i)];
             place_scaled(piece, source, target, measure_stroke_weights(piece, source),
                          options.keep_weight, out);
         }

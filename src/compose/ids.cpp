@@ -104,9 +104,9 @@ struct ids_reader {
         out.parts.resize(size_t(arity));
         for (int i = 0; i < arity; ++i) {
             if (at == text.size()) {
-                error = "unbalanced: the operator " + show(c) + " at " +
-                        std::to_string(position) + " takes " + std::to_string(arity) +
-                        " parts, the sequence ends after " + std::to_string(i);
+                error = "unbalanced: the operator " + show(c) + " at " + std::to_string(position) +
+                        " takes " + std::to_string(arity) + " parts, the sequence ends after " +
+                        std::to_string(i);
                 return false;
             }
             if (!node(out.parts[size_t(i)])) return false;

@@ -55,9 +55,9 @@ const ids_table& builtin_ids_table() {
         ids_table t;
         std::string error;
         // The table is checked by the tests; a broken one is a build fault.
-        if (!parse_ids_table(std::string_view(reinterpret_cast<const char*>(ids_table_text),
-                                              ids_table_size),
-                             t, error))
+        if (!parse_ids_table(
+                std::string_view(reinterpret_cast<const char*>(ids_table_text), ids_table_size), t,
+                error))
             std::abort();
         return t;
     }();

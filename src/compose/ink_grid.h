@@ -2,6 +2,7 @@
 // (cell x * 256 + y, 1 for ink), with the box its ink takes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

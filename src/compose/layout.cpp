@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 int ids_parts(ids_op op) { return ids_arity(char32_t(op)); }
 
 namespace {
 
-bool side_by_side(ids_op op) {
-    return op == ids_op::left_right || op == ids_op::left_middle_right;
-}
+bool side_by_side(ids_op op) { return op == ids_op::left_right || op == ids_op::left_middle_right; }
 bool stacked(ids_op op) { return op == ids_op::above_below || op == ids_op::above_middle_below; }
 
 // Connected ink (8 neighbours), as a label per cell (0: no ink).
@@ -41,66 +41,75 @@ int label_components(const ink_grid& g, std::vector<int>& label) {
     return count;
 }
 
-// The cut positions between `slots` parts along one axis: the middles of
-// the longest runs of empty lines inside the ink (the lightest line where
-// there is no empty one), each cut keeping a tenth of the extent on both
-// sides.
-bool find_cuts(const ink_grid& g, bool along_x, int slots, std::vector<int>& cuts) {
+// The ink of a box shrunk onto a small square, as shares of ink: what a
+// part looks like whatever its size.
+constexpr int SHAPE = 24;
+std::vector<float> shape_of(const ink_grid& g, const ink_box& b) {
+    std::vector<float> s(SHAPE * SHAPE, 0);
+    if (b.empty()) return s;
+    std::vector<int> count(SHAPE * SHAPE, 0);
+    for (int x = b.x0; x < b.x1; ++x)
+        for (int y = b.y0; y < b.y1; ++y) {
+            const size_t k = size_t((x - b.x0) * SHAPE / b.width()) * SHAPE +
+                             size_t((y - b.y0) * SHAPE / b.height());
+            ++count[k];
+            if (g.at(x, y)) s[k] += 1;
+        }
+    for (size_t k = 0; k < s.size(); ++k)
+        if (count[k]) s[k] /= float(count[k]);
+    return s;
+}
+
+float shape_distance(const std::vector<float>& a, const std::vector<float>& b) {
+    float d = 0;
+    for (size_t k = 0; k < a.size(); ++k) d += std::fabs(a[k] - b[k]);
+    return d;
+}
+
+// Where a glyph may be cut between two parts along one axis: the middles of
+// the runs of empty lines and the lightest lines between them, keeping a
+// tenth of the extent on both sides.
+std::vector<int> cut_candidates(const ink_grid& g, bool along_x) {
+    std::vector<int> out;
     const ink_box b = g.box();
-    if (b.empty()) return false;
+    if (b.empty()) return out;
     const int lo = along_x ? b.x0 : b.y0, hi = along_x ? b.x1 : b.y1;
     const int extent = hi - lo;
-    if (extent < 8) return false;
+    if (extent < 8) return out;
     std::vector<int> profile(size_t(INK_GRID_SIZE), 0);
     for (int x = b.x0; x < b.x1; ++x)
         for (int y = b.y0; y < b.y1; ++y)
             if (g.at(x, y)) ++profile[size_t(along_x ? x : y)];
     const int from = lo + extent / 10, to = hi - extent / 10;
-    struct gap {
-        int length, middle;
-    };
-    std::vector<gap> gaps;
     for (int p = from; p < to;) {
         if (profile[size_t(p)] != 0) {
+            // A line lighter than every line within 4 of it.
+            bool lightest = true;
+            for (int q = std::max(from, p - 4); q <= std::min(to - 1, p + 4) && lightest; ++q)
+                lightest = profile[size_t(q)] > profile[size_t(p)] ||
+                           (profile[size_t(q)] == profile[size_t(p)] && q >= p);
+            if (lightest) out.push_back(p);
             ++p;
             continue;
         }
         int q = p;
         while (q < to && profile[size_t(q)] == 0) ++q;
-        gaps.push_back({q - p, (p + q) / 2});
+        out.push_back((p + q) / 2);
         p = q;
     }
-    std::stable_sort(gaps.begin(), gaps.end(),
-                     [](const gap& a, const gap& c) { return a.length > c.length; });
-    cuts.clear();
-    for (size_t i = 0; i < gaps.size() && int(cuts.size()) < slots - 1; ++i)
-        cuts.push_back(gaps[i].middle);
-    if (slots == 2 && cuts.empty()) {
-        // No empty line: the lightest, nearest the middle on a tie.
-        int best = -1;
-        for (int p = from; p < to; ++p)
-            if (best < 0 || profile[size_t(p)] < profile[size_t(best)] ||
-                (profile[size_t(p)] == profile[size_t(best)] &&
-                 std::abs(p - (lo + hi) / 2) < std::abs(best - (lo + hi) / 2)))
-                best = p;
-        if (best >= 0) cuts.push_back(best);
-    }
-    if (int(cuts.size()) != slots - 1) return false;
-    std::sort(cuts.begin(), cuts.end());
-    return true;
+    return out;
 }
 
-bool cut_in_line(const ink_grid& glyph, bool along_x, int slots, std::vector<ink_grid>& pieces) {
-    std::vector<int> cuts;
-    if (!find_cuts(glyph, along_x, slots, cuts)) return false;
+// The ink cut at the given lines into pieces: a connected stroke goes whole
+// to the piece holding nine tenths of it, else it is cut at the lines.
+void cut_at(const ink_grid& glyph, const std::vector<int>& label, int count, bool along_x,
+            const std::vector<int>& cuts, std::vector<ink_grid>& pieces) {
+    const int slots = int(cuts.size()) + 1;
     auto slot_of = [&](int p) {
         int s = 0;
         while (s < int(cuts.size()) && p >= cuts[size_t(s)]) ++s;
         return s;
     };
-    std::vector<int> label;
-    const int count = label_components(glyph, label);
-    // How much of each component falls on each side.
     std::vector<std::array<int, 3>> share(size_t(count + 1), {0, 0, 0});
     for (int x = 0; x < INK_GRID_SIZE; ++x)
         for (int y = 0; y < INK_GRID_SIZE; ++y)
@@ -110,7 +119,7 @@ bool cut_in_line(const ink_grid& glyph, bool along_x, int slots, std::vector<ink
     for (int x = 0; x < INK_GRID_SIZE; ++x)
         for (int y = 0; y < INK_GRID_SIZE; ++y) {
             const int l = label[size_t(x * INK_GRID_SIZE + y)];
-            if (!l) continue;
+            if (!l || !glyph.at(x, y)) continue;
             const auto& s = share[size_t(l)];
             const int total = s[0] + s[1] + s[2];
             int slot = slot_of(along_x ? x : y);
@@ -118,20 +127,39 @@ bool cut_in_line(const ink_grid& glyph, bool along_x, int slots, std::vector<ink
                 if (s[size_t(k)] * 10 >= total * 9) slot = k;
             pieces[size_t(slot)].set(x, y);
         }
-    for (const ink_grid& p : pieces)
-        if (p.box().empty()) return false;
-    return true;
 }
 
-ink_box median_box(std::vector<ink_box> boxes) {
-    auto median = [&](auto field) {
-        std::vector<int> v;
-        for (const ink_box& b : boxes) v.push_back(b.*field);
-        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-        return v[v.size() / 2];
+// Cuts side by side (along_x) or stacked parts where the pieces look most
+// like the parts' own glyphs.
+bool cut_in_line(const ink_grid& glyph, bool along_x, const std::vector<ink_grid>& part_glyphs,
+                 std::vector<ink_grid>& pieces) {
+    const int slots = int(part_glyphs.size());
+    const std::vector<int> candidates = cut_candidates(glyph, along_x);
+    if (int(candidates.size()) < slots - 1) return false;
+    std::vector<std::vector<float>> shapes;
+    for (const ink_grid& p : part_glyphs) shapes.push_back(shape_of(p, p.box()));
+    std::vector<int> label;
+    const int count = label_components(glyph, label);
+    float best = -1;
+    std::vector<ink_grid> trial;
+    auto consider = [&](const std::vector<int>& cuts) {
+        cut_at(glyph, label, count, along_x, cuts, trial);
+        float d = 0;
+        for (int k = 0; k < slots; ++k) {
+            const ink_box b = trial[size_t(k)].box();
+            if (b.empty()) return;
+            d += shape_distance(shape_of(trial[size_t(k)], b), shapes[size_t(k)]);
+        }
+        if (best < 0 || d < best) best = d, pieces = trial;
     };
-    return {median(&ink_box::x0), median(&ink_box::y0), median(&ink_box::x1),
-            median(&ink_box::y1)};
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (slots == 2) {
+            consider({candidates[i]});
+            continue;
+        }
+        for (size_t j = i + 1; j < candidates.size(); ++j) consider({candidates[i], candidates[j]});
+    }
+    return best >= 0;
 }
 
 int box_distance(const ink_box& a, const ink_box& b) {
@@ -144,8 +172,9 @@ int box_distance(const ink_box& a, const ink_box& b) {
 bool cut_into_parts(const ink_grid& glyph, ids_op op, const std::vector<ink_grid>& part_glyphs,
                     std::vector<ink_grid>& pieces) {
     const int slots = ids_parts(op);
-    if (side_by_side(op)) return cut_in_line(glyph, true, slots, pieces);
-    if (stacked(op)) return cut_in_line(glyph, false, slots, pieces);
+    if (int(part_glyphs.size()) != slots) return false;
+    if (side_by_side(op)) return cut_in_line(glyph, true, part_glyphs, pieces);
+    if (stacked(op)) return cut_in_line(glyph, false, part_glyphs, pieces);
     if (op == ids_op::overlaid || part_glyphs.size() != 2) return false;
     // The surrounding part keeps the ink near its own glyph's ink (within a
     // few cells, as the font may draw it a little narrower around a part);
@@ -195,55 +224,90 @@ void layout_model::measure(const ids_table& table, const glyph_render& render,
     }
 }
 
-ink_box layout_model::box_of(ids_op op, int slot, char32_t part, int neighbour_slot,
-                             char32_t neighbour, char32_t leave_out, int* from) const {
-    std::vector<ink_box> own, beside, any;
-    for (const measured_layout& m : measured) {
-        if (m.op != op || m.character == leave_out) continue;
-        any.push_back(m.boxes[size_t(slot)]);
-        if (part && m.parts[size_t(slot)] == part) own.push_back(m.boxes[size_t(slot)]);
-        if (neighbour && neighbour_slot >= 0 && m.parts[size_t(neighbour_slot)] == neighbour)
-            beside.push_back(m.boxes[size_t(slot)]);
-    }
-    int level = -1;
-    ink_box b;
-    if (!own.empty()) {
-        level = 2, b = median_box(own);
-    } else if (!beside.empty()) {
-        level = 1, b = median_box(beside);
-    } else if (!any.empty()) {
-        level = 0, b = median_box(any);
-    } else {
-        // A frame of 16 cells' margin, cut evenly.
-        const int n = ids_parts(op), lo = 16, hi = INK_GRID_SIZE - 16;
-        const int a = lo + (hi - lo) * slot / n, c = lo + (hi - lo) * (slot + 1) / n;
-        if (side_by_side(op)) {
-            b = {a, lo, c, hi};
-        } else if (stacked(op)) {
-            b = {lo, a, hi, c};
-        } else {
-            b = slot == 0 ? ink_box{lo, lo, hi, hi} : ink_box{lo + 48, lo + 48, hi - 48, hi - 48};
+std::vector<ink_box> layout_model::boxes_for(ids_op op, const std::vector<char32_t>& parts,
+                                             char32_t leave_out) const {
+    const int slots = ids_parts(op);
+    std::vector<const measured_layout*> rows;
+    for (const measured_layout& m : measured)
+        if (m.op == op && m.character != leave_out) rows.push_back(&m);
+    std::vector<ink_box> out(static_cast<size_t>(slots));
+    if (rows.empty()) {
+        // A frame of 16 cells' margin, shared evenly.
+        const int lo = 16, hi = INK_GRID_SIZE - 16;
+        for (int slot = 0; slot < slots; ++slot) {
+            const int a = lo + (hi - lo) * slot / slots, c = lo + (hi - lo) * (slot + 1) / slots;
+            ink_box& b = out[size_t(slot)];
+            if (side_by_side(op)) {
+                b = {a, lo, c, hi};
+            } else if (stacked(op)) {
+                b = {lo, a, hi, c};
+            } else {
+                b = slot == 0 ? ink_box{lo, lo, hi, hi}
+                              : ink_box{lo + 48, lo + 48, hi - 48, hi - 48};
+            }
         }
+        return out;
     }
-    if (from) *from = level;
-    return b;
+    // One coordinate at a time: value = mean + effect[slot][part] summed
+    // over the slots, fitted by turns (each slot's effects the mean
+    // residual of its parts, one character more counted as none).
+    constexpr int ROUNDS = 8;
+    constexpr double SHRINK = 1.0;
+    auto coordinate = [](const ink_box& b, int k) {
+        return k == 0 ? b.x0 : k == 1 ? b.y0 : k == 2 ? b.x1 : b.y1;
+    };
+    for (int slot = 0; slot < slots; ++slot)
+        for (int k = 0; k < 4; ++k) {
+            double mean = 0;
+            for (const measured_layout* m : rows) mean += coordinate(m->boxes[size_t(slot)], k);
+            mean /= double(rows.size());
+            std::vector<std::unordered_map<char32_t, double>> effect(static_cast<size_t>(slots));
+            for (int round = 0; round < ROUNDS; ++round)
+                for (int s = 0; s < slots; ++s) {
+                    std::unordered_map<char32_t, std::pair<double, int>> sums;
+                    for (const measured_layout* m : rows) {
+                        double r = coordinate(m->boxes[size_t(slot)], k) - mean;
+                        for (int t = 0; t < slots; ++t)
+                            if (t != s) {
+                                auto it = effect[size_t(t)].find(m->parts[size_t(t)]);
+                                if (it != effect[size_t(t)].end()) r -= it->second;
+                            }
+                        auto& sum = sums[m->parts[size_t(s)]];
+                        sum.first += r;
+                        ++sum.second;
+                    }
+                    effect[size_t(s)].clear();
+                    for (const auto& [part, sum] : sums)
+                        effect[size_t(s)][part] = sum.first / (sum.second + SHRINK);
+                }
+            double v = mean;
+            for (int s = 0; s < slots && s < int(parts.size()); ++s) {
+                auto it = effect[size_t(s)].find(parts[size_t(s)]);
+                if (parts[size_t(s)] && it != effect[size_t(s)].end()) v += it->second;
+            }
+            const int c = int(std::lround(v));
+            ink_box& b = out[size_t(slot)];
+            (k == 0 ? b.x0 : k == 1 ? b.y0 : k == 2 ? b.x1 : b.y1) = c;
+        }
+    for (ink_box& b : out) {
+        b.x0 = std::clamp(b.x0, 0, INK_GRID_SIZE - 1);
+        b.y0 = std::clamp(b.y0, 0, INK_GRID_SIZE - 1);
+        b.x1 = std::clamp(b.x1, b.x0 + 1, INK_GRID_SIZE);
+        b.y1 = std::clamp(b.y1, b.y0 + 1, INK_GRID_SIZE);
+    }
+    return out;
 }
 
-const measured_layout* layout_model::donor(ids_op op, int slot, char32_t part,
-                                           char32_t leave_out) const {
-    std::vector<const measured_layout*> own;
-    std::vector<ink_box> boxes;
-    for (const measured_layout& m : measured)
-        if (m.op == op && m.character != leave_out && m.parts[size_t(slot)] == part) {
-            own.push_back(&m);
-            boxes.push_back(m.boxes[size_t(slot)]);
-        }
-    if (own.empty()) return nullptr;
-    const ink_box middle = median_box(boxes);
-    const measured_layout* best = own[0];
-    for (const measured_layout* m : own)
-        if (box_distance(m->boxes[size_t(slot)], middle) <
-            box_distance(best->boxes[size_t(slot)], middle))
-            best = m;
+const measured_layout* layout_model::donor(ids_op op, int slot, char32_t part, char32_t leave_out,
+                                           const std::vector<ink_box>& expected) const {
+    const measured_layout* best = nullptr;
+    int best_distance = 0;
+    for (const measured_layout& m : measured) {
+        if (m.op != op || m.character == leave_out || m.parts[size_t(slot)] != part) continue;
+        int d = 0;
+        for (size_t k = 0; k < m.boxes.size() && k < expected.size(); ++k)
+            d += box_distance(m.boxes[k], expected[k]);
+        if (!best || d < best_distance) best = &m, best_distance = d;
+    }
     return best;
 }

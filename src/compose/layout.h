@@ -42,18 +42,20 @@ struct layout_model {
     void measure(const ids_table& table, const glyph_render& render,
                  const std::set<char32_t>* parts = nullptr);
 
-    // The box of slot `slot` of operator op when it holds `part`: the
-    // median of its measured boxes; failing that the median box of that
-    // slot beside `neighbour` in the slot next to it, then of the slot in
-    // every character of the operator; then a fixed share of the frame.
-    // `leave_out` is not counted. `from` says which: 2 the part's own, 1 the
-    // neighbour's, 0 the operator's, -1 the fixed share.
-    ink_box box_of(ids_op op, int slot, char32_t part, int neighbour_slot, char32_t neighbour,
-                   char32_t leave_out, int* from = nullptr) const;
+    // The box of each slot of operator op holding `parts` (0 for a part
+    // that is no character): every coordinate of every slot's box is the
+    // mean over the measured characters of the operator plus an effect of
+    // each part in its slot, fitted to them all (a part's effect shrinks
+    // towards none the fewer characters show it). So a part's box follows
+    // the part beside it as the font does. `leave_out` is not counted;
+    // without measured characters the frame is shared evenly.
+    std::vector<ink_box> boxes_for(ids_op op, const std::vector<char32_t>& parts,
+                                   char32_t leave_out) const;
 
-    // The measured character holding `part` in that slot whose box lies
-    // nearest the median box, or nullptr.
-    const measured_layout* donor(ids_op op, int slot, char32_t part, char32_t leave_out) const;
+    // The measured character holding `part` in that slot whose boxes lie
+    // nearest `expected` (a box for every slot), or nullptr.
+    const measured_layout* donor(ids_op op, int slot, char32_t part, char32_t leave_out,
+                                 const std::vector<ink_box>& expected) const;
 };
 
 // The number of parts of an operator (2 or 3).

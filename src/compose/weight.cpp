@@ -11,8 +11,8 @@ namespace {
 double common_run(const std::vector<int>& histogram, int longest) {
     double best = 0, best_score = -1;
     for (int n = 2; n <= longest && n + 1 < int(histogram.size()); ++n) {
-        const double score = histogram[size_t(n)] + 0.5 * (histogram[size_t(n - 1)] +
-                                                           histogram[size_t(n + 1)]);
+        const double score =
+            histogram[size_t(n)] + 0.5 * (histogram[size_t(n - 1)] + histogram[size_t(n + 1)]);
         if (score > best_score) best_score = score, best = n;
     }
     if (best_score <= 0) return 0;
