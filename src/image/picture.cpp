@@ -11,6 +11,7 @@
 #include "image/picture_pnm.h"
 #include "image/picture_tiff.h"
 #include "image/scan_file.h"
+#include "platform/checked_open.h"
 
 PictureOptions& editor_picture_options() {
     static PictureOptions options;
@@ -278,7 +279,8 @@ void set_startup_file(const std::string& host_path) {
 
 StartupFile startup_file_kind() {
     if (!startup_pending) return StartupFile::None;
-    FILE* f = std::fopen(startup_path.c_str(), "rb");
+    std::string reason;
+    FILE* f = open_checked(startup_path, ANY_SIZE, reason);
     if (!f) return StartupFile::Image;  // the open command reports it
     uint8_t head[32] = {};
     const size_t got = std::fread(head, 1, sizeof head, f);
@@ -291,5 +293,6 @@ StartupFile startup_file_kind() {
 FILE* take_startup_file() {
     if (!startup_pending) return nullptr;
     startup_pending = false;
-    return std::fopen(startup_path.c_str(), "rb");
+    std::string reason;
+    return open_checked(startup_path, ANY_SIZE, reason);
 }
