@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fontfile/code_map.h"
-#include "fontfile/curves.h"
+#include "geometry/curves.h"
 #include "fontfile/export_glif.h"
 #include "fontfile/export_svg.h"
 #include "fontfile/font_reader.h"

@@ -1,4 +1,4 @@
-#include "fontfile/glyph_outlines.h"
+#include "pipeline/glyph_outlines.h"
 
 #include "fit/outline_fits.h"
 

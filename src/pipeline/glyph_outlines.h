@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model/model.h"
-#include "fontfile/curves.h"
-#include "fontfile/outline_offset.h"
+#include "geometry/curves.h"
+#include "geometry/outline_offset.h"
 
 // Traces glyph_bitmap (whose traced marks it leaves set) into contours.
 glyph_contours trace_glyph_outlines(bool fit);
