@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fontfile/font_build.h"
+#include "pipeline/font_build.h"
 #include "fontfile/ufo_writer.h"
 #include "support/temp_dir.h"
 

@@ -7,15 +7,15 @@
 #include "core/contour_commands.h"
 #include "core/open_commands.h"
 #include "core/point_edits.h"
-#include "fit/fit_command.h"
-#include "fontfile/save_command.h"
+#include "core/commands/fit_command.h"
+#include "core/commands/save_command.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "model/model.h"
 #include "platform/surface.h"
 #include "texts/texts.h"
 #include "ui/dialog.h"
-#include "ui/help_command.h"
+#include "core/commands/help_command.h"
 #include "ui/menu.h"
 #include "ui/panel.h"
 
@@ -131,10 +131,11 @@ void run_command(int16_t code) {
 
 void menu_action(int16_t menu, int16_t item) {
     if (menu == MENU_EDIT) {
-        if (item >= 0 && item <= 6) set_edit_function(item);
+        if (item >= 0 && item < menu_table[MENU_EDIT].item_count) set_edit_function(item);
         return;
     }
-    if (menu == MENU_FILE && item == 3) {
+    // Exit is the file menu's last item.
+    if (menu == MENU_FILE && item == menu_table[MENU_FILE].item_count - 1) {
         interaction.last_key = KEY_ALT_F4;  // the main loop ends and asks
         return;
     }

@@ -1,7 +1,7 @@
 #include "core/unstored_edits.h"
 
-#include "core/command_codes.h"
-#include "core/commands.h"
+#include "core/contour_commands.h"
+#include "input/mouse.h"
 #include "model/model.h"
 
 bool edits_to_save() {
@@ -10,7 +10,10 @@ bool edits_to_save() {
 
 bool store_unstored_edits() {
     if (!work_contour_unstored()) return true;
-    run_command(CMD_STORE_CONTOUR);
+    // As the "s" key runs it: the pointer hidden while it draws.
+    mouse_hide();
+    store_contour_command();
+    mouse_show();
     // A good store remembers the stored contour; a refused one leaves it.
     return !work_contour_unstored();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/checked_open.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 
 FontDirStatus read_font_dir(FILE* def, char* font_dir) {

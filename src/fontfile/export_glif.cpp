@@ -3,7 +3,7 @@
 #include <iconv.h>
 
 #include "fontfile/export_glif.h"
-#include "fontfile/curves.h"
+#include "geometry/curves.h"
 #include "fontfile/export_number.h"
 #include "fontfile/placed_documents.h"
 

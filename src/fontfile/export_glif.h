@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "fontfile/curves.h"
+#include "geometry/curves.h"
 
 // The grid row of the baseline unless told otherwise, and the advance width.
 constexpr int DEFAULT_BASELINE_ROW = 256 - 32;

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "fontfile/export_svg.h"
-#include "fontfile/curves.h"
+#include "geometry/curves.h"
 #include "fontfile/export_number.h"
 #include "fontfile/placed_documents.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fontfile/curves.h"
+#include "geometry/curves.h"
 
 // One path, viewBox 0 0 256 256, y downward, fill-rule nonzero; with
 // show_points an overlay of the control points coloured by segment kind.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fontfile/outline_offset.h"
+#include "geometry/outline_offset.h"
 
 // The SVG path data: one closed subpath per contour.
 std::string svg_path_data(const std::vector<placed_contour>& outlines);

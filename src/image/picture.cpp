@@ -57,14 +57,6 @@ PictureFormat sniff_picture_format(const uint8_t* p, size_t n) {
     return PictureFormat::OneBitBmp;
 }
 
-long picture_file_size(FILE* file) {
-    const long at = std::ftell(file);
-    if (at < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-    const long size = std::ftell(file);
-    std::fseek(file, at, SEEK_SET);
-    return size;
-}
-
 void SourcePicture::close() {
     if (owns_file_ && file) std::fclose(file);
     file = nullptr;

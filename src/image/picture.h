@@ -11,13 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "image/picture_grey.h"
 #include "image/resample.h"
-
-// Pictures beyond these are refused before anything is allocated.
-constexpr long PICTURE_MAX_SIDE = 30000;
-constexpr long PICTURE_MAX_PIXELS = 200000000;
-// Both sides of a reduced picture stay below this.
-constexpr int PICTURE_REDUCED_LIMIT = 1000;
 
 // threshold: grey values 0..threshold are ink; OTSU_THRESHOLD picks the
 // level per picture. invert: light is ink instead (a 1-bit BMP: clear bits
@@ -35,8 +30,6 @@ enum class PictureFormat { OneBitBmp, Bmp, Png, Jpeg, Tiff, Pnm, Pbm };
 const char* picture_format_name(PictureFormat format);
 // The kind told by the first bytes; anything unknown is OneBitBmp.
 PictureFormat sniff_picture_format(const uint8_t* head, size_t size);
-// Size of the open file (its position kept); -1 when it cannot be told.
-long picture_file_size(FILE* file);
 
 // A picture ready for read_scan_header: `file` is the caller's file itself
 // (a 1-bit BMP as it is) or a stream over `bmp`, the 1-bit BMP made from

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "image/picture.h"
 #include "image/picture_bmp.h"
 
 namespace {

@@ -2,7 +2,13 @@
 
 #include <cstring>
 
-#include "image/picture.h"
+long picture_file_size(FILE* file) {
+    const long at = std::ftell(file);
+    if (at < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+    const long size = std::ftell(file);
+    std::fseek(file, at, SEEK_SET);
+    return size;
+}
 
 int reduce_factor(long width, long height) {
     const long side = width > height ? width : height;

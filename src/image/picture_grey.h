@@ -1,4 +1,5 @@
-// The grey stage of the picture reader: the size limits, the reduction by a
+// The grey stage of the picture reader: the size limits (of the picture and
+// of its file), the reduction by a
 // whole factor while the rows come in, the colour-to-grey conversion the
 // format readers share, the threshold and the 1-bit BMP of the result.
 #pragma once
@@ -7,6 +8,15 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+// Pictures beyond these are refused before anything is allocated.
+constexpr long PICTURE_MAX_SIDE = 30000;
+constexpr long PICTURE_MAX_PIXELS = 200000000;
+// Both sides of a reduced picture stay below this.
+constexpr int PICTURE_REDUCED_LIMIT = 1000;
+
+// Size of the open file (its position kept); -1 when it cannot be told.
+long picture_file_size(FILE* file);
 
 // The smallest whole k that brings a side below PICTURE_REDUCED_LIMIT when
 // divided by k and rounded up.

@@ -10,7 +10,6 @@
 #include <jerror.h>
 // clang-format on
 
-#include "image/picture.h"
 #include "image/picture_jpeg.h"
 
 namespace {

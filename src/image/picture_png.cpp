@@ -6,7 +6,6 @@
 #include <csetjmp>
 #include <vector>
 
-#include "image/picture.h"
 #include "image/picture_png.h"
 
 namespace {

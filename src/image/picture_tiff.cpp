@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "image/picture.h"
 #include "image/picture_tiff.h"
 
 namespace {

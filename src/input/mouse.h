@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "input/mouse.h"
-
 struct MouseRegs {
     uint16_t ax, bx, cx, dx;
 };

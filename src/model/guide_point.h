@@ -1,6 +1,6 @@
 // The guide point of the one-sided curve segments, the one rule the drawing
 // (fixed point, render/curve_walk.h) and the exported curves (floating point,
-// fontfile/curves.cpp) both follow.
+// geometry/curves.cpp) both follow.
 //
 // A smooth-forward segment from S to E leaves S along G -> S; a
 // smooth-backward one from P to S arrives at S along S -> G (it is walked

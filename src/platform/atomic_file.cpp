@@ -271,20 +271,6 @@ bool write_file_atomic(const std::string& host_path, const void* data, size_t si
     return true;
 }
 
-bool write_file_locked(const std::string& host_path, const std::vector<uint8_t>& bytes,
-                       std::string& reason, const LockWait& wait) {
-    FileLock lock;
-    if (!lock.acquire(host_path, reason, wait)) return false;
-    return write_file_atomic(lock.target(), bytes.data(), bytes.size(), reason);
-}
-
-bool write_file_locked(const std::string& host_path, const std::string& text, std::string& reason,
-                       const LockWait& wait) {
-    FileLock lock;
-    if (!lock.acquire(host_path, reason, wait)) return false;
-    return write_file_atomic(lock.target(), text.data(), text.size(), reason);
-}
-
 namespace {
 bool write_own(const std::string& host_path, const void* data, size_t size, std::string& reason) {
     std::string path;

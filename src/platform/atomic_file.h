@@ -14,15 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_lock.h"
-
 // The file host_path leads to: symbolic links followed, so a link keeps
 // pointing at the file; a name not there yet lies in its folder's real path.
 // A link that leads nowhere is refused.
 bool resolve_write_target(const std::string& host_path, std::string& resolved, std::string& reason);
 
 // Replaces the content of host_path by size bytes. The caller holds the
-// FileLock of host_path; write_file_locked below does it all.
+// FileLock of host_path; write_file_locked (file_lock.h) does it all.
 // - A new file gets the mode 0666 less the umask.
 // - An existing file must be a regular file the caller may write (opened
 //   for writing as "wb" would); it keeps its owner, group and mode: a
@@ -33,12 +31,6 @@ bool resolve_write_target(const std::string& host_path, std::string& resolved, s
 // False with a one-line reason; the file is then unchanged.
 bool write_file_atomic(const std::string& host_path, const void* data, size_t size,
                        std::string& reason);
-
-// Takes the lock of host_path, writes bytes with write_file_atomic, lets go.
-bool write_file_locked(const std::string& host_path, const std::vector<uint8_t>& bytes,
-                       std::string& reason, const LockWait& wait = {});
-bool write_file_locked(const std::string& host_path, const std::string& text, std::string& reason,
-                       const LockWait& wait = {});
 
 // For a file no other program writes at the same time (an export's
 // document), where a lock file beside each would be clutter: the clean-up

@@ -108,3 +108,17 @@ bool read_shared_file(const std::string& host_path, size_t max_size, std::vector
     if (!lock.acquire(target, reason, wait) && !lock.lock_file_missing()) return false;
     return read_file_checked(target, max_size, bytes, reason);
 }
+
+bool write_file_locked(const std::string& host_path, const std::vector<uint8_t>& bytes,
+                       std::string& reason, const LockWait& wait) {
+    FileLock lock;
+    if (!lock.acquire(host_path, reason, wait)) return false;
+    return write_file_atomic(lock.target(), bytes.data(), bytes.size(), reason);
+}
+
+bool write_file_locked(const std::string& host_path, const std::string& text, std::string& reason,
+                       const LockWait& wait) {
+    FileLock lock;
+    if (!lock.acquire(host_path, reason, wait)) return false;
+    return write_file_atomic(lock.target(), text.data(), text.size(), reason);
+}

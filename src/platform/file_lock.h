@@ -51,6 +51,13 @@ class FileLock {
     bool lock_file_missing_ = false;
 };
 
+// Takes the lock of host_path, writes bytes with write_file_atomic
+// (atomic_file.h), lets go.
+bool write_file_locked(const std::string& host_path, const std::vector<uint8_t>& bytes,
+                       std::string& reason, const LockWait& wait = {});
+bool write_file_locked(const std::string& host_path, const std::string& text, std::string& reason,
+                       const LockWait& wait = {});
+
 // Reads a file others may be writing, of at most max_size bytes, through the
 // checked open (checked_open.h). Where a locking writer has been (its lock
 // file is there) the read happens under the lock, so an interrupted write is

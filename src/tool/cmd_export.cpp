@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "fontfile/curves.h"
+#include "geometry/curves.h"
 #include "fontfile/export_glif.h"
 #include "fontfile/export_svg.h"
 #include "fontfile/font_reader.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "fontfile/curves.h"
+#include "geometry/curves.h"
 #include "fontfile/export_svg.h"
 #include "model/model.h"
 #include "render/contour.h"

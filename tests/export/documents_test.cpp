@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fontfile/curves.h"
+#include "geometry/curves.h"
 #include "fontfile/export_glif.h"
 #include "fontfile/export_svg.h"
 #include "model/model.h"

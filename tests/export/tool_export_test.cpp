@@ -1,5 +1,5 @@
 // glyphed-tool export, end to end on a small font file.
-#include "fontfile/curves.h"
+#include "geometry/curves.h"
 #include "fontfile/export_glif.h"
 #include "fontfile/export_svg.h"
 #include "fontfile/font_fixture.h"

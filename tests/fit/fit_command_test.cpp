@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fit/fit.h"
-#include "fit/fit_command.h"
+#include "core/commands/fit_command.h"
 #include "fit/fit_fixtures.h"
 #include "input/mouse.h"
 #include "model/model.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/model.h"
-#include "fontfile/glyph_outlines.h"
-#include "fontfile/outline_offset.h"
+#include "pipeline/glyph_outlines.h"
+#include "geometry/outline_offset.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "font_fixture.h"
 #include "fontfile/definition.h"
 #include "fontfile/fontfile.h"
-#include "fontfile/save_command.h"
+#include "core/commands/save_command.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/host.h"

@@ -1,7 +1,7 @@
 // The browse keys and the corner picks with their first-round corrections.
 #include <gtest/gtest.h>
 
-#include "image/browse.h"
+#include "core/commands/browse.h"
 #include "input/key_codes.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "image/background.h"
-#include "image/matrix_open.h"
+#include "render/background.h"
+#include "core/commands/matrix_open.h"
 #include "image/screen_fixture.h"
 #include "model/model.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "image/scan_browser.h"
+#include "core/commands/scan_browser.h"
 #include "image/scan_test_util.h"
 #include "image/screen_fixture.h"
 #include "input/key_codes.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "model/model.h"
-#include "image/matrix_open.h"
+#include "core/commands/matrix_open.h"
 #include "image/picture.h"
-#include "image/scan_browser.h"
+#include "core/commands/scan_browser.h"
 #include "image/scan_test_util.h"
 #include "image/screen_fixture.h"
 #include "support/picture_fixtures.h"

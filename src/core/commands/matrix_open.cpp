@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
-#include "image/matrix_open.h"
-#include "image/background.h"
+#include "core/commands/matrix_open.h"
+#include "render/background.h"
 #include "image/matrix_reader.h"
 #include "image/picture.h"
 #include "model/model.h"

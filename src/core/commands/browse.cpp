@@ -1,4 +1,4 @@
-#include "image/browse.h"
+#include "core/commands/browse.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "fontfile/curves.h"
+#include "geometry/curves.h"
 
 #include <cmath>
 #include <cstdlib>

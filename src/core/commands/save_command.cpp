@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fontfile/save_command.h"
+#include "core/commands/save_command.h"
 #include "fontfile/definition.h"
 #include "fontfile/font_store.h"
 #include "fontfile/fontfile.h"

@@ -1,5 +1,5 @@
 // The fitting command and its wait box: the screen side of curve fitting.
-#include "fit/fit_command.h"
+#include "core/commands/fit_command.h"
 #include "fit/fit.h"
 #include "input/mouse.h"
 #include "model/model.h"

@@ -1,7 +1,7 @@
 // The two help commands: the page, then the work area and the side panel
 // drawn again (the command frame hides and shows the pointer around this).
-#include "ui/help_command.h"
-#include "image/background.h"
+#include "core/commands/help_command.h"
+#include "render/background.h"
 #include "model/model.h"
 #include "render/contour.h"
 #include "render/draw_modes.h"

@@ -1,6 +1,6 @@
 // The glyph's ink under the work area: one dot per ink cell, on the view
 // row of its grid row.
-#include "image/background.h"
+#include "render/background.h"
 #include "model/model.h"
 #include "platform/surface.h"
 

@@ -1,4 +1,4 @@
-#include "fontfile/outline_offset.h"
+#include "geometry/outline_offset.h"
 
 #include <algorithm>
 #include <cmath>

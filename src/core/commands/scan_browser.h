@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "image/browse.h"
+#include "core/commands/browse.h"
 #include "image/resample.h"
 #include "image/scan_file.h"
 

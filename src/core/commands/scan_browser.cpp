@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "image/scan_browser.h"
+#include "core/commands/scan_browser.h"
 #include "image/picture.h"
 #include "model/model.h"
 #include "platform/checked_open.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fontfile/code_map.h"
-#include "fontfile/outline_offset.h"
+#include "geometry/outline_offset.h"
 #include "fontfile/ufo_writer.h"
 #include "image/picture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "fontfile/curves.h"
+#include "geometry/curves.h"
 
 // A closed outline: segment i starts where segment i - 1 ends (cyclic);
 // smooth[i] tells whether the outline turns smoothly at segments[i].from.
