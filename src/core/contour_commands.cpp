@@ -1,10 +1,9 @@
 #include "core/contour_commands.h"
 
-#include <cstring>
-
 #include "core/library_ops.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/contour_edits.h"
 #include "model/library_store.h"
 #include "model/model.h"
 #include "platform/keyboard.h"
@@ -63,11 +62,6 @@ constexpr StoreReport store_reports[] = {
     {STORE_EMPTY, texts::CONTOUR_EMPTY, true},
 };
 
-void clear_work_buffer() {
-    contours.work_len = 0;
-    std::memset(contours.work_contour, 0, CONTOUR_ROOM);
-}
-
 }  // namespace
 
 void next_contour_command() { walk_contours(true); }
@@ -122,29 +116,20 @@ void delete_contour_command() {
     if (library.lib_index >= 1) {
         load_contour(library.lib_index);
     } else {
-        clear_work_buffer();
+        clear_work_contour();
     }
     enter_contour();
     draw_library_thumbnails(1);
 }
 
 void add_contour_command() {
-    if (library.lib_count > 7) {
+    if (library.lib_count >= LIBRARY_SLOTS) {
         error_box(texts::LIBRARY_FULL);
         return;
     }
     if (contours.work_len != 0) erase_shown_contour();
-    clear_work_buffer();
-
-    contours.cur_x = 10;
-    contours.cur_y = 10;
+    start_one_point_contour(10, 10);
     put_pointer_on_active_point();
-    uint8_t* first = contours.work_contour;
-    first[0] = SEG_LINE;
-    first[1] = 10;
-    first[2] = 10;
-    contours.cur_point = 0;
-    contours.work_len = 3;
 
     ++library.lib_count;
     library.lib_index = library.lib_count;

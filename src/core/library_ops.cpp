@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "input/mouse.h"
+#include "model/contour_edits.h"
 #include "model/model.h"
 #include "platform/surface.h"
 #include "render/contour.h"
@@ -22,9 +23,7 @@ int16_t load_contour(int16_t n) {
         return 0;
     }
     if (library.contour_source == SRC_LIBRARY) {
-        const uint8_t* slot = library_slot(n);
-        contours.work_len = static_cast<int16_t>(3 * slot[0]);
-        std::memcpy(contours.work_contour, slot + 1, contours.work_len);
+        copy_slot_into_work(n);
     } else if (library.contour_source == SRC_TRACED) {
         trace_outline_stepping(static_cast<int16_t>(n - 1));
     }

@@ -1,8 +1,7 @@
 #include "fit/library_rebuild.h"
 
-#include <cstring>
-
 #include "fit/fit.h"
+#include "model/contour_edits.h"
 #include "model/library_store.h"
 #include "model/model.h"
 #include "trace/trace.h"
@@ -33,14 +32,13 @@ void finish_rebuild() {
     library.traced_index = 1;
     if (library.lib_count >= 1) {
         library.lib_index = 1;
-        const uint8_t* slot = library_slot(1);
-        contours.work_len = static_cast<int16_t>(3 * slot[0]);
-        std::memcpy(contours.work_contour, slot + 1, contours.work_len);
+        copy_slot_into_work(1);
     } else {
         // Nothing was stored: slot 1 holds only bytes of earlier use, so the
         // work contour and the library are empty.
         library.lib_index = 0;
-        contours.work_len = 0;
-        std::memset(contours.work_contour, 0, CONTOUR_ROOM);
+        clear_work_contour();
     }
+    // Slot 1 is what the work contour was loaded from: not an unstored edit.
+    remember_work_contour();
 }

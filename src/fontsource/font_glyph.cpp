@@ -1,9 +1,8 @@
 #include "fontsource/font_glyph.h"
 
-#include <cctype>
-#include <cstring>
 #include <memory>
 
+#include "fontfile/code_points.h"
 #include "model/model.h"
 
 glyph_frame grid_frame(int baseline_row, double scale) {
@@ -15,58 +14,11 @@ glyph_frame grid_frame(int baseline_row, double scale) {
     return f;
 }
 
-namespace {
-
-// The code point of one whole UTF-8 character at text, its length in len.
-std::optional<uint32_t> decode_utf8(const std::string& text, size_t at, size_t& len) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data()) + at;
-    const size_t left = text.size() - at;
-    if (left == 0) return std::nullopt;
-    uint32_t cp;
-    size_t n;
-    if (s[0] < 0x80) {
-        cp = s[0], n = 1;
-    } else if ((s[0] & 0xE0) == 0xC0) {
-        cp = s[0] & 0x1Fu, n = 2;
-    } else if ((s[0] & 0xF0) == 0xE0) {
-        cp = s[0] & 0x0Fu, n = 3;
-    } else if ((s[0] & 0xF8) == 0xF0) {
-        cp = s[0] & 0x07u, n = 4;
-    } else {
-        return std::nullopt;
-    }
-    if (n > left) return std::nullopt;
-    for (size_t i = 1; i < n; i++) {
-        if ((s[i] & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (s[i] & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values past Unicode's end are not
-    // characters.
-    static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    len = n;
-    return cp;
-}
-
-bool valid_code_point(uint32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
-
-}  // namespace
-
 std::optional<uint32_t> parse_character(const std::string& text) {
-    if (text.size() >= 3 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+') {
-        if (text.size() > 8) return std::nullopt;  // 1 to 6 digits
-        uint32_t cp = 0;
-        for (size_t i = 2; i < text.size(); i++) {
-            if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-            const char c = char(std::tolower(static_cast<unsigned char>(text[i])));
-            cp = cp * 16 + uint32_t(c <= '9' ? c - '0' : c - 'a' + 10);
-        }
-        if (!valid_code_point(cp)) return std::nullopt;
-        return cp;
-    }
-    size_t len = 0;
-    std::optional<uint32_t> cp = decode_utf8(text, 0, len);
-    if (!cp || len != text.size() || *cp < 0x20 || *cp == 0x7F) return std::nullopt;
+    uint32_t cp = 0;
+    std::string reason;
+    if (!parse_character_or_code_point(text, cp, reason) || cp < 0x20 || cp == 0x7F)
+        return std::nullopt;
     return cp;
 }
 

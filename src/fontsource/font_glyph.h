@@ -19,8 +19,8 @@ constexpr uint8_t GRID_INK_COVERAGE = 128;
 // itself; 4: a 1024-pixel picture of it).
 glyph_frame grid_frame(int baseline_row, double scale = 1);
 
-// "中", "U+4E2D", "u+20000": the code point, else nothing (not exactly one
-// UTF-8 character, a surrogate, beyond U+10FFFF).
+// "中", "U+4E2D", "U+20000": the code point as --char reads it (a control
+// character aside), else nothing.
 std::optional<uint32_t> parse_character(const std::string& text);
 
 // The character as UTF-8.

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "fontfile/code_points.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -33,11 +35,16 @@ constexpr double MAX_PIXELS_PER_EM = 16384;
 
 std::string freetype_reason(FT_Error e) {
     switch (e) {
-        case FT_Err_Cannot_Open_Resource: return "cannot be opened";
-        case FT_Err_Unknown_File_Format: return "is not a font FreeType reads";
-        case FT_Err_Invalid_File_Format: return "is a damaged font";
-        case FT_Err_Out_Of_Memory: return "out of memory";
-        default: break;
+        case FT_Err_Cannot_Open_Resource:
+            return "cannot be opened";
+        case FT_Err_Unknown_File_Format:
+            return "is not a font FreeType reads";
+        case FT_Err_Invalid_File_Format:
+            return "is a damaged font";
+        case FT_Err_Out_Of_Memory:
+            return "out of memory";
+        default:
+            break;
     }
     const char* text = FT_Error_String(e);
     if (text) return text;
@@ -84,16 +91,10 @@ installed_font::~installed_font() = default;
 bool names_font_file(const std::string& name) {
     if (name.find('/') != std::string::npos) return true;
     const std::string ext = lower_ascii(std::filesystem::path(name).extension().string());
-    for (const char* e : {".otf", ".ttf", ".ttc", ".otc", ".pfb", ".pfa", ".woff", ".woff2",
-                          ".cff", ".dfont"})
+    for (const char* e :
+         {".otf", ".ttf", ".ttc", ".otc", ".pfb", ".pfa", ".woff", ".woff2", ".cff", ".dfont"})
         if (ext == e) return true;
     return false;
-}
-
-std::string code_point_text(uint32_t cp) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", unsigned(cp));
-    return text;
 }
 
 std::unique_ptr<installed_font> installed_font::open(const std::string& family_or_file,
@@ -154,8 +155,7 @@ std::unique_ptr<installed_font> installed_font::open_family(const std::string& f
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
                                             FC_SCALABLE, static_cast<char*>(nullptr));
     if (!pattern || !objects ||
-        !FcPatternAddString(pattern, FC_FAMILY,
-                            reinterpret_cast<const FcChar8*>(family.c_str()))) {
+        !FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()))) {
         if (pattern) FcPatternDestroy(pattern);
         if (objects) FcObjectSetDestroy(objects);
         error = "out of memory";
@@ -247,7 +247,8 @@ bool installed_font::render(uint32_t cp, const glyph_frame& frame, coverage_bitm
         error = description() + " has no character " + code_point_text(cp);
         return false;
     }
-    FT_Error e = FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(frame.pixels_per_em * 64)), 72, 72);
+    FT_Error e =
+        FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(frame.pixels_per_em * 64)), 72, 72);
     if (!e) e = FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     if (!e && face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) e = FT_Err_Invalid_Glyph_Format;
     if (e) {
@@ -341,7 +342,8 @@ bool installed_font::outline(uint32_t cp, glyph_outline& out, std::string& error
         error = description() + " has no character " + code_point_text(cp);
         return false;
     }
-    FT_Error e = FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    FT_Error e =
+        FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     if (!e && face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) e = FT_Err_Invalid_Glyph_Format;
     if (e) {
         error = description() + ": " + code_point_text(cp) + ": " + freetype_reason(e);

@@ -99,6 +99,3 @@ class installed_font {
 
 // True when the name is read as a font file rather than a family.
 bool names_font_file(const std::string& family_or_file);
-
-// "U+4E2D" for messages.
-std::string code_point_text(uint32_t code_point);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fontfile/code_points.h"
 #include "fontsource/font_glyph.h"
 #include "fontsource/installed_font.h"
 #include "model/model.h"
@@ -51,8 +52,10 @@ TEST(FontCharacter, CharactersAndCodePoints) {
         {"\xE4\xB8\xAD", 0x4E2D},  // 中 in UTF-8
         {"\xF0\xA0\x80\x80", 0x20000},
         {"U+4E2D", 0x4E2D},
-        {"u+20000", 0x20000},
-        {"U+10FFFF", 0x10FFFF},
+        {"U+20000", 0x20000},
+        {"u+20000", std::nullopt},
+        {"U+10FFFD", 0x10FFFD},
+        {"U+10FFFF", std::nullopt},  // a noncharacter
         {"A", 0x41},
         {":", 0x3A},
         {"", std::nullopt},
@@ -72,7 +75,7 @@ TEST(FontCharacter, CharactersAndCodePoints) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parse_character(c.text), c.code_point);
     }
-    for (uint32_t cp : {0x41u, 0x3A9u, 0x4E2Du, 0x20000u, 0x10FFFFu})
+    for (uint32_t cp : {0x41u, 0x3A9u, 0x4E2Du, 0x20000u, 0x10FFFDu})
         EXPECT_EQ(parse_character(utf8_of(cp)), cp);
 }
 
@@ -123,7 +126,8 @@ TEST(InstalledFont, TheEmBoxLandsOnTheGridAsTheFontBuilderMapsItBack) {
         {0x4E00, 224, block(64, 128, 128, 256)},
         {0x4E00, 200, block(64, 128, 104, 232)},
         {0x20000, 224, block(128, 192, 128, 256)},
-        {0x41, 224, [] {
+        {0x41, 224,
+         [] {
              auto s = block(0, 256, 96, 224);
              for (const auto& c : block(64, 192, 128, 192)) s.erase(c);
              return s;
@@ -240,7 +244,8 @@ TEST(InstalledFont, WhatIsNotThereIsOneLineNamingIt) {
         std::string source;
         const char* says;
     } cases[] = {
-        {"font:Glyphed No Such Family:\xE4\xB8\xAD", "no installed font family Glyphed No Such Family"},
+        {"font:Glyphed No Such Family:\xE4\xB8\xAD",
+         "no installed font family Glyphed No Such Family"},
         {"font:" + BOX_FONT + ":U+4E01", "(box.ttf) has no character U+4E01"},
         {"font:AR PL UMing CN:U+10FFFD", "AR PL UMing CN (uming.ttc) has no character U+10FFFD"},
         {"font:/nonexistent/x.otf:A", "/nonexistent/x.otf: no such font file"},

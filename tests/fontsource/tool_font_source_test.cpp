@@ -63,18 +63,19 @@ TEST(FontSourceTool, AGlyphFromAFontLandsWhereItWas) {
     test_support::TempDir dir;
     // The box (250, -125)-(500, 375) of a 1000-unit em is (64, -32)-(128, 96)
     // in the 256 units of the fonts the tool builds, the baseline at y = 0.
-    ToolRun v = run_tool(dir, {"vectorize", "font:" + BOX_FONT + ":U+4E00", "-o", dir.file("a.glif")});
+    ToolRun v =
+        run_tool(dir, {"vectorize", "font:" + BOX_FONT + ":U+4E00", "-o", dir.file("a.glif")});
     ASSERT_EQ(v.status, 0) << v.err;
     const std::string glif = slurp(dir.file("a.glif"));
     EXPECT_NE(glif.find("<glyph name=\"uni4E00\""), std::string::npos) << glif;
     EXPECT_NE(glif.find("<unicode hex=\"4E00\"/>"), std::string::npos) << glif;
-    for (const char* p : {"x=\"64\" y=\"96\"", "x=\"64\" y=\"-32\"", "x=\"128\" y=\"-32\"",
-                          "x=\"128\" y=\"96\""})
+    for (const char* p :
+         {"x=\"64\" y=\"96\"", "x=\"64\" y=\"-32\"", "x=\"128\" y=\"-32\"", "x=\"128\" y=\"96\""})
         EXPECT_NE(glif.find(p), std::string::npos) << p << "\n" << glif;
 
     // --baseline moves the grid row of y = 0, and the rendering with it.
-    ToolRun b = run_tool(dir, {"vectorize", "font:" + BOX_FONT + ":U+4E00", "--baseline", "200", "-o",
-                           dir.file("b.glif")});
+    ToolRun b = run_tool(dir, {"vectorize", "font:" + BOX_FONT + ":U+4E00", "--baseline", "200",
+                               "-o", dir.file("b.glif")});
     ASSERT_EQ(b.status, 0) << b.err;
     const std::string moved = slurp(dir.file("b.glif"));
     EXPECT_NE(moved.find("x=\"64\" y=\"-32\""), std::string::npos) << moved;
@@ -82,8 +83,8 @@ TEST(FontSourceTool, AGlyphFromAFontLandsWhereItWas) {
 
     // The font command takes them beside other sources; U+20000 comes by
     // its full Unicode map and names its glyph after the character.
-    ToolRun f = run_tool(dir, {"font", "font:" + BOX_FONT + ":U+4E00", "font:" + BOX_FONT + ":U+20000",
-                           "-o", dir.file("x.ufo")});
+    ToolRun f = run_tool(dir, {"font", "font:" + BOX_FONT + ":U+4E00",
+                               "font:" + BOX_FONT + ":U+20000", "-o", dir.file("x.ufo")});
     ASSERT_EQ(f.status, 0) << f.err;
     const std::string ext_b = slurp(dir.file("x.ufo/glyphs/u20000.glif"));
     EXPECT_NE(ext_b.find("<unicode hex=\"20000\"/>"), std::string::npos) << ext_b;
