@@ -101,7 +101,7 @@ void redraw_restored() {
     draw_side_panel();
     if (contours.work_len > 0) {
         take_undo_copy();
-        if (contours.work_len > 3) draw_contour(2, 0, contours.work_len);
+        if (contours.work_len > 3) draw_contour(COLOUR_TRACED, 0, contours.work_len);
         draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
     }
     mouse_show();
