@@ -84,25 +84,29 @@ void fit_steps(FitRun& run) {
         for (; applied <= k; ++applied)
             distance_map_give_cells(steps[size_t(applied)].cells.data(),
                                     int(steps[size_t(applied)].cells.size()));
+        // Fitted in place: a copy of the scan's work contour buffer.
         FittedOutline& o = steps[size_t(k)].outline;
-        load_fitted_outline(o);
-        fit_contour();
-        save_work_contour(o);
+        ContourView work{o.buffer + CONTOUR_LEAD_IN, o.len};
+        fit_contour(work);
+        o.len = work.len;
         run.fitted.fetch_add(1, std::memory_order_release);
     }
 }
 
-// Worker threads, started when first wanted and kept for later glyphs.
-// Between runs a worker waits spinning for a while, so that the glyphs of a
-// batch find it awake, then sleeps. A forked child has none of them: the
-// pool of a process other than its starter is left alone and a new one
-// started.
+// The fitting's threads of one process: worker threads, started when first
+// wanted and kept for later glyphs. Between runs a worker waits spinning for
+// a while, so that the glyphs of a batch find it awake, then sleeps.
 class FitPool {
   public:
-    static FitPool& get() {
-        static FitPool* pool = nullptr;
-        if (!pool || pool->owner_ != getpid()) pool = new FitPool;  // never freed
-        return *pool;
+    FitPool() : owner_(getpid()) {}
+    pid_t owner() const { return owner_; }
+
+    // Whether a glyph fitted with FIT_THREADS_AUTO is this process's first:
+    // once asked, no longer.
+    bool take_first_glyph() {
+        const bool first = first_glyph_;
+        first_glyph_ = false;
+        return first;
     }
 
     // Fits all of run's outlines with up to helpers workers beside the
@@ -127,8 +131,6 @@ class FitPool {
     }
 
   private:
-    FitPool() : owner_(getpid()) {}
-
     static void pause() { __builtin_ia32_pause(); }
 
     bool start_worker() {
@@ -159,10 +161,6 @@ class FitPool {
     }
 
     void work() {
-        // This thread's own contour buffers (the model's are per thread).
-        contours.work_contour = contours.buffer_a + CONTOUR_LEAD_IN;
-        contours.undo_contour = contours.buffer_b + CONTOUR_LEAD_IN;
-        contours.scratch_contour = contours.buffer_c + CONTOUR_LEAD_IN;
         unsigned seen = 0;
         for (;;) {
             // About half a millisecond of spinning, then sleep.
@@ -179,6 +177,7 @@ class FitPool {
     }
 
     pid_t owner_;
+    bool first_glyph_ = true;
     int started_ = 0;
     std::atomic<unsigned> epoch_{0};
     std::atomic<int> wanted_{0};  // workers still to join the current run
@@ -188,6 +187,17 @@ class FitPool {
     std::mutex mutex_;
     std::condition_variable wake_;
 };
+
+// The pool of this process. A forked child has none of its parent's
+// threads: the parent's pool is left alone and the child starts its own,
+// fitting its own first glyph on its own thread too.
+FitPool* process_pool = nullptr;
+
+FitPool& pool_of_this_process() {
+    if (!process_pool || process_pool->owner() != getpid())
+        process_pool = new FitPool;  // never freed: its detached workers use it
+    return *process_pool;
+}
 
 }  // namespace
 
@@ -216,9 +226,7 @@ std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
         // new process a thread costs about what it saves on a glyph (its
         // start, and its pages: map, cache and stack). From the second glyph
         // on they are started and kept.
-        static bool first_glyph = true;
-        if (first_glyph) threads = 1;
-        first_glyph = false;
+        if (pool_of_this_process().take_first_glyph()) threads = 1;
     }
     std::vector<Step> steps;
     OutlineScan scan;
@@ -231,7 +239,7 @@ std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
     while (scan.next() != 0) {
         Step s;
         if (may_thread) save_step_cells(steps, s.cells);
-        if (fit && !may_thread) fit_contour();
+        if (fit && !may_thread) fit_contour(contours);
         save_work_contour(s.outline);
         bytes += s.outline.len;
         steps.push_back(std::move(s));
@@ -246,7 +254,7 @@ std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
         run.steps = &steps;
         const int helpers = std::min(threads, int(steps.size())) - 1;
         if (helpers > 0)
-            FitPool::get().run(run, helpers);
+            pool_of_this_process().run(run, helpers);
         else
             fit_steps(run);  // not worth a thread after all
         distance_map_end_given();
