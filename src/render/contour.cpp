@@ -104,7 +104,7 @@ void draw_contour_view(ContourView contour, int16_t mode, int16_t from, int16_t 
     const int16_t len = contour.len;
     // An empty contour has nothing to draw; a longer one than the buffer can
     // hold would have its cyclic copy written past the buffer.
-    if (len <= 0 || len > MAX_CONTOUR_BYTES) return;
+    if (len <= 0 || len > contour.limit) return;
     uint8_t* c = contour.points;
     make_cyclic(c, len);
 

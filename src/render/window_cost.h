@@ -37,7 +37,7 @@ class MovedPointWindow {
   private:
     static constexpr int SEGMENTS = 5;
     uint8_t* c_;
-    int16_t len_;
+    ContourView contour_;
     int p_;
     int copies_[3];  // byte offsets of the point and its cyclic copies
     int copy_count_ = 0;
