@@ -208,9 +208,10 @@ int main(int argc, char** argv) {
             command_s.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count());
         }
-        std::printf("  one character as the command composes it (layout of its parts measured "
-                    "first, nothing cached): median %.0f ms, slowest %.0f ms\n",
-                    1000 * percentile(command_s, 0.5), 1000 * percentile(command_s, 1.0));
+        std::printf(
+            "  one character as the command composes it (layout of its parts measured "
+            "first, nothing cached): median %.0f ms, slowest %.0f ms\n",
+            1000 * percentile(command_s, 0.5), 1000 * percentile(command_s, 1.0));
     }
     return 0;
 }

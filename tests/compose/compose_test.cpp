@@ -32,11 +32,13 @@ TEST(IdsParse, ReadsNestedSequencesAndWritesThemBack) {
          pair(ids_op::above_below, leaf(U'\u8279'),
               pair(ids_op::left_right, leaf(U'\u6C35'), leaf(U'\u53EF')))},
         // A leaf beyond the Basic Multilingual Plane (Extension B).
-        {u8"\u2FF0\u5C71\U00020000", pair(ids_op::left_right, leaf(U'\u5C71'), leaf(U'\U00020000'))},
+        {u8"\u2FF0\u5C71\U00020000",
+         pair(ids_op::left_right, leaf(U'\u5C71'), leaf(U'\U00020000'))},
         {u8"\u2FF2\u5F73\u571F\u4E8D",
-         ids_node{ids_op::left_middle_right, 0, {leaf(U'\u5F73'), leaf(U'\u571F'), leaf(U'\u4E8D')}}},
-        {u8"\u2FFA\u8FB6\u6587", pair(ids_op::surround_from_lower_left, leaf(U'\u8FB6'),
-                                      leaf(U'\u6587'))},
+         ids_node{
+             ids_op::left_middle_right, 0, {leaf(U'\u5F73'), leaf(U'\u571F'), leaf(U'\u4E8D')}}},
+        {u8"\u2FFA\u8FB6\u6587",
+         pair(ids_op::surround_from_lower_left, leaf(U'\u8FB6'), leaf(U'\u6587'))},
     };
     for (const row& r : rows) {
         ids_node tree;
@@ -148,11 +150,11 @@ TEST(StrokeWeights, SqueezedPartKeepsItsWeightOnlyWhenAsked) {
         double stem, horizontal;
     };
     const row rows[] = {
-        {{30, 20, 120, 220}, true, 14, 8},   // 45 % of the width
+        {{30, 20, 120, 220}, true, 14, 8},  // 45 % of the width
         {{30, 20, 120, 220}, false, 6.3, 8},
-        {{20, 40, 220, 130}, true, 14, 8},   // 45 % of the height
+        {{20, 40, 220, 130}, true, 14, 8},  // 45 % of the height
         {{20, 40, 220, 130}, false, 14, 3.6},
-        {{20, 20, 220, 220}, true, 14, 8},   // the same box: the same ink
+        {{20, 20, 220, 220}, true, 14, 8},  // the same box: the same ink
     };
     for (const row& r : rows) {
         ink_grid out;
@@ -208,7 +210,9 @@ TEST(Layout, BoxesFollowThePartBeside) {
     // lies at 60 for a, 120 for b, and d pushes it 10 further left.
     layout_model m;
     auto add = [&](char32_t ch, char32_t l, char32_t r, int split) {
-        m.measured.push_back({ch, ids_op::left_right, {l, r},
+        m.measured.push_back({ch,
+                              ids_op::left_right,
+                              {l, r},
                               {ink_box{20, 20, split - 6, 236}, ink_box{split + 6, 20, 236, 236}}});
     };
     for (char32_t k = 0; k < 4; ++k) {
