@@ -91,8 +91,8 @@ bool unpack_collected(const std::string& bytes, bool& ok, std::string& error,
 }
 
 bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
-                               const build_options& options, int jobs,
-                               std::vector<ufo_glyph>& out, std::string& error) {
+                               const build_options& options, int jobs, std::vector<ufo_glyph>& out,
+                               std::string& error) {
     if (jobs <= 1 || sources.size() < 2) return collect_glyphs(sources, options, out, error);
     std::vector<Collected> results(sources.size());
     const bool all = run_in_forked_workers(
@@ -117,8 +117,8 @@ bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
             if (o.size() >= 4) std::memcpy(&n, o.data() + o.size() - 4, 4);
             const bool framed = status != WORKER_DIED && o.size() >= 4 && n <= o.size() - 4;
             if (framed) c.printed = o.substr(0, o.size() - 4 - n);
-            if (!framed || !unpack_collected(o.substr(o.size() - 4 - n, n), c.ok, c.error,
-                                             c.glyphs)) {
+            if (!framed ||
+                !unpack_collected(o.substr(o.size() - 4 - n, n), c.ok, c.error, c.glyphs)) {
                 c.ok = false;
                 c.error = sources[size_t(i)] + ": the worker reading it died";
             }
