@@ -48,6 +48,12 @@ GLYPHED_PACKAGES=(
   python3-defcon
   python3-freetype
   libfreetype-dev
+  # web fonts (fontTools with Brotli writes WOFF2) and the programs the
+  # font tests show a font in: HarfBuzz's hb-shape, headless Chromium
+  python3-fonttools
+  python3-brotli
+  libharfbuzz-bin
+  chromium
   # the header of Xlib's I/O error handler for a lost display (the
   # library itself comes in with SDL)
   libx11-dev
