@@ -21,12 +21,28 @@
 
 namespace {
 
+void save_work_contour(FittedOutline& out);
+
 // One outline of the scan: its contour and the boundary cells its step
-// marked.
+// marked. An outline longer than the work contour holds has its points in
+// whole instead.
 struct Step {
     FittedOutline outline;
+    std::vector<control_point> whole;
     std::vector<uint16_t> cells;
 };
+
+// Fits the outline of step s in place, in the step's copy of the scan's
+// work contour buffer (its map synced by the caller).
+void fit_step(Step& s) {
+    if (!s.whole.empty()) {
+        fit_outline_points(s.whole);
+        return;
+    }
+    ContourView work{s.outline.buffer + CONTOUR_LEAD_IN, s.outline.len};
+    fit_contour(work);
+    s.outline.len = work.len;
+}
 
 void save_work_contour(FittedOutline& out) {
     out.len = contours.work_len;
@@ -84,25 +100,25 @@ void fit_steps(FitRun& run) {
         for (; applied <= k; ++applied)
             distance_map_give_cells(steps[size_t(applied)].cells.data(),
                                     int(steps[size_t(applied)].cells.size()));
-        FittedOutline& o = steps[size_t(k)].outline;
-        load_fitted_outline(o);
-        fit_contour();
-        save_work_contour(o);
+        fit_step(steps[size_t(k)]);
         run.fitted.fetch_add(1, std::memory_order_release);
     }
 }
 
-// Worker threads, started when first wanted and kept for later glyphs.
-// Between runs a worker waits spinning for a while, so that the glyphs of a
-// batch find it awake, then sleeps. A forked child has none of them: the
-// pool of a process other than its starter is left alone and a new one
-// started.
+// The fitting's threads of one process: worker threads, started when first
+// wanted and kept for later glyphs. Between runs a worker waits spinning for
+// a while, so that the glyphs of a batch find it awake, then sleeps.
 class FitPool {
   public:
-    static FitPool& get() {
-        static FitPool* pool = nullptr;
-        if (!pool || pool->owner_ != getpid()) pool = new FitPool;  // never freed
-        return *pool;
+    FitPool() : owner_(getpid()) {}
+    pid_t owner() const { return owner_; }
+
+    // Whether a glyph fitted with FIT_THREADS_AUTO is this process's first:
+    // once asked, no longer.
+    bool take_first_glyph() {
+        const bool first = first_glyph_;
+        first_glyph_ = false;
+        return first;
     }
 
     // Fits all of run's outlines with up to helpers workers beside the
@@ -127,8 +143,6 @@ class FitPool {
     }
 
   private:
-    FitPool() : owner_(getpid()) {}
-
     static void pause() { __builtin_ia32_pause(); }
 
     bool start_worker() {
@@ -159,10 +173,6 @@ class FitPool {
     }
 
     void work() {
-        // This thread's own contour buffers (the model's are per thread).
-        contours.work_contour = contours.buffer_a + CONTOUR_LEAD_IN;
-        contours.undo_contour = contours.buffer_b + CONTOUR_LEAD_IN;
-        contours.scratch_contour = contours.buffer_c + CONTOUR_LEAD_IN;
         unsigned seen = 0;
         for (;;) {
             // About half a millisecond of spinning, then sleep.
@@ -179,6 +189,7 @@ class FitPool {
     }
 
     pid_t owner_;
+    bool first_glyph_ = true;
     int started_ = 0;
     std::atomic<unsigned> epoch_{0};
     std::atomic<int> wanted_{0};  // workers still to join the current run
@@ -189,7 +200,30 @@ class FitPool {
     std::condition_variable wake_;
 };
 
+// The pool of this process. A forked child has none of its parent's
+// threads: the parent's pool is left alone and the child starts its own,
+// fitting its own first glyph on its own thread too.
+FitPool* process_pool = nullptr;
+
+FitPool& pool_of_this_process() {
+    if (!process_pool || process_pool->owner() != getpid())
+        process_pool = new FitPool;  // never freed: its detached workers use it
+    return *process_pool;
+}
+
 }  // namespace
+
+void fit_outline_points(std::vector<control_point>& points) {
+    if (points.size() > LONG_FIT_POINTS) return;
+    const int len = int(points.size()) * 3;
+    std::vector<uint8_t> buffer(size_t(CONTOUR_LEAD_IN + len + CONTOUR_LEAD_IN));
+    uint8_t* const c = buffer.data() + CONTOUR_LEAD_IN;
+    std::memcpy(c, points.data(), size_t(len));
+    ContourView work{c, int16_t(len), len};
+    fit_contour(work);
+    const control_point* fitted = reinterpret_cast<const control_point*>(c);
+    points.assign(fitted, fitted + work.len / 3);
+}
 
 void load_fitted_outline(const FittedOutline& outline) {
     std::memcpy(contours.work_contour - CONTOUR_LEAD_IN, outline.buffer, sizeof outline.buffer);
@@ -210,30 +244,38 @@ int fit_threads_for(long contour_bytes, int limit) {
     return int(std::max(1L, std::min(wanted, long(limit))));
 }
 
-std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
+namespace {
+
+// Traces with next_step, which leaves each outline in the work contour or,
+// when longer than it holds, in the step's whole points, and false at the
+// end; fits as trace_and_fit_outlines says.
+template <class NextStep>
+std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step) {
     if (threads == FIT_THREADS_AUTO) {
         // A process that fits one glyph does not start threads for it: in a
         // new process a thread costs about what it saves on a glyph (its
         // start, and its pages: map, cache and stack). From the second glyph
         // on they are started and kept.
-        static bool first_glyph = true;
-        if (first_glyph) threads = 1;
-        first_glyph = false;
+        if (pool_of_this_process().take_first_glyph()) threads = 1;
     }
     std::vector<Step> steps;
-    OutlineScan scan;
-    scan.begin();
     // Without the shortcuts a fit measures against glyph_bitmap itself,
     // which holds every outline's marks once the scan is through: such fits
     // run in the plain order.
     const bool may_thread = fit && threads != 1 && fast_measure_enabled && !plot_observer;
     long bytes = 0;
-    while (scan.next() != 0) {
+    for (;;) {
         Step s;
+        if (!next_step(s)) break;
         if (may_thread) save_step_cells(steps, s.cells);
-        if (fit && !may_thread) fit_contour();
-        save_work_contour(s.outline);
-        bytes += s.outline.len;
+        if (s.whole.empty()) {
+            if (fit && !may_thread) fit_contour(contours);
+            save_work_contour(s.outline);
+            bytes += s.outline.len;
+        } else {
+            if (fit && !may_thread) fit_outline_points(s.whole);
+            bytes += long(s.whole.size()) * 3;
+        }
         steps.push_back(std::move(s));
     }
     if (may_thread) {
@@ -246,13 +288,50 @@ std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
         run.steps = &steps;
         const int helpers = std::min(threads, int(steps.size())) - 1;
         if (helpers > 0)
-            FitPool::get().run(run, helpers);
+            pool_of_this_process().run(run, helpers);
         else
             fit_steps(run);  // not worth a thread after all
         distance_map_end_given();
     }
+    return steps;
+}
+
+}  // namespace
+
+std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
+    OutlineScan scan;
+    scan.begin();
+    std::vector<Step> steps =
+        trace_and_fit_steps(fit, threads, [&scan](Step&) { return scan.next() != 0; });
     std::vector<FittedOutline> out;
     out.reserve(steps.size());
     for (Step& s : steps) out.push_back(s.outline);
+    return out;
+}
+
+std::vector<std::vector<control_point>> trace_and_fit_whole_outlines(bool fit, int threads) {
+    WholeOutlineScan scan;
+    scan.begin();
+    std::vector<control_point> points;
+    std::vector<Step> steps = trace_and_fit_steps(fit, threads, [&](Step& s) {
+        if (!scan.next(points)) return false;
+        if (points.size() > size_t(MAX_CONTOUR_POINTS)) {
+            s.whole = points;
+        } else {
+            std::memcpy(contours.work_contour, points.data(), points.size() * 3);
+            contours.work_len = int16_t(points.size() * 3);
+        }
+        return true;
+    });
+    std::vector<std::vector<control_point>> out;
+    out.reserve(steps.size());
+    for (Step& s : steps) {
+        if (!s.whole.empty()) {
+            out.push_back(std::move(s.whole));
+            continue;
+        }
+        const control_point* p = reinterpret_cast<const control_point*>(s.outline.points());
+        out.emplace_back(p, p + s.outline.len / 3);
+    }
     return out;
 }
