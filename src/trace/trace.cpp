@@ -63,10 +63,9 @@ void report_chain_overflows() {
     // bell as it passes.
     constexpr int TEXT_LEN = sizeof CHAIN_OVERFLOW_TEXT - 1;
     constexpr int PER_WRITE = 64;
-    static char text[PER_WRITE * TEXT_LEN + 1];
-    if (text[0] == 0)
-        for (int i = 0; i < PER_WRITE; ++i)
-            std::memcpy(text + i * TEXT_LEN, CHAIN_OVERFLOW_TEXT, TEXT_LEN);
+    char text[PER_WRITE * TEXT_LEN + 1];
+    for (int i = 0; i < PER_WRITE; ++i)
+        std::memcpy(text + i * TEXT_LEN, CHAIN_OVERFLOW_TEXT, TEXT_LEN);
     for (long left = count; left > 0; left -= PER_WRITE) {
         const int k = left < PER_WRITE ? int(left) : PER_WRITE;
         text[k * TEXT_LEN] = 0;
@@ -309,16 +308,15 @@ int16_t trace_from_start(OutlineScan& scan, int16_t n) {
 }  // namespace
 
 int16_t trace_outline(int16_t n) {
-    static OutlineScan scan;
+    OutlineScan scan;
     return trace_from_start(scan, n);
 }
 
-int16_t trace_outline_stepping(int16_t n) {
-    static OutlineScan scan;
-    static uint8_t left[GLYPH_CELLS];  // glyph_bitmap as the last call left it
-    static int16_t last = -1;          // the outline it left; -1: none to go on from
+int16_t trace_outline_stepping(TracedSteps& steps, int16_t n) {
+    OutlineScan& scan = steps.scan;
+    uint8_t* const left = steps.left;
     int16_t len;
-    if (n >= 1 && n == last + 1 && std::memcmp(left, glyph.glyph_bitmap, GLYPH_CELLS) == 0) {
+    if (n >= 1 && n == steps.last + 1 && std::memcmp(left, glyph.glyph_bitmap, GLYPH_CELLS) == 0) {
         len = scan.next();
         // Marks noted for the distance map are of no use here: the editor
         // fits, if at all, long after the step.
@@ -336,7 +334,7 @@ int16_t trace_outline_stepping(int16_t n) {
         len = trace_from_start(scan, n);
         std::memcpy(left, glyph.glyph_bitmap, GLYPH_CELLS);
     }
-    last = len != 0 ? n : -1;
+    steps.last = len != 0 ? n : -1;
     return len;
 }
 
