@@ -78,8 +78,8 @@ int run_compose(const ComposeOptions& o) {
     const std::vector<placed_contour> placed =
         place_glyph(trace_glyph_outlines(o.fit), outline_place::ink_edge);
     const std::string name = unicode ? glyph_name_of(*unicode) : "composed";
-    const std::string glif = glif_placed_document(placed, name, unicode, DEFAULT_BASELINE_ROW,
-                                                  glif_numbers::binary_256);
+    const std::string glif =
+        glif_placed_document(placed, name, unicode, DEFAULT_BASELINE_ROW, glif_numbers::binary_256);
     if (out_kind == kind::svg) return write_tool_output(o.out, svg_placed_document(placed)) ? 0 : 1;
     if (out_kind == kind::glif) return write_tool_output(o.out, glif) ? 0 : TOOL_FAILURE;
     ufo_glyph g;

@@ -38,8 +38,8 @@ TEST(ComposeCommand, WritesEveryKindOfOutput) {
     for (const row& r : rows) {
         const std::string out = dir.file(r.name);
         headless::RunResult res = headless::run_program(
-            GLYPHED_TOOL_BIN, {"compose", WANG_YING, "--font", FONT, "-o", out, "--unicode",
-                               "U+2C386"});
+            GLYPHED_TOOL_BIN,
+            {"compose", WANG_YING, "--font", FONT, "-o", out, "--unicode", "U+2C386"});
         ASSERT_EQ(res.status, 0) << r.name << ": " << res.err;
         if (std::string(r.name).ends_with(".ufo")) {
             EXPECT_TRUE(exists(out + "/" + r.starts)) << r.name;
@@ -77,7 +77,8 @@ TEST(ComposeCommand, BadInputIsOneLineAndWritesNothing) {
         {{utf8(u8"\u2FF0\u738B"), "--font", FONT}, 1, "unbalanced"},
         {{utf8(u8"\u2FFC\u738B\u83B9"), "--font", FONT}, 1, "unknown operator"},
         {{utf8(u8"\u2FF1\u8279\u2FF0"), "--font", FONT}, 1, "nothing after the operator"},
-        {{utf8(u8"\u2FF0\u738B\U0002A6A5"), "--font", FONT}, 1,
+        {{utf8(u8"\u2FF0\u738B\U0002A6A5"), "--font", FONT},
+         1,
          utf8(u8"the font has no \U0002A6A5 (U+2A6A5)")},
         {{WANG_YING, "--font", "No Such Family Anywhere"}, 1, "No Such Family Anywhere"},
         {{WANG_YING}, 2, "--font is required"},
@@ -96,9 +97,8 @@ TEST(ComposeCommand, BadInputIsOneLineAndWritesNothing) {
         }
         EXPECT_FALSE(exists(out)) << r.message;
     }
-    headless::RunResult res =
-        headless::run_program(GLYPHED_TOOL_BIN, {"compose", WANG_YING, "--font", FONT, "-o",
-                                                 dir.file("c.txt")});
+    headless::RunResult res = headless::run_program(
+        GLYPHED_TOOL_BIN, {"compose", WANG_YING, "--font", FONT, "-o", dir.file("c.txt")});
     EXPECT_EQ(res.status, 2) << res.err;
 }
 
@@ -116,8 +116,7 @@ TEST(ComposeCommand, FontTakesComposeSources) {
     EXPECT_NE(contents.find("u2C_386"), std::string::npos) << contents;
     // ⿰氵可 is 河 by the table.
     EXPECT_NE(contents.find("uni6C_B_3"), std::string::npos) << contents;
-    res = headless::run_program(GLYPHED_TOOL_BIN,
-                                {"font", source, "-o", dir.file("g.ufo")});
+    res = headless::run_program(GLYPHED_TOOL_BIN, {"font", source, "-o", dir.file("g.ufo")});
     EXPECT_EQ(res.status, 1);
     EXPECT_NE(res.err.find("no code point"), std::string::npos) << res.err;
 }
