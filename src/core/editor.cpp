@@ -244,12 +244,15 @@ int16_t main_loop() {
                 interaction.key_pending = 0;
             } else {
                 if (!interaction.active_menu) recovery_tell_trouble();
-                interaction.last_key = get_event(interaction.active_menu);
+                // A quit signal whose key a dialog read is taken as Alt+F4 now.
+                interaction.last_key =
+                    quit_request_waiting() ? KEY_ALT_F4 : get_event(interaction.active_menu);
             }
             act_on_key(interaction.last_key);
             update_coordinates();
             if (interaction.last_key == KEY_ALT_F4) break;
         }
+        quit_request_taken();
         if (!edits_to_save() || exit_question()) return 1;
         // Esc, or a save that did not happen: back to editing.
     }
