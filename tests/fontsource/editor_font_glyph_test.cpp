@@ -51,9 +51,10 @@ TEST_F(EditorFontGlyph, TheGlyphIsBuiltAsADotMatrixOpenBuildsIt) {
 
     auto r = run(open_font_glyph_keys("box.ttf", "U+4E00") + "dump font.txt\nkey q\nkey n\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    auto m = headless::run_script("key Alt+F\nkey Down\nkey Enter\ntype block.dm\nkey Enter\n"
-                                  "dump matrix.txt\nkey q\nkey n\n",
-                                  {}, temp.str(), 60);
+    auto m = headless::run_script(
+        "key Alt+F\nkey Down\nkey Enter\ntype block.dm\nkey Enter\n"
+        "dump matrix.txt\nkey q\nkey n\n",
+        {}, temp.str(), 60);
     ASSERT_EQ(m.status, 0) << m.err;
     const auto font = dump("font.txt");
     EXPECT_EQ(font.at("glyph_ink"), "8192");
@@ -83,8 +84,8 @@ TEST_F(EditorFontGlyph, WhatIsNotThereIsTheFileErrorAndChangesNothing) {
         const char* character;
     } cases[] = {
         {"Glyphed No Such Family", "U+4E00"},
-        {"box.ttf", "U+4E01"},    // a character the font lacks
-        {"box.ttf", "U+XYZ"},     // no character at all
+        {"box.ttf", "U+4E01"},  // a character the font lacks
+        {"box.ttf", "U+XYZ"},   // no character at all
         {"nothere.ttf", "U+4E00"},
     };
     for (const auto& c : cases) {

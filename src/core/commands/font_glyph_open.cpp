@@ -82,8 +82,7 @@ int16_t open_font_glyph() {
     std::string reason;
     std::unique_ptr<installed_font> face = installed_font::open(font, reason);
     std::vector<uint8_t> cells(GLYPH_CELLS);
-    if (!face ||
-        !render_onto_grid(*face, code_point, DEFAULT_BASELINE_ROW, cells.data(), reason)) {
+    if (!face || !render_onto_grid(*face, code_point, DEFAULT_BASELINE_ROW, cells.data(), reason)) {
         info_box(texts::BAD_FILE);
         return 0;
     }
