@@ -95,6 +95,13 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
     };
 
     for (const std::string& source : sources) {
+        if (o.collected) {
+            std::vector<ufo_glyph> glyphs;
+            if (!o.collected(size_t(&source - sources.data()), glyphs, error)) return false;
+            for (ufo_glyph& g : glyphs)
+                if (!add(std::move(g))) return false;
+            continue;
+        }
         std::vector<uint8_t> bytes;
         std::string reason;
         if (is_font_source(source)) {
