@@ -7,6 +7,7 @@
 
 #include "core/command_codes.h"
 #include "core/commands.h"
+#include "core/glyph_view.h"
 #include "core/library_ops.h"
 #include "core/open_commands.h"
 #include "core/recovery_session.h"
@@ -131,6 +132,9 @@ void on_alt_i() {
     }
 }
 
+// The screen drawn from the model once the event's commands are done.
+void after_each_event() { refresh_glyph_view(); }
+
 struct KeyAction {
     int16_t key;
     void (*action)();
@@ -145,6 +149,10 @@ const KeyAction key_table[] = {
     {'a', [] { run_command(CMD_ADD_CONTOUR); }},
     {'D', [] { run_command(CMD_DELETE_CONTOUR); }},
     {'d', [] { run_command(CMD_DELETE_CONTOUR); }},
+    {'N', [] { run_command(CMD_ADD_GLYPH_CONTOUR); }},
+    {'n', [] { run_command(CMD_ADD_GLYPH_CONTOUR); }},
+    {'X', [] { run_command(CMD_DELETE_GLYPH_CONTOUR); }},
+    {'x', [] { run_command(CMD_DELETE_GLYPH_CONTOUR); }},
     {'M', toggle_background},
     {'m', toggle_background},
     {'S', [] { run_command(CMD_STORE_CONTOUR); }},
@@ -240,6 +248,7 @@ int16_t main_loop() {
                 interaction.last_key = get_event(interaction.active_menu);
             }
             act_on_key(interaction.last_key);
+            after_each_event();
             if (interaction.last_key == KEY_ALT_F4) break;
         }
         if (!edits_to_save() || exit_question()) return 1;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/glyph.h"
+
 constinit thread_local ContourStore contours{};
 StrokeLibrary library;
 GlyphImage glyph;
@@ -33,6 +35,7 @@ void reset_model() {
     library.contour_source = SRC_LIBRARY;
 
     std::memset(&glyph, 0, sizeof glyph);
+    whole_glyph.contours.clear();
 
     interaction = Interaction{};
     interaction.show_background = 1;

@@ -94,6 +94,12 @@ void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mo
     draw_line_segment(w.x, w.y, p1.x, p1.y, mode);
 }
 
+void draw_contour_segments(uint8_t* c, int16_t len, int16_t mode) {
+    if (len <= 0 || len > MAX_CONTOUR_BYTES) return;
+    make_cyclic(c, len);
+    for (int d = 0; d < len; d += 3) draw_segment(c, d, mode);
+}
+
 void draw_contour(int16_t mode, int16_t from, int16_t to) {
     // The work contour's colour tells where it came from.
     if (mode == COLOUR_TRACED && library.contour_source == SRC_LIBRARY) mode = COLOUR_LIBRARY;
