@@ -35,6 +35,13 @@ MUTATIONS=(
   "child_takes_parents_pool|src/fit/outline_fits.cpp|pool->owner_ != getpid())|false)|test_fit"
   "caller_map_left_given|src/fit/outline_fits.cpp|        distance_map_end_given();|        (void)0;|test_fit"
   "rebuild_last_cells|src/render/distance_map.cpp|for (int i = 0; i < GLYPH_CELLS; i += 16) {|for (int i = 0; i < GLYPH_CELLS - 16; i += 16) {|test_render"
+  "cycle_of_two_missed|scripts/check-includes|if len(component) > 1:|if len(component) > 2:|test_layering"
+  "core_allowed_from_below|scripts/check-includes|ABOVE_ALGORITHMS = (\"ui\", \"input\") + COMMANDS|ABOVE_ALGORITHMS = (\"ui\", \"input\")|test_layering"
+  "area_one_byte_more|src/fontfile/layout.cpp|data_size > size_t(GLYPH_DATA_SIZE)|data_size > size_t(GLYPH_DATA_SIZE) + 1|test_fontfile"
+  "area_entry_end_unchecked|src/fontfile/layout.cpp|at + int32_t(entries[i].data_length) > area_end|at > area_end|test_fontfile"
+  "writer_ignores_area|src/fontfile/font_store.cpp|    if (!fits_character_area(char_index, entries, count, data.size())) return false;|    (void)fits_character_area;|test_fontfile"
+  "menu_one_item_short|src/ui/menu.cpp|    return int16_t(N);|    return int16_t(N - 1);|test_ui test_core"
+  "exit_not_last_file_item|src/core/commands.cpp|item == menu_table[MENU_FILE].item_count - 1|item == menu_table[MENU_FILE].item_count - 2|test_core"
 )
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/glyphed_mutations_XXXXXX")

@@ -133,10 +133,11 @@ void run_command(int16_t code) {
 
 void menu_action(int16_t menu, int16_t item) {
     if (menu == MENU_EDIT) {
-        if (item >= 0 && item <= 6) set_edit_function(item);
+        if (item >= 0 && item < menu_table[MENU_EDIT].item_count) set_edit_function(item);
         return;
     }
-    if (menu == MENU_FILE && item == 3) {
+    // Exit is the file menu's last item.
+    if (menu == MENU_FILE && item == menu_table[MENU_FILE].item_count - 1) {
         interaction.last_key = KEY_ALT_F4;  // the main loop ends and asks
         return;
     }

@@ -126,7 +126,7 @@ void delete_contour_command() {
 }
 
 void add_contour_command() {
-    if (library.lib_count > 7) {
+    if (library.lib_count >= LIBRARY_SLOTS) {
         error_box(texts::LIBRARY_FULL);
         return;
     }

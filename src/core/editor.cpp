@@ -245,6 +245,7 @@ int16_t main_loop() {
             if (interaction.key_pending) {
                 interaction.key_pending = 0;
             } else {
+                if (!interaction.active_menu) recovery_tell_trouble();
                 interaction.last_key = get_event(interaction.active_menu);
             }
             act_on_key(interaction.last_key);

@@ -21,12 +21,27 @@
 
 namespace {
 
+void save_work_contour(FittedOutline& out);
+
 // One outline of the scan: its contour and the boundary cells its step
-// marked.
+// marked. An outline longer than the work contour holds has its points in
+// whole instead.
 struct Step {
     FittedOutline outline;
+    std::vector<control_point> whole;
     std::vector<uint16_t> cells;
 };
+
+// Fits the outline of step s in place (its map synced by the caller).
+void fit_step(Step& s) {
+    if (!s.whole.empty()) {
+        fit_outline_points(s.whole);
+        return;
+    }
+    load_fitted_outline(s.outline);
+    fit_contour();
+    save_work_contour(s.outline);
+}
 
 void save_work_contour(FittedOutline& out) {
     out.len = contours.work_len;
@@ -84,10 +99,7 @@ void fit_steps(FitRun& run) {
         for (; applied <= k; ++applied)
             distance_map_give_cells(steps[size_t(applied)].cells.data(),
                                     int(steps[size_t(applied)].cells.size()));
-        FittedOutline& o = steps[size_t(k)].outline;
-        load_fitted_outline(o);
-        fit_contour();
-        save_work_contour(o);
+        fit_step(steps[size_t(k)]);
         run.fitted.fetch_add(1, std::memory_order_release);
     }
 }
@@ -191,6 +203,25 @@ class FitPool {
 
 }  // namespace
 
+void fit_outline_points(std::vector<control_point>& points) {
+    if (points.size() > LONG_FIT_POINTS) return;
+    const int len = int(points.size()) * 3;
+    std::vector<uint8_t> buffer(size_t(CONTOUR_LEAD_IN + len + CONTOUR_LEAD_IN));
+    uint8_t* const c = buffer.data() + CONTOUR_LEAD_IN;
+    std::memcpy(c, points.data(), size_t(len));
+    uint8_t* const work = contours.work_contour;
+    const int16_t work_len = contours.work_len;
+    contours.work_contour = c;
+    contours.work_len = int16_t(len);
+    work_contour_limit = len;
+    fit_contour();
+    const control_point* fitted = reinterpret_cast<const control_point*>(c);
+    points.assign(fitted, fitted + contours.work_len / 3);
+    work_contour_limit = MAX_CONTOUR_BYTES;
+    contours.work_contour = work;
+    contours.work_len = work_len;
+}
+
 void load_fitted_outline(const FittedOutline& outline) {
     std::memcpy(contours.work_contour - CONTOUR_LEAD_IN, outline.buffer, sizeof outline.buffer);
     contours.work_len = outline.len;
@@ -210,7 +241,13 @@ int fit_threads_for(long contour_bytes, int limit) {
     return int(std::max(1L, std::min(wanted, long(limit))));
 }
 
-std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
+namespace {
+
+// Traces with next_step, which leaves each outline in the work contour or,
+// when longer than it holds, in the step's whole points, and false at the
+// end; fits as trace_and_fit_outlines says.
+template <class NextStep>
+std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step) {
     if (threads == FIT_THREADS_AUTO) {
         // A process that fits one glyph does not start threads for it: in a
         // new process a thread costs about what it saves on a glyph (its
@@ -221,19 +258,23 @@ std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
         first_glyph = false;
     }
     std::vector<Step> steps;
-    OutlineScan scan;
-    scan.begin();
     // Without the shortcuts a fit measures against glyph_bitmap itself,
     // which holds every outline's marks once the scan is through: such fits
     // run in the plain order.
     const bool may_thread = fit && threads != 1 && fast_measure_enabled && !plot_observer;
     long bytes = 0;
-    while (scan.next() != 0) {
+    for (;;) {
         Step s;
+        if (!next_step(s)) break;
         if (may_thread) save_step_cells(steps, s.cells);
-        if (fit && !may_thread) fit_contour();
-        save_work_contour(s.outline);
-        bytes += s.outline.len;
+        if (s.whole.empty()) {
+            if (fit && !may_thread) fit_contour();
+            save_work_contour(s.outline);
+            bytes += s.outline.len;
+        } else {
+            if (fit && !may_thread) fit_outline_points(s.whole);
+            bytes += long(s.whole.size()) * 3;
+        }
         steps.push_back(std::move(s));
     }
     if (may_thread) {
@@ -251,8 +292,45 @@ std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
             fit_steps(run);  // not worth a thread after all
         distance_map_end_given();
     }
+    return steps;
+}
+
+}  // namespace
+
+std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
+    OutlineScan scan;
+    scan.begin();
+    std::vector<Step> steps =
+        trace_and_fit_steps(fit, threads, [&scan](Step&) { return scan.next() != 0; });
     std::vector<FittedOutline> out;
     out.reserve(steps.size());
     for (Step& s : steps) out.push_back(s.outline);
+    return out;
+}
+
+std::vector<std::vector<control_point>> trace_and_fit_whole_outlines(bool fit, int threads) {
+    WholeOutlineScan scan;
+    scan.begin();
+    std::vector<control_point> points;
+    std::vector<Step> steps = trace_and_fit_steps(fit, threads, [&](Step& s) {
+        if (!scan.next(points)) return false;
+        if (points.size() > size_t(MAX_CONTOUR_POINTS)) {
+            s.whole = points;
+        } else {
+            std::memcpy(contours.work_contour, points.data(), points.size() * 3);
+            contours.work_len = int16_t(points.size() * 3);
+        }
+        return true;
+    });
+    std::vector<std::vector<control_point>> out;
+    out.reserve(steps.size());
+    for (Step& s : steps) {
+        if (!s.whole.empty()) {
+            out.push_back(std::move(s.whole));
+            continue;
+        }
+        const control_point* p = reinterpret_cast<const control_point*>(s.outline.points());
+        out.emplace_back(p, p + s.outline.len / 3);
+    }
     return out;
 }

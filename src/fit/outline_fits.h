@@ -9,6 +9,7 @@
 // are those of fitting each outline right after its step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,19 @@ struct FittedOutline {
 // Leaves the work contour as the scan left it.
 constexpr int FIT_THREADS_AUTO = 0;
 std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads);
+
+// The same over WholeOutlineScan: every outline traced to its close and
+// fitted whole (one of more than 10,000 points is left as traced, beyond the
+// reach of the fit's 16-bit offsets). An outline that neither store of the
+// tracing cuts (at most 4,091 chain codes and 329 points) is traced and
+// fitted exactly as by trace_and_fit_outlines.
+std::vector<std::vector<control_point>> trace_and_fit_whole_outlines(bool fit, int threads);
+
+// fit_contour's fit of an outline of any length, in a buffer of its own;
+// the work contour stays as it was. Beyond LONG_FIT_POINTS points the fit's
+// 16-bit offsets would not reach: such an outline is left as traced.
+constexpr size_t LONG_FIT_POINTS = 10000;
+void fit_outline_points(std::vector<control_point>& points);
 
 // The threads worth taking for outlines that add up to contour_bytes bytes
 // of work contour, at most limit: a fit costs about 0.5 us per byte on the

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "fontfile/code_points.h"
 #include "fontfile/layout.h"
 
 namespace {
@@ -75,15 +76,10 @@ const code_map_entry* code_map::find_source(const std::string& name) const {
 }
 
 bool parse_code_point(const std::string& text, uint32_t& out, std::string& reason) {
-    if (text.size() < 3 || text[0] != 'U' || text[1] != '+' || !parse_hex(text.substr(2), out)) {
-        reason = "'" + text + "' is not a code point U+XXXX";
-        return false;
-    }
-    if (!valid_code_point(out)) {
-        reason = text + (out > 0x10FFFF ? " is beyond U+10FFFF" : " is a surrogate");
-        return false;
-    }
-    return true;
+    if (parse_character_or_code_point(text, out, reason)) return true;
+    if (reason.find("neither") != std::string::npos)
+        reason = "'" + text + "' is not a code point U+XXXX or a character";
+    return false;
 }
 
 bool parse_code_map(const std::string& text, code_map& out, int& line, std::string& reason) {
@@ -107,8 +103,8 @@ bool parse_code_map(const std::string& text, code_map& out, int& line, std::stri
             i = j;
         }
         if (fields.empty()) continue;
-        if (fields.size() < 2 || fields.size() > 3) {
-            reason = "expected KEY U+XXXX [GLYPHNAME]";
+        if (fields.size() < 2 || fields.size() > 4) {
+            reason = "expected KEY U+XXXX [SELECTOR] [GLYPHNAME]";
             return false;
         }
         code_map_entry e;
@@ -125,8 +121,24 @@ bool parse_code_map(const std::string& text, code_map& out, int& line, std::stri
             }
         }
         if (!parse_code_point(fields[1], e.unicode, reason)) return false;
-        if (fields.size() == 3) {
-            e.glyph_name = fields[2];
+        size_t name_field = 2;
+        if (fields.size() >= 3) {
+            // A third field in the form of a code point is a variation
+            // selector; anything else there is the glyph name.
+            bool selector_form = false;
+            if (parse_variation_selector(fields[2], e.selector, reason, selector_form))
+                name_field = 3;
+            else if (selector_form)
+                return false;
+            else
+                e.selector = 0;
+        }
+        if (fields.size() > name_field + 1) {
+            reason = "expected KEY U+XXXX [SELECTOR] [GLYPHNAME]";
+            return false;
+        }
+        if (fields.size() == name_field + 1) {
+            e.glyph_name = fields[name_field];
             if (!valid_glyph_name(e.glyph_name, reason)) return false;
         }
         for (const code_map_entry& prior : out.entries)
@@ -145,6 +157,10 @@ std::optional<uint32_t> code_point_of_file_name(const std::string& path) {
     size_t dot = name.find('.');
     if (dot == std::string::npos || dot + 1 >= name.size()) return std::nullopt;
     std::string stem = name.substr(0, dot);
+    // A one-letter ASCII name (a.dm, 1.png) is more often a scratch name
+    // than a character's.
+    if (std::optional<uint32_t> c = single_character(stem))
+        return *c >= 0xA0 && valid_code_point(*c) && !is_noncharacter(*c) ? c : std::nullopt;
     std::string digits;
     if (stem.rfind("uni", 0) == 0)
         digits = stem.substr(3);
@@ -155,7 +171,8 @@ std::optional<uint32_t> code_point_of_file_name(const std::string& path) {
     else
         return std::nullopt;
     uint32_t u = 0;
-    if (digits.size() < 4 || !parse_hex(digits, u) || !valid_code_point(u)) return std::nullopt;
+    if (digits.size() < 4 || !parse_hex(digits, u) || !valid_code_point(u) || is_noncharacter(u))
+        return std::nullopt;
     return u;
 }
 

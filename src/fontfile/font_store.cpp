@@ -37,14 +37,21 @@ std::vector<uint8_t> fresh_font_file() {
     return bytes;
 }
 
-void place_character(std::vector<uint8_t>& file, int char_index, const StrokeLibrary& lib) {
-    std::vector<uint8_t> data = library_character_data(lib);
+bool place_character_data(std::vector<uint8_t>& file, int char_index,
+                          const directory_entry* entries, int count,
+                          const std::vector<uint8_t>& data) {
+    if (!fits_character_area(char_index, entries, count, data.size())) return false;
     put_bytes(file, size_t(character_data_offset(char_index)), data.data(), data.size());
-    directory_entry entries[LIBRARY_SLOTS];
-    int count = library_directory_entries(lib, char_index, entries);
     uint8_t block[DIRECTORY_BLOCK_SIZE];
     build_directory_block(entries, count, block);
     put_bytes(file, size_t(directory_block_offset(char_index)), block, sizeof block);
+    return true;
+}
+
+bool place_character(std::vector<uint8_t>& file, int char_index, const StrokeLibrary& lib) {
+    directory_entry entries[LIBRARY_SLOTS];
+    const int count = library_directory_entries(lib, char_index, entries);
+    return place_character_data(file, char_index, entries, count, library_character_data(lib));
 }
 
 bool create_font_file_if_missing(const std::string& host_path, bool& created, std::string& reason) {
@@ -115,7 +122,10 @@ bool write_font_characters(const std::string& host_path, std::vector<FontCharact
             w.bad_file = true;
             continue;
         }
-        place_character(bytes, w.char_index, *w.lib);
+        if (!place_character(bytes, w.char_index, *w.lib)) {
+            w.reason = "the contours do not fit the character's area in the font file";
+            continue;
+        }
         w.ok = placed = true;
     }
     if (!placed) return true;

@@ -6,17 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "fontfile/layout.h"
 #include "model/model.h"
 #include "platform/file_lock.h"
 
 // 196,608 bytes of FE FF: a directory with no contours anywhere.
 std::vector<uint8_t> fresh_font_file();
 
-// Puts the library's data at char_index's area and its block at the
+// Puts data at char_index's area and the block of the entries at the
 // character's directory position, as writes into a file opened for update
 // would: bytes behind the written ones stay, a gap in front of them reads as
-// zero, and the content grows only where something is written.
-void place_character(std::vector<uint8_t>& file, int char_index, const StrokeLibrary& lib);
+// zero, and the content grows only where something is written. What does
+// not fit the character's area (fits_character_area) is refused, the file
+// left as it was.
+bool place_character_data(std::vector<uint8_t>& file, int char_index,
+                          const directory_entry* entries, int count,
+                          const std::vector<uint8_t>& data);
+// The library's entries and points placed so.
+bool place_character(std::vector<uint8_t>& file, int char_index, const StrokeLibrary& lib);
 
 // Creates a fresh font file unless host_path exists (created tells which),
 // under the file's lock. A file that exists but cannot be looked at is a

@@ -21,6 +21,17 @@ constexpr long FRESH_FONT_FILE_SIZE = DATA_AREA_START;
 constexpr long FONT_FILE_MAX_SIZE =
     DATA_AREA_START + GLYPH_DATA_SIZE * DIRECTORY_BLOCKS;  // 983,040
 
+// The data area follows the directory, one block per character, and is cut
+// into pages of whole characters' areas: an entry's page and offset in its
+// page locate its points.
+static_assert(DATA_AREA_START == long(DIRECTORY_BLOCKS) * DIRECTORY_BLOCK_SIZE);
+static_assert(DATA_AREA_START % DATA_PAGE_SIZE == 0 && DATA_PAGE_SIZE % GLYPH_DATA_SIZE == 0);
+constexpr int DATA_AREA_FIRST_PAGE = int(DATA_AREA_START / DATA_PAGE_SIZE);  // 12
+constexpr int CHARACTERS_PER_PAGE = int(DATA_PAGE_SIZE / GLYPH_DATA_SIZE);   // 8
+// The page number and the offset in a page are 16-bit words.
+static_assert(DATA_AREA_FIRST_PAGE + DIRECTORY_BLOCKS / CHARACTERS_PER_PAGE <= 0xFFFF &&
+              DATA_PAGE_SIZE <= 0x10000);
+
 // The definition file and its font directory field.
 inline constexpr const char* DEFINITION_FILE = "c:\\kelm.def";
 constexpr long FONT_DIR_OFFSET = 22;

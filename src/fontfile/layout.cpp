@@ -24,7 +24,7 @@ int saved_slot_count(const StrokeLibrary& lib) {
 int library_directory_entries(const StrokeLibrary& lib, int char_index,
                               directory_entry entries[LIBRARY_SLOTS]) {
     int count = saved_slot_count(lib);
-    uint16_t page = uint16_t(char_index / 8 + 12);
+    uint16_t page = uint16_t(char_index / CHARACTERS_PER_PAGE + DATA_AREA_FIRST_PAGE);
     uint16_t running = 0;
     for (int n = 1; n <= count; ++n) {
         uint16_t length = uint16_t(3 * slot_points(&lib.stroke_library[(n - 1) * SLOT_SIZE]));
@@ -32,7 +32,7 @@ int library_directory_entries(const StrokeLibrary& lib, int char_index,
         e.data_length = length;
         e.reserved[0] = e.reserved[1] = e.reserved[2] = 0;
         e.data_page = page;
-        e.data_offset = uint16_t((char_index % 8) * GLYPH_DATA_SIZE + running);
+        e.data_offset = uint16_t((char_index % CHARACTERS_PER_PAGE) * GLYPH_DATA_SIZE + running);
         running = uint16_t(running + length);
     }
     return count;
@@ -46,6 +46,19 @@ std::vector<uint8_t> library_character_data(const StrokeLibrary& lib) {
         data.insert(data.end(), slot + 1, slot + 1 + 3 * slot_points(slot));
     }
     return data;
+}
+
+bool fits_character_area(int char_index, const directory_entry* entries, int count,
+                         size_t data_size) {
+    if (count < 0 || count > MAX_DIRECTORY_ENTRIES || data_size > size_t(GLYPH_DATA_SIZE))
+        return false;
+    const int32_t area_start = character_data_offset(char_index);
+    const int32_t area_end = area_start + int32_t(GLYPH_DATA_SIZE);
+    for (int i = 0; i < count; ++i) {
+        const int32_t at = entry_file_offset(entries[i]);
+        if (at < area_start || at + int32_t(entries[i].data_length) > area_end) return false;
+    }
+    return true;
 }
 
 void build_directory_block(const directory_entry* entries, int count,

@@ -2,11 +2,17 @@
 // plain functions over the stroke library and byte buffers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "fontfile/fontfile.h"
 #include "model/model.h"
+
+// A full library is saved as one directory entry per slot in the
+// character's block, and its points back to back in the character's area.
+static_assert(LIBRARY_SLOTS <= MAX_DIRECTORY_ENTRIES);
+static_assert(long(LIBRARY_SLOTS) * 3 * SLOT_POINTS <= GLYPH_DATA_SIZE);
 
 struct directory_entry {
     uint16_t data_length;  // bytes of control points, 3 per point
@@ -38,6 +44,12 @@ int library_directory_entries(const StrokeLibrary& lib, int char_index,
                               directory_entry entries[LIBRARY_SLOTS]);
 // The control points of slots 1..lib_count back to back.
 std::vector<uint8_t> library_character_data(const StrokeLibrary& lib);
+// Whether count entries and data_size bytes of points can be saved at
+// char_index as the reader reads them back: at most MAX_DIRECTORY_ENTRIES
+// entries, each inside the character's GLYPH_DATA_SIZE-byte area, and the
+// points no longer than the area. More would overwrite the next character.
+bool fits_character_area(int char_index, const directory_entry* entries, int count,
+                         size_t data_size);
 // The 512-byte block: the entries, END_MARK, then END_MARK in every remaining word.
 void build_directory_block(const directory_entry* entries, int count,
                            uint8_t block[DIRECTORY_BLOCK_SIZE]);

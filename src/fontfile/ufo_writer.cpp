@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fontfile/cjk_metadata.h"
 #include "fontfile/export_glif.h"
+#include "fontfile/glyph_code_points.h"
 #include "fontfile/plist.h"
 #include "platform/file_lock.h"
 
@@ -293,16 +295,40 @@ bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>&
         }
         return write("glyphs/" + file_name, glif);
     };
+    // Every glyph written gets its vertical metrics; the code points and
+    // ink boxes of the whole font, old glyphs and new, go into the font's
+    // metadata.
+    std::map<std::string, std::string> final_glifs = u.glif_text;
     bool has_notdef = u.contents.find(".notdef") != nullptr;
     for (const ufo_glyph& g : glyphs) {
         if (g.name == ".notdef") has_notdef = true;
-        if (!place(g.name, g.glif)) return false;
+        const std::string glif = glif_with_vertical_metrics(g.glif, settings.baseline_row);
+        final_glifs[g.name] = glif;
+        if (!place(g.name, glif)) return false;
     }
     bool notdef_added = false;
     if (!has_notdef) {
-        if (!place(".notdef", notdef_glif(settings.baseline_row))) return false;
+        if (!place(".notdef", glif_with_vertical_metrics(notdef_glif(settings.baseline_row),
+                                                         settings.baseline_row)))
+            return false;
         notdef_added = true;
     }
+    std::set<uint32_t> code_points;
+    for (const auto& [cp, name] : u.glyph_of_unicode) code_points.insert(cp);
+    for (const ufo_glyph& g : glyphs)
+        if (cmap_unicode(g)) code_points.insert(*g.unicode);
+    std::vector<ink_box> boxes;
+    for (const auto& [name, glif] : final_glifs)
+        if (name != ".notdef")
+            if (std::optional<ink_box> b = glif_ink_box(glif)) boxes.push_back(*b);
+    std::string features;
+    if (u.present && fs::exists(dir + "/features.fea", ec) &&
+        !read_text(dir + "/features.fea", features, reason)) {
+        error = dir + "/features.fea: " + reason;
+        return false;
+    }
+    if (!write("features.fea", features_with_base(features, boxes, settings.baseline_row)))
+        return false;
     if (!write("glyphs/contents.plist", write_plist(u.contents))) return false;
 
     // fontinfo.plist: stored values kept, given names overwritten.
@@ -328,6 +354,8 @@ bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>&
         info.set("descender", plist_value::integer_value(settings.baseline_row - 256));
     if (!info.find("versionMajor")) info.set("versionMajor", plist_value::integer_value(1));
     if (!info.find("versionMinor")) info.set("versionMinor", plist_value::integer_value(0));
+    add_cjk_font_info(info, std::vector<uint32_t>(code_points.begin(), code_points.end()),
+                      settings.baseline_row);
     if (!write("fontinfo.plist", write_plist(info))) return false;
 
     // lib.plist: the glyph order gains the new glyphs, .notdef first.
@@ -347,6 +375,7 @@ bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>&
     for (const std::string& name : added)
         if (name != ".notdef" && !listed.count(name))
             order->items.push_back(plist_value::string_value(name));
+    add_variation_sequences(u.lib, glyphs);
     return write("lib.plist", write_plist(u.lib));
 }
 
@@ -494,7 +523,7 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
     std::set<std::string> replaced;
     for (const ufo_glyph& g : glyphs) replaced.insert(g.name);
     for (const ufo_glyph& g : glyphs) {
-        if (!g.unicode) continue;
+        if (!cmap_unicode(g)) continue;
         auto it = u.glyph_of_unicode.find(*g.unicode);
         if (it != u.glyph_of_unicode.end() && it->second != g.name && !replaced.count(it->second)) {
             error = g.origin + ": " + hex_of(*g.unicode) + " is already glyph " + it->second +
@@ -502,6 +531,17 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
             return false;
         }
     }
+    // A variant's base character should have a default glyph in the font.
+    if (settings.warnings)
+        for (const ufo_glyph& g : glyphs) {
+            if (!g.selector || u.glyph_of_unicode.count(*g.unicode)) continue;
+            bool found = false;
+            for (const ufo_glyph& other : glyphs) found = found || cmap_unicode(other) == g.unicode;
+            if (!found)
+                settings.warnings->push_back(g.origin + ": " + hex_of(*g.unicode) +
+                                             " has no default glyph in the font; glyph " + g.name +
+                                             " is only its variant " + sequence_text(g));
+        }
 
     fs::path target(path);
     std::string parent = target.parent_path().string();

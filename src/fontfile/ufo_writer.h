@@ -9,17 +9,15 @@
 #include <string>
 #include <vector>
 
-struct ufo_glyph {
-    std::string name;
-    std::optional<uint32_t> unicode;
-    std::string glif;    // the .glif document
-    std::string origin;  // where the glyph comes from, for messages
-};
+#include "fontfile/ufo_glyph.h"
 
 struct ufo_settings {
     std::optional<std::string> family;  // given names overwrite the stored ones
     std::optional<std::string> style;
     int baseline_row = 224;  // ascender = baseline_row, descender = baseline_row - 256
+    // Where warnings about a written UFO go (a variant without its base
+    // character's glyph), one line each; none when null.
+    std::vector<std::string>* warnings = nullptr;
 };
 
 constexpr int UFO_UNITS_PER_EM = 256;

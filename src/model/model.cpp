@@ -5,6 +5,7 @@
 #include "model/glyph.h"
 
 constinit thread_local ContourStore contours{};
+constinit thread_local int work_contour_limit = MAX_CONTOUR_BYTES;
 StrokeLibrary library;
 GlyphImage glyph;
 Interaction interaction;

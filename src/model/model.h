@@ -30,10 +30,14 @@ constexpr int MAX_CONTOUR_BYTES = MAX_CONTOUR_POINTS * 3;  // 987
 
 // ---- stroke library ----------------------------------------------------------
 
+// A slot is its point count and up to SLOT_POINTS points of 3 bytes. A store
+// goes into slots 1 .. STORE_SLOT_LIMIT; one into the last slot (an add when
+// the others are full) is refused. A full library fits a character's data
+// area in the font file (fontfile/layout.h).
 constexpr int LIBRARY_SLOTS = 8;
-constexpr int SLOT_SIZE = 241;
 constexpr int SLOT_POINTS = 80;
-constexpr int STORE_SLOT_LIMIT = 7;
+constexpr int SLOT_SIZE = 1 + 3 * SLOT_POINTS;  // 241
+constexpr int STORE_SLOT_LIMIT = LIBRARY_SLOTS - 1;
 
 constexpr int16_t SRC_LIBRARY = 1;
 constexpr int16_t SRC_TRACED = 2;
@@ -125,6 +129,10 @@ struct LoadedContour {
 // Per thread (constinit: read without an initialisation check): fitting
 // runs on worker threads too (fit/outline_fits.h).
 extern constinit thread_local ContourStore contours;
+// The most bytes drawing and measuring take the work contour to hold:
+// MAX_CONTOUR_BYTES, what its buffers hold, except while the fit of a
+// longer outline has pointed it at a larger buffer of its own.
+extern constinit thread_local int work_contour_limit;
 extern StrokeLibrary library;
 extern GlyphImage glyph;
 extern Interaction interaction;

@@ -17,6 +17,7 @@
 #include "fontfile/export_glif.h"
 #include "fontfile/font_reader.h"
 #include "fontfile/font_store.h"
+#include "fontfile/glyph_code_points.h"
 #include "pipeline/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
 #include "image/matrix_reader.h"
@@ -34,12 +35,6 @@ bool read_matrix_bytes(const std::vector<uint8_t>& bytes) {
     bool ok = read_matrix(f, glyph.glyph_bitmap) == MatrixRead::Ok;
     std::fclose(f);
     return ok;
-}
-
-std::string hex_of(uint32_t u) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", unsigned(u));
-    return text;
 }
 
 }  // namespace
@@ -78,21 +73,22 @@ bool open_source_file(const std::string& path, source_kind& kind, FILE*& picture
 bool collect_glyphs(const std::vector<std::string>& sources, const build_options& o,
                     std::vector<ufo_glyph>& out, std::string& error) {
     out.clear();
-    std::map<uint32_t, size_t> by_unicode;
+    std::map<std::pair<uint32_t, uint32_t>, size_t> by_unicode;
     std::map<std::string, size_t> by_name;
     auto add = [&](ufo_glyph g) {
+        const std::pair<uint32_t, uint32_t> key(*g.unicode, g.selector);
+        if (auto it = by_unicode.find(key); it != by_unicode.end()) {
+            error = g.origin + ": " + sequence_text(g) + " is also the code point of " +
+                    out[it->second].origin;
+            return false;
+        }
         if (auto it = by_name.find(g.name); it != by_name.end()) {
             error = g.origin + ": glyph name " + g.name + " is also the name of " +
                     out[it->second].origin;
             return false;
         }
-        if (auto it = by_unicode.find(*g.unicode); it != by_unicode.end()) {
-            error = g.origin + ": " + hex_of(*g.unicode) + " is also the code point of " +
-                    out[it->second].origin;
-            return false;
-        }
         by_name.emplace(g.name, out.size());
-        by_unicode.emplace(*g.unicode, out.size());
+        by_unicode.emplace(key, out.size());
         out.push_back(std::move(g));
         return true;
     };
@@ -130,13 +126,13 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                     const code_map_entry* m = o.map ? o.map->find_code(code) : nullptr;
                     ufo_glyph g;
                     g.unicode = m ? std::optional<uint32_t>(m->unicode) : unicode_of_code(code);
-                    g.name =
-                        m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
+                    assign_mapped_name(g, m);
                     g.origin = source + ": code " + std::to_string(code);
                     glyph_contours outlines;
                     for (const font_contour& c : ch.contours) outlines.push_back(c.points);
-                    g.glif = glif_placed_document(place_glyph(outlines, o.place), g.name, g.unicode,
-                                                  o.baseline_row, glif_numbers::binary_256);
+                    g.glif = glif_placed_document(place_glyph(outlines, o.place), g.name,
+                                                  cmap_unicode(g), o.baseline_row,
+                                                  glif_numbers::binary_256);
                     if (!add(std::move(g))) return false;
                 }
                 break;
@@ -153,7 +149,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                             "extension, or give it a --map line";
                     return false;
                 }
-                g.name = m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
+                assign_mapped_name(g, m);
                 g.origin = source;
                 if (kind == source_kind::picture) {
                     if (!read_picture_as_bitmap(picture, o.picture, glyph.glyph_bitmap, reason)) {
@@ -166,7 +162,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                 }
                 g.glif =
                     glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
-                                         g.unicode, o.baseline_row, glif_numbers::binary_256);
+                                         cmap_unicode(g), o.baseline_row, glif_numbers::binary_256);
                 if (!add(std::move(g))) return false;
                 break;
             }

@@ -3,14 +3,10 @@
 #include "fit/outline_fits.h"
 
 glyph_contours trace_glyph_outlines(bool fit) {
-    glyph_contours out;
-    // One scan for all outlines: each is fitted against the marks its step
-    // had made, which are those trace_outline(n) would leave.
-    for (const FittedOutline& o : trace_and_fit_outlines(fit, FIT_THREADS_AUTO)) {
-        const control_point* p = reinterpret_cast<const control_point*>(o.points());
-        out.emplace_back(p, p + o.len / 3);
-    }
-    return out;
+    // One scan for all outlines, each traced to its close: each is fitted
+    // against the marks its step had made, which are those
+    // trace_outline(n) would leave.
+    return trace_and_fit_whole_outlines(fit, FIT_THREADS_AUTO);
 }
 
 std::vector<placed_contour> place_glyph(const glyph_contours& outlines, outline_place place) {

@@ -1,6 +1,9 @@
-// Every outline of glyph_bitmap, as the tool's trace [--fit] yields them:
+// Every outline of glyph_bitmap, traced to its close whatever its length:
 // one continuing scan, each outline fitted right after it is traced when
-// asked. No library limit applies.
+// asked. An outline that the tracing's stores would not cut (4,091 chain
+// codes, 329 points) is the one the tool's trace [--fit] yields; the others
+// are whole here, and holes the scan passes by (a ring one cell thick) are
+// traced after the rest. No library limit applies.
 #pragma once
 
 #include <vector>

@@ -106,7 +106,7 @@ void draw_contour(int16_t mode, int16_t from, int16_t to) {
     const int16_t len = contours.work_len;
     // An empty contour has nothing to draw; a longer one than the buffer can
     // hold would have its cyclic copy written past the buffer.
-    if (len <= 0 || len > MAX_CONTOUR_BYTES) return;
+    if (len <= 0 || len > work_contour_limit) return;
     uint8_t* c = contours.work_contour;
     make_cyclic(c, len);
 

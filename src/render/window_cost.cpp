@@ -451,7 +451,7 @@ int32_t window_cost_below(int16_t from, int16_t to, int32_t limit) {
     const int16_t len = contours.work_len;
     // As draw_contour: an empty contour costs nothing, a longer one than the
     // buffer can hold is not measured.
-    if (len <= 0 || len > MAX_CONTOUR_BYTES) return 0;
+    if (len <= 0 || len > work_contour_limit) return 0;
     uint8_t* c = contours.work_contour;
     make_cyclic(c, len);
     if (to - from > len) {
@@ -463,7 +463,7 @@ int32_t window_cost_below(int16_t from, int16_t to, int32_t limit) {
 
 MovedPointWindow::MovedPointWindow(int16_t p) : c_(contours.work_contour), p_(p) {
     const int len = contours.work_len;
-    if (len < 3 * SEGMENTS + 3 || len > MAX_CONTOUR_BYTES) {
+    if (len < 3 * SEGMENTS + 3 || len > work_contour_limit) {
         plain_ = true;
         return;
     }

@@ -15,6 +15,7 @@
 #include "pipeline/font_build.h"
 #include "fontfile/ufo_writer.h"
 #include "platform/checked_open.h"
+#include "tool/font_outputs.h"
 #include "tool/options.h"
 #include "tool/picture_options.h"
 #include "tool/tool.h"
@@ -57,6 +58,7 @@ int run_font(const FontOptions& o) {
     }
 
     code_map map;
+    map.file = o.map_file;
     if (!o.map_file.empty()) {
         std::vector<uint8_t> bytes;
         std::string reason;
@@ -76,13 +78,17 @@ int run_font(const FontOptions& o) {
     std::vector<ufo_glyph> glyphs;
     std::string error;
     if (!collect_glyphs(o.sources, b, glyphs, error)) return fail(error);
+    note_private_use(glyphs);
 
     ufo_settings settings;
     settings.family = o.family;
     settings.style = o.style;
     settings.baseline_row = int(o.baseline);
+    std::vector<std::string> warnings;
+    settings.warnings = &warnings;
     if (ext == ".ufo") {
         if (!write_ufo(o.out, glyphs, settings, error)) return fail(error);
+        print_font_warnings(warnings);
         std::printf("%zu glyphs into %s\n", glyphs.size(), o.out.c_str());
         return 0;
     }
@@ -105,6 +111,7 @@ int run_font(const FontOptions& o) {
             std::fputs(r.messages.c_str(), stderr);
             status = fail(o.out + ": fontmake failed; nothing written");
         } else {
+            print_font_warnings(warnings);
             std::printf("%zu glyphs into %s\n", glyphs.size(), o.out.c_str());
         }
     }

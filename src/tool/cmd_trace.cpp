@@ -13,6 +13,7 @@
 
 #include "fit/outline_fits.h"
 #include "model/model.h"
+#include "model/model_snapshot.h"
 #include "tool/batch.h"
 #include "tool/glyph_input.h"
 #include "tool/options.h"
@@ -105,12 +106,15 @@ int run_trace(const TraceOptions& o) {
     if (o.inputs.size() == 1 && o.jobs == 0) {
         status = trace_into(o.inputs[0], o.fit, FIT_THREADS_AUTO, out.file());
     } else {
-        // Each file in a worker forked from this state (the model is
-        // global), which fits on its own thread alone; their outputs in
-        // input order.
+        // The files in workers forked from this state (the model is global),
+        // each put back to it before every file, fitting on their own thread
+        // alone; their outputs in input order.
+        ModelSnapshot start;
+        take_model_snapshot(start);
         status = run_batch_in_order(
             int(o.inputs.size()), o.jobs ? int(o.jobs) : batch_default_jobs(), out.file(),
-            [&o](int i) { return trace_into(o.inputs[size_t(i)], o.fit, 1, stdout); });
+            [&o](int i) { return trace_into(o.inputs[size_t(i)], o.fit, 1, stdout); },
+            [&start] { restore_model_snapshot(start); });
     }
     // A failed write of the output outweighs what the inputs gave.
     if (!out.close()) return 1;

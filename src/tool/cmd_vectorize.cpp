@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fontfile/code_map.h"
+#include "fontfile/code_points.h"
 #include "fontfile/export_glif.h"
 #include "pipeline/font_build.h"
 #include "fontfile/font_store.h"
@@ -23,7 +24,7 @@ namespace {
 
 struct VectorizeOptions {
     PictureFrameOptions picture;
-    std::string input, out, format, name;
+    std::string input, out, format, name, character;
     bool fit = false, centre_line = false;
     long unicode = -1;  // -1: from the input's name, if it carries one
     long baseline = DEFAULT_BASELINE_ROW;
@@ -35,6 +36,16 @@ bool ends_with(const std::string& s, const char* tail) {
 }
 
 int run_vectorize(const VectorizeOptions& o) {
+    std::optional<uint32_t> given;
+    if (o.unicode >= 0) given = uint32_t(o.unicode);
+    if (!o.character.empty()) {
+        if (given) return tool_usage_error("--char and --unicode do not go together");
+        uint32_t u = 0;
+        std::string why;
+        if (!parse_character_or_code_point(o.character, u, why))
+            return tool_usage_error("--char: %s", why.c_str());
+        given = u;
+    }
     std::string format = o.format;
     if (format.empty()) {
         if (o.out == "-") return tool_usage_error("-o - needs --format svg or --format glif");
@@ -83,9 +94,7 @@ int run_vectorize(const VectorizeOptions& o) {
     if (format == "svg") {
         text = svg_placed_document(placed);
     } else {
-        std::optional<uint32_t> unicode = o.unicode >= 0
-                                              ? std::optional<uint32_t>(uint32_t(o.unicode))
-                                              : code_point_of_file_name(o.input);
+        std::optional<uint32_t> unicode = given ? given : code_point_of_file_name(o.input);
         std::string name = !o.name.empty() ? o.name : unicode ? glyph_name_of(*unicode) : "glyph";
         text =
             glif_placed_document(placed, name, unicode, int(o.baseline), glif_numbers::binary_256);
@@ -102,7 +111,7 @@ GLYPHED_TOOL_COMMAND(
     "Trace the whole glyph of a dot-matrix file or a picture into an SVG or a .glif on the ink's "
     "edge",
     "vectorize [--fit] [--centre-line] INPUT -o OUT.svg|OUT.glif|- [--format svg|glif] "
-    "[--unicode HEX] [--name NAME] [--baseline ROW] [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] "
+    "[--unicode HEX] [--char C] [--name NAME] [--baseline ROW] [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] "
     "[--threshold N|otsu] [--invert] [--perspective]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<VectorizeOptions>();
@@ -128,6 +137,9 @@ GLYPHED_TOOL_COMMAND(
                          "The .glif's code point (default: from INPUT's name uXXXX, uniXXXX or "
                          "U+XXXX)")
             ->type_name("HEX");
+        cmd.add_option("--char", o->character,
+                       "The .glif's character: itself or U+XXXX (default: from INPUT's name)")
+            ->type_name("C");
         cmd.add_option("--name", o->name,
                        "The glyph name in the .glif (default: from the code point)")
             ->type_name("NAME")

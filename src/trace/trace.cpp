@@ -7,6 +7,7 @@
 // lives in the static chain_buffer.
 #include "trace/trace.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -23,9 +24,26 @@ ChainBuffer chain_buffer;
 
 namespace {
 
-// The chain codes c[0..L-1] sit in the key-point array from entry 1 on.
-uint8_t* const chain = chain_buffer.keys + 1;
+// The chain codes c[0..L-1] sit in the key-point array from entry 1 on:
+// chain_buffer's, or while a whole trace runs, whole_keys, which grows with
+// the boundary instead of overflowing.
+uint8_t* chain = chain_buffer.keys + 1;
+int chain_capacity = CHAIN_CAPACITY;
 int chain_len = 0;
+bool whole_trace = false;
+std::vector<uint8_t> whole_keys;
+int whole_capacity = 0;
+// The start cells a whole trace has followed.
+std::vector<int> followed_starts;
+
+constexpr int correction_room(int capacity) { return (capacity + 2) / 3 + 1; }
+
+void grow_whole_chain(int capacity) {
+    whole_keys.resize(size_t(1 + capacity + correction_room(capacity) + 2));
+    chain = whole_keys.data() + 1;
+    chain_capacity = capacity;
+    whole_capacity = capacity;
+}
 
 // Diagnostics of the boundary being followed, and whether they are reported
 // (trace_outline follows the boundaries before its outline quietly).
@@ -69,11 +87,15 @@ inline void mark(int at) {
 }
 
 void append_code(uint8_t code) {
-    if (chain_len == CHAIN_CAPACITY) {
-        // The boundary is longer than the store: keep following, but only
-        // the last two places change from here on.
-        ++overflows;
-        chain_len -= 2;
+    if (chain_len == chain_capacity) {
+        if (whole_trace) {
+            grow_whole_chain(2 * chain_capacity);
+        } else {
+            // The boundary is longer than the store: keep following, but
+            // only the last two places change from here on.
+            ++overflows;
+            chain_len -= 2;
+        }
     }
     chain[chain_len++] = code;
 }
@@ -96,6 +118,7 @@ void follow_boundary(int sx, int sy) {
     const uint8_t* const bitmap = glyph.glyph_bitmap;
     chain_len = 0;
     const int start = sx * GRID_SIZE + sy;
+    if (whole_trace) followed_starts.push_back(start);
     mark(start);
     bool alone = true;  // no ink around the start: a boundary of no steps
     for (const DirectionStep& step : DIRECTION_STEPS)
@@ -318,3 +341,171 @@ int16_t trace_outline_stepping(int16_t n) {
 }
 
 void set_chain_overflow_report(ChainOverflowReport report) { overflow_report = report; }
+
+// ---- whole outlines --------------------------------------------------------
+
+namespace {
+
+// Key points are found on stretches of at most this many codes, which keeps
+// the detector's 16-bit indexes in range; a longer chain gets a point at
+// each stretch's end.
+constexpr int KEY_STRETCH = 30000;
+
+// While it lives, boundaries are followed into the growing store.
+class WholeChain {
+  public:
+    WholeChain() {
+        whole_trace = true;
+        if (whole_keys.empty()) grow_whole_chain(CHAIN_CAPACITY);
+        chain = whole_keys.data() + 1;
+        chain_capacity = whole_capacity;
+    }
+    ~WholeChain() {
+        whole_trace = false;
+        chain = chain_buffer.keys + 1;
+        chain_capacity = CHAIN_CAPACITY;
+    }
+    WholeChain(const WholeChain&) = delete;
+    WholeChain& operator=(const WholeChain&) = delete;
+};
+
+// The chain just followed from (sx, sy), straightened, reduced to key
+// points and turned into SEG_LINE points: what make_outline gives, without
+// the work contour's bound.
+void make_whole_outline(int sx, int sy, std::vector<control_point>& points) {
+    correct_cut_corners(sx, sy);
+    const int len = chain_len;
+    if (len <= KEY_STRETCH) {
+        uint8_t* keys = chain - 1;
+        keys[0] = chain[0];
+        keys[len + 1] = 0;
+        keys[len + 2] = 0;
+        find_key_points(keys, int16_t(len + 1));
+    } else {
+        std::vector<uint8_t> keys(KEY_STRETCH + 3);
+        for (int from = 0; from < len; from += KEY_STRETCH) {
+            const int n = std::min(KEY_STRETCH, len - from);
+            keys[0] = chain[from];
+            std::memcpy(keys.data() + 1, chain + from, size_t(n));
+            keys[size_t(n) + 1] = 0;
+            keys[size_t(n) + 2] = 0;
+            find_key_points(keys.data(), int16_t(n + 1));
+            std::memcpy(chain + from, keys.data() + 1, size_t(n));
+        }
+    }
+    points.clear();
+    int pending_x = sx, pending_y = sy, x = sx, y = sy;
+    for (int i = 0; i < len; ++i) {
+        const DirectionStep& step = DIRECTION_STEPS[(chain[i] & 0x0F) - 1];
+        x += step.dx;
+        y += step.dy;
+        if (chain[i] & KEY_MARK) {
+            points.push_back({SEG_LINE, uint8_t(pending_x), uint8_t(pending_y)});
+            pending_x = x;
+            pending_y = y;
+        }
+    }
+}
+
+// Labels of 8-connected ink (from 1) and 4-connected background (from 1;
+// 0 is the background joined to the outside of the grid), cell by cell.
+void label_components(std::vector<int32_t>& ink, std::vector<int32_t>& paper) {
+    const uint8_t* bm = glyph.glyph_bitmap;
+    ink.assign(GLYPH_CELLS, -1);
+    paper.assign(GLYPH_CELLS, -1);
+    std::vector<int> todo;
+    auto flood = [&](int from, int32_t label, bool of_ink) {
+        std::vector<int32_t>& out = of_ink ? ink : paper;
+        out[size_t(from)] = label;
+        todo.push_back(from);
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            const int x = at / GRID_SIZE, y = at % GRID_SIZE;
+            for (int k = 0; k < 8; k += of_ink ? 1 : 2) {
+                const int nx = x + DIRECTION_STEPS[k].dx, ny = y + DIRECTION_STEPS[k].dy;
+                if (nx < 0 || nx >= GRID_SIZE || ny < 0 || ny >= GRID_SIZE) continue;
+                const int n = nx * GRID_SIZE + ny;
+                if ((bm[n] != 0) != of_ink || out[size_t(n)] >= 0) continue;
+                out[size_t(n)] = label;
+                todo.push_back(n);
+            }
+        }
+    };
+    for (int i = 0; i < GRID_SIZE; ++i)
+        for (int at :
+             {i, (GRID_SIZE - 1) * GRID_SIZE + i, i * GRID_SIZE, i * GRID_SIZE + GRID_SIZE - 1})
+            if (bm[at] == 0 && paper[size_t(at)] < 0) flood(at, 0, false);
+    int32_t next_ink = 1, next_paper = 1;
+    for (int at = 0; at < GLYPH_CELLS; ++at) {
+        if (bm[at] != 0 && ink[size_t(at)] < 0) flood(at, next_ink++, true);
+        if (bm[at] == 0 && paper[size_t(at)] < 0) flood(at, next_paper++, false);
+    }
+}
+
+}  // namespace
+
+void WholeOutlineScan::begin() {
+    followed_starts.clear();
+    scan_.begin();
+    holes_ = false;
+}
+
+// A boundary runs between one piece of ink and one piece of background: the
+// pieces of the start cell and of the background left of it. The scan
+// passes by a hole whose every start cell another boundary has marked (a
+// ring one cell thick); such a hole is followed from its first start cell
+// once the scan is through.
+void WholeOutlineScan::find_holes() {
+    label_components(ink_, paper_);
+    followed_.clear();
+    for (int start : followed_starts) followed_.push_back(pair_at(start));
+    std::sort(followed_.begin(), followed_.end());
+    hole_at_ = 0;
+}
+
+uint64_t WholeOutlineScan::pair_at(int cell) const {
+    // Left of the grid is the outside.
+    const int32_t paper = cell < GRID_SIZE ? 0 : paper_[size_t(cell - GRID_SIZE)];
+    return uint64_t(uint32_t(ink_[size_t(cell)])) << 32 | uint32_t(paper);
+}
+
+bool WholeOutlineScan::follow_next_hole(int& sx, int& sy) {
+    const uint8_t* bm = glyph.glyph_bitmap;
+    // Row by row, as the scan goes.
+    for (; hole_at_ < GLYPH_CELLS; ++hole_at_) {
+        const int y = hole_at_ / GRID_SIZE, x = hole_at_ % GRID_SIZE;
+        const int at = x * GRID_SIZE + y;
+        if (x == 0 || bm[at] == 0 || bm[at - GRID_SIZE] != 0) continue;
+        const uint64_t pair = pair_at(at);
+        const auto place = std::lower_bound(followed_.begin(), followed_.end(), pair);
+        if (place != followed_.end() && *place == pair) continue;
+        followed_.insert(place, pair);
+        follow_boundary(x, y);
+        if (chain_len < MIN_OUTLINE_CODES) continue;
+        sx = x;
+        sy = y;
+        ++hole_at_;
+        return true;
+    }
+    return false;
+}
+
+bool WholeOutlineScan::next(std::vector<control_point>& points) {
+    const WholeChain whole;
+    int sx = 0, sy = 0;
+    mark_record_open();
+    bool found = !holes_ && scan_.follow_next(sx, sy);
+    if (!found && !holes_) {
+        holes_ = true;
+        find_holes();
+    }
+    if (!found) found = follow_next_hole(sx, sy);
+    mark_record_close(found);
+    if (!found) {
+        points.clear();
+        return false;
+    }
+    make_whole_outline(sx, sy, points);
+    return true;
+}

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "model/model.h"
 
 constexpr int CHAIN_BUFFER_SIZE = 4096;
 constexpr int CHAIN_CAPACITY = 4091;
@@ -84,4 +87,31 @@ class OutlineScan {
     uint64_t edge_bits_[256 * ROW_WORDS];
     int word_ = 256 * ROW_WORDS;  // the row word being scanned
     uint64_t pending_ = 0;        // its start cells not looked at yet
+};
+
+// Every outline of glyph_bitmap traced to its close, whatever its length,
+// for the glyphs that become fonts: the outlines of OutlineScan in its order,
+// each with all its points (what the work contour holds of it is exactly
+// OutlineScan's outline), then the holes that scan passes by because
+// another boundary has marked all their start cells (a ring one cell
+// thick). Nothing overflows, so nothing is reported. The marks and their
+// record are kept as OutlineScan::next keeps them.
+class WholeOutlineScan {
+  public:
+    void begin();
+    // The next outline's points; false (points empty) when none is left.
+    bool next(std::vector<control_point>& points);
+
+  private:
+    void find_holes();
+    bool follow_next_hole(int& sx, int& sy);
+    // The ink piece of cell and the background piece left of it.
+    uint64_t pair_at(int cell) const;
+
+    OutlineScan scan_;
+    bool holes_ = false;        // the scan is through; holes are looked for
+    std::vector<int32_t> ink_;  // piece labels, cell by cell
+    std::vector<int32_t> paper_;
+    std::vector<uint64_t> followed_;  // pairs of pieces with a followed boundary, sorted
+    int hole_at_ = 0;                 // the next cell to look at, row by row
 };

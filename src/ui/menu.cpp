@@ -1,5 +1,8 @@
 #include "ui/menu.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "model/model.h"
@@ -50,16 +53,28 @@ bool valid_menu(int16_t menu) { return menu >= 0 && menu < MENU_COUNT; }
 
 }  // namespace
 
+// A menu has as many items as its text list.
+template <size_t N>
+constexpr int16_t item_count(const char* const (&)[N]) {
+    return int16_t(N);
+}
+
 const MenuEntry menu_table[MENU_COUNT] = {
-    {texts::FILE_MENU_TITLE, 2, 1, 15, 2, 2, 17, 4, KEY_ALT_F, texts::FILE_MENU_ITEMS},
-    {texts::EDIT_MENU_TITLE, 22, 1, 20, 22, 2, 17, 7, KEY_ALT_E, texts::EDIT_MENU_ITEMS},
-    {texts::CONTOUR_MENU_TITLE, 47, 1, 15, 47, 2, 24, 8, KEY_ALT_O, texts::CONTOUR_MENU_ITEMS},
-    {texts::HELP_MENU_TITLE, 67, 1, 11, 67, 2, 12, 2, KEY_ALT_H, texts::HELP_MENU_ITEMS},
+    {texts::FILE_MENU_TITLE, 2, 1, 15, 2, 2, 17, item_count(texts::FILE_MENU_ITEMS), KEY_ALT_F,
+     texts::FILE_MENU_ITEMS},
+    {texts::EDIT_MENU_TITLE, 22, 1, 20, 22, 2, 17, item_count(texts::EDIT_MENU_ITEMS), KEY_ALT_E,
+     texts::EDIT_MENU_ITEMS},
+    {texts::CONTOUR_MENU_TITLE, 47, 1, 15, 47, 2, 24, item_count(texts::CONTOUR_MENU_ITEMS),
+     KEY_ALT_O, texts::CONTOUR_MENU_ITEMS},
+    {texts::HELP_MENU_TITLE, 67, 1, 11, 67, 2, 12, item_count(texts::HELP_MENU_ITEMS), KEY_ALT_H,
+     texts::HELP_MENU_ITEMS},
 };
+// The edit menu's title names the chosen edit function: one variant per item.
+static_assert(std::size(texts::EDIT_MENU_TITLE_VARIANTS) == std::size(texts::EDIT_MENU_ITEMS));
 
 const char* menu_title(int16_t menu) {
     const int16_t variant = menu_state.edit_title_variant;
-    if (menu == MENU_EDIT && variant >= 0 && variant < 7)
+    if (menu == MENU_EDIT && variant >= 0 && variant < item_count(texts::EDIT_MENU_TITLE_VARIANTS))
         return texts::EDIT_MENU_TITLE_VARIANTS[variant];
     return menu_table[menu].title_text;
 }

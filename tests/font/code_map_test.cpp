@@ -33,6 +33,23 @@ TEST(CodeMap, ReadsCodesSourcesNamesAndComments) {
     EXPECT_EQ(map.find_code(9184)->unicode, 0x2A6D6u);
     ASSERT_TRUE(parse_code_map("a.dm U+9F8D \xE9\xBE\x8D\n", map, line, reason)) << reason;
     EXPECT_EQ(map.entries[0].glyph_name, "\xE9\xBE\x8D");
+    // A value may be the character itself; a third field in code point form
+    // is a variation selector, and the glyph name may follow it.
+    ASSERT_TRUE(
+        parse_code_map("a.dm \xE9\x82\x89 U+E0100\n"
+                       "8801 U+9089 \xF3\xA0\x84\x81 alt\n"
+                       "b.dm U+9089 U+FE00\n",
+                       map, line, reason))
+        << line << ": " << reason;
+    ASSERT_EQ(map.entries.size(), 3u);
+    EXPECT_EQ(map.entries[0].unicode, 0x9089u);
+    EXPECT_EQ(map.entries[0].selector, 0xE0100u);
+    EXPECT_EQ(map.entries[0].glyph_name, "");
+    EXPECT_EQ(map.entries[1].selector, 0xE0101u);
+    EXPECT_EQ(map.entries[1].glyph_name, "alt");
+    EXPECT_EQ(map.entries[2].selector, 0xFE00u);
+    ASSERT_TRUE(parse_code_map("a.dm U+9F8D\n", map, line, reason));
+    EXPECT_EQ(map.entries[0].selector, 0u);
     // A source key never matches a code and the other way round.
     EXPECT_EQ(map.find_source("8801"), nullptr);
     EXPECT_EQ(map.find_code(9185), nullptr);
@@ -53,6 +70,14 @@ TEST(CodeMap, RefusesBadLinesNamingTheLine) {
         {"8801 U+110000\n", 1, "beyond U+10FFFF"},
         {"8801 U+D800\n", 1, "surrogate"},
         {"8801 U+DFFF\n", 1, "surrogate"},
+        {"8801 U+FDD0\n", 1, "noncharacter"},
+        {"8801 U+2FFFF\n", 1, "noncharacter"},
+        {"8801 \xEF\xBF\xBE\n", 1, "noncharacter"},
+        {"8801 ab\n", 1, "not a code point"},
+        {"8801 U+9089 U+E01F0\n", 1, "not a variation selector"},
+        {"8801 U+9089 U+FE10\n", 1, "not a variation selector"},
+        {"8801 U+9089 U+4E00 name\n", 1, "not a variation selector"},
+        {"8801 U+9089 U+FE00 name extra\n", 1, "expected KEY"},
         {"8701 U+4E00\n", 1, "not a character code"},
         {"9185 U+4E00\n", 1, "not a character code"},
         {"88010 U+4E00\n", 1, "not a character code"},
@@ -77,10 +102,25 @@ TEST(CodeMap, CodePointsOfFileNames) {
         const char* name;
         long unicode;  // -1: none
     } cases[] = {
-        {"uni4E00.dm", 0x4E00}, {"dir/u9F8D.png", 0x9F8D}, {"U+2A6D6.bmp", 0x2A6D6},
-        {"u20000.dm", 0x20000}, {"uni4e00.dm", 0x4E00},    {"uni4E00", -1},
-        {"uni4E0.dm", -1},      {"uniD800.dm", -1},        {"u110000.dm", -1},
-        {"unicorn.dm", -1},     {"glyph.dm", -1},          {"uni4E00/x.dm", -1},
+        {"uni4E00.dm", 0x4E00},
+        {"dir/u9F8D.png", 0x9F8D},
+        {"U+2A6D6.bmp", 0x2A6D6},
+        {"u20000.dm", 0x20000},
+        {"uni4e00.dm", 0x4E00},
+        {"uni4E00", -1},
+        {"uni4E0.dm", -1},
+        {"uniD800.dm", -1},
+        {"u110000.dm", -1},
+        {"unicorn.dm", -1},
+        {"glyph.dm", -1},
+        {"uni4E00/x.dm", -1},
+        // A source named by its character, in and beyond the BMP.
+        {"scans/\xE9\xBE\x8D.png", 0x9F8D},
+        {"\xF0\xAC\x8E\x86.dm", 0x2C386},
+        {"\xE9\xBE\x8D\xE9\xBE\x8D.png", -1},
+        {"\xEF\xB7\x90.dm", -1},
+        {"uniFFFE.dm", -1},
+        {"\xE9\xBE.png", -1},
     };
     for (const Case& c : cases) {
         std::optional<uint32_t> u = code_point_of_file_name(c.name);

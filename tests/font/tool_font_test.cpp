@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fontfile/child_process.h"
+#include "fontfile/cjk_metadata.h"
 #include "fontfile/export_glif.h"
 #include "fontfile/font_fixture.h"
 #include "fontfile/font_reader.h"
@@ -101,6 +102,10 @@ std::string expected_glif(const cells& ink, const std::string& name, uint32_t un
                                 name, unicode, 224, glif_numbers::binary_256);
 }
 
+// A glyph as the UFO holds it: the document with the vertical metrics the
+// writer adds.
+std::string in_ufo(const std::string& glif) { return glif_with_vertical_metrics(glif, 224); }
+
 // Every file below dir with its content.
 std::map<std::string, std::string> snapshot(const std::string& dir) {
     std::map<std::string, std::string> out;
@@ -158,7 +163,8 @@ TEST_F(FontTool, WritesACompleteUfo) {
     ToolResult r = run_tool_env(dir, {"font", font, path("uni4E00.dm"), path("u20001.dm"), "--map",
                                       path("map.txt"), "-o", path("a.ufo")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // Code 9184 has no map line: its user-area code point is all it has.
+    EXPECT_EQ(r.err, "glyphed-tool: font: 1 glyphs on private-use code points\n");
     const std::string ufo = path("a.ufo");
     plist_value meta = read_plist(ufo + "/metainfo.plist");
     EXPECT_EQ(meta.find("formatVersion")->text, "3");
@@ -181,10 +187,11 @@ TEST_F(FontTool, WritesACompleteUfo) {
               (std::vector<std::string>{".notdef", "ding", "uniE3A1", "uni4E00", "u20001"}));
 
     // Every glyph is the traced (or stored) outline placed on the ink's edge.
-    EXPECT_EQ(slurp(ufo + "/glyphs/uni4E_00.glif"), expected_glif(BLOCK, "uni4E00", 0x4E00));
-    EXPECT_EQ(slurp(ufo + "/glyphs/u20001.glif"), expected_glif(RING, "u20001", 0x20001));
-    EXPECT_EQ(slurp(ufo + "/glyphs/ding.glif"), font_glif(8801, "ding", 0x4E01));
-    EXPECT_EQ(slurp(ufo + "/glyphs/uniE_3A_1.glif"), font_glif(9184, "uniE3A1", 0xE3A1));
+    EXPECT_EQ(slurp(ufo + "/glyphs/uni4E_00.glif"),
+              in_ufo(expected_glif(BLOCK, "uni4E00", 0x4E00)));
+    EXPECT_EQ(slurp(ufo + "/glyphs/u20001.glif"), in_ufo(expected_glif(RING, "u20001", 0x20001)));
+    EXPECT_EQ(slurp(ufo + "/glyphs/ding.glif"), in_ufo(font_glif(8801, "ding", 0x4E01)));
+    EXPECT_EQ(slurp(ufo + "/glyphs/uniE_3A_1.glif"), in_ufo(font_glif(9184, "uniE3A1", 0xE3A1)));
 
     // vectorize writes the same document of one bitmap.
     ToolResult v =
@@ -228,8 +235,9 @@ TEST_F(FontTool, UpdatesAnExistingUfoKeepingWhatItHolds) {
                                       "--family", SONGTI, "--style", "Bold"});
     ASSERT_EQ(r.status, 0) << r.err;
 
-    EXPECT_EQ(slurp(ufo + "/glyphs/uni4E_00.glif"), expected_glif(RING, "uni4E00", 0x4E00));
-    EXPECT_EQ(slurp(ufo + "/glyphs/uni4E_01.glif"), expected_glif(BLOCK, "uni4E01", 0x4E01));
+    EXPECT_EQ(slurp(ufo + "/glyphs/uni4E_00.glif"), in_ufo(expected_glif(RING, "uni4E00", 0x4E00)));
+    EXPECT_EQ(slurp(ufo + "/glyphs/uni4E_01.glif"),
+              in_ufo(expected_glif(BLOCK, "uni4E01", 0x4E01)));
     EXPECT_EQ(slurp(ufo + "/glyphs/other.glif"), other_before);
     EXPECT_EQ(slurp(ufo + "/data/org.example/notes.txt"), "hi");
     info = read_plist(ufo + "/fontinfo.plist");

@@ -1,7 +1,10 @@
 // Byte layout of saved characters: directory blocks, entries and data.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "font_fixture.h"
+#include "fontfile/font_reader.h"
 
 using namespace font_test;
 
@@ -178,6 +181,88 @@ TEST_F(FontLayout, FileCutShortInsideTheDirectoryIsCompletedWithEndMarks) {
     }
     expect_entry(bytes, 53248, 0, 12, 25, 0);
     EXPECT_EQ(bytes.size(), 409600u + 12);
+}
+
+// A full library (every slot at its most points) at the first and the last
+// character: it fits the area, reads back whole, and the neighbour's area
+// and block stay as they were.
+TEST_F(FontLayout, FullLibraryFitsTheCharactersAreaAtBothEnds) {
+    set_library({80, 80, 80, 80, 80, 80, 80, 80});
+    for (int char_index : {0, DIRECTORY_BLOCKS - 1}) {
+        std::vector<uint8_t> bytes = fresh_font_file();
+        bytes.resize(size_t(FONT_FILE_MAX_SIZE), 0x5A);
+        const std::vector<uint8_t> before = bytes;
+        ASSERT_TRUE(place_character(bytes, char_index, library)) << char_index;
+        ASSERT_EQ(bytes.size(), before.size());
+        font_character c;
+        font_file_error error;
+        ASSERT_TRUE(read_font_character(bytes.data(), bytes.size(), char_index, c, error))
+            << error.reason;
+        ASSERT_EQ(c.contours.size(), size_t(LIBRARY_SLOTS));
+        for (int n = 1; n <= LIBRARY_SLOTS; ++n)
+            EXPECT_EQ(c.contours[size_t(n - 1)].points.size(), 80u) << n;
+        const int neighbour = char_index == 0 ? 1 : char_index - 1;
+        const auto area = [&](const std::vector<uint8_t>& b) {
+            const auto at = b.begin() + character_data_offset(neighbour);
+            return std::vector<uint8_t>(at, at + GLYPH_DATA_SIZE);
+        };
+        EXPECT_EQ(area(bytes), area(before)) << char_index;
+        const auto block = bytes.begin() + directory_block_offset(neighbour);
+        EXPECT_TRUE(std::equal(block, block + DIRECTORY_BLOCK_SIZE,
+                               before.begin() + directory_block_offset(neighbour)));
+    }
+}
+
+// Entries and points that would reach into another character's area are
+// refused and leave the file as it was; what just fits is written.
+TEST(CharacterArea, WriterRefusesWhatDoesNotFitTheArea) {
+    struct Entry {
+        long from;  // offset from the character's area start
+        uint16_t length;
+    };
+    struct Case {
+        const char* name;
+        int char_index;
+        std::vector<Entry> entries;
+        size_t data_size;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"the whole area", 5, {{0, 2046}}, 2048, true},
+        {"the whole last area", DIRECTORY_BLOCKS - 1, {{0, 1023}, {1023, 1023}}, 2046, true},
+        {"no entries", 7, {}, 0, true},
+        {"one byte too many points", 5, {{0, 2048}}, 2049, false},
+        {"entry past the area's end, into the next page", 7, {{2046, 3}}, 3, false},
+        {"entry in the character before", 8, {{-3, 3}}, 3, false},
+        {"more entries than a block holds", 2,
+         std::vector<Entry>(size_t(MAX_DIRECTORY_ENTRIES + 1), Entry{0, 0}), 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<directory_entry> entries;
+        for (const Entry& e : c.entries) {
+            const long at = character_data_offset(c.char_index) + e.from;
+            entries.push_back({e.length,
+                               {0, 0, 0},
+                               uint16_t(at / DATA_PAGE_SIZE),
+                               uint16_t(at % DATA_PAGE_SIZE)});
+        }
+        const std::vector<uint8_t> data(c.data_size, 0x21);
+        std::vector<uint8_t> bytes = fresh_font_file();
+        const std::vector<uint8_t> before = bytes;
+        EXPECT_EQ(
+            place_character_data(bytes, c.char_index, entries.data(), int(entries.size()), data),
+            c.fits)
+            << c.name;
+        if (!c.fits) {
+            EXPECT_EQ(bytes, before) << c.name;
+            continue;
+        }
+        font_character read;
+        font_file_error error;
+        EXPECT_TRUE(read_font_character(bytes.data(), bytes.size(), c.char_index, read, error))
+            << c.name << ": " << error.reason;
+        EXPECT_EQ(read.contours.size(), entries.size()) << c.name;
+    }
 }
 
 TEST(CharacterCodes, RowsAndColumnsWithABlockOfTheirOwn) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace font_test {
 
@@ -16,7 +17,7 @@ struct ToolRun {
 };
 
 // Arguments are quoted for the shell; stderr goes through a scratch file.
-inline ToolRun run_tool(const std::string& scratch_dir, std::initializer_list<std::string> args) {
+inline ToolRun run_tool_args(const std::string& scratch_dir, const std::vector<std::string>& args) {
     std::string command = std::string("'") + GLYPHED_TOOL_BIN + "'";
     for (const std::string& a : args) command += " '" + a + "'";
     std::string err_file = scratch_dir + "/tool.stderr";
@@ -35,6 +36,10 @@ inline ToolRun run_tool(const std::string& scratch_dir, std::initializer_list<st
     run.err = s.str();
     std::remove(err_file.c_str());
     return run;
+}
+
+inline ToolRun run_tool(const std::string& scratch_dir, std::initializer_list<std::string> args) {
+    return run_tool_args(scratch_dir, std::vector<std::string>(args));
 }
 
 }  // namespace font_test
