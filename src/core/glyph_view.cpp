@@ -6,6 +6,7 @@
 #include "input/mouse.h"
 #include "model/glyph.h"
 #include "model/model.h"
+#include "model/work_room.h"
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
@@ -19,7 +20,8 @@ std::vector<GlyphContour> shown;
 // room on both sides.
 void draw_quietly(const std::vector<GlyphContour>& set, int16_t mode) {
     for (const GlyphContour& c : set) {
-        if (c.size() * 3 > size_t(MAX_CONTOUR_BYTES)) continue;
+        if (c.size() * 3 > size_t(GROWN_CONTOUR_BYTES)) continue;
+        if (c.size() * 3 > size_t(work_contour_capacity())) grow_work_contour();
         std::memcpy(contours.scratch_contour, c.data(), c.size() * 3);
         draw_contour_segments(contours.scratch_contour, int16_t(c.size() * 3), mode);
     }

@@ -211,13 +211,14 @@ void fit_outline_points(std::vector<control_point>& points) {
     std::memcpy(c, points.data(), size_t(len));
     uint8_t* const work = contours.work_contour;
     const int16_t work_len = contours.work_len;
+    const int limit = work_contour_limit;
     contours.work_contour = c;
     contours.work_len = int16_t(len);
     work_contour_limit = len;
     fit_contour();
     const control_point* fitted = reinterpret_cast<const control_point*>(c);
     points.assign(fitted, fitted + contours.work_len / 3);
-    work_contour_limit = MAX_CONTOUR_BYTES;
+    work_contour_limit = limit;
     contours.work_contour = work;
     contours.work_len = work_len;
 }

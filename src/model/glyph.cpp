@@ -4,15 +4,14 @@
 #include <utility>
 
 #include "model/contour_edits.h"
-
-WholeGlyph whole_glyph;
+#include "model/work_room.h"
 
 namespace {
 
 // Whether contour n exists and the work contour can hold it.
 bool loadable(int16_t n) {
-    if (n < 1 || n > int(whole_glyph.contours.size())) return false;
-    return whole_glyph.contours[size_t(n - 1)].size() <= size_t(CONTOUR_ROOM - CONTOUR_LEAD_IN) / 3;
+    return n >= 1 && n <= int(whole_glyph.contours.size()) &&
+           whole_glyph.contours[size_t(n - 1)].size() * 3 <= size_t(GROWN_CONTOUR_BYTES);
 }
 
 }  // namespace
@@ -39,6 +38,7 @@ void keep_work_contour_in_glyph() {
 bool load_glyph_contour(int16_t n) {
     if (!loadable(n)) return false;
     const GlyphContour& c = whole_glyph.contours[size_t(n - 1)];
+    if (c.size() * 3 > size_t(work_contour_capacity())) grow_work_contour();
     std::memcpy(contours.work_contour, c.data(), c.size() * 3);
     contours.work_len = int16_t(c.size() * 3);
     contours.cur_point = 0;
@@ -50,7 +50,8 @@ bool load_glyph_contour(int16_t n) {
 bool add_glyph_contour(uint8_t x, uint8_t y) {
     if (whole_glyph.contours.size() >= size_t(GLYPH_MAX_CONTOURS)) return false;
     keep_work_contour_in_glyph();
-    const size_t at = editing_glyph_contour() ? size_t(library.traced_index) : whole_glyph.contours.size();
+    const size_t at =
+        editing_glyph_contour() ? size_t(library.traced_index) : whole_glyph.contours.size();
     whole_glyph.contours.insert(whole_glyph.contours.begin() + long(at),
                                 GlyphContour{{SEG_LINE, x, y}});
     library.traced_count = int16_t(whole_glyph.contours.size());

@@ -10,17 +10,6 @@
 
 #include "model/model.h"
 
-using GlyphContour = std::vector<control_point>;
-
-// The most contours a glyph holds, and the most points of one of them.
-constexpr int GLYPH_MAX_CONTOURS = 1024;
-constexpr int GLYPH_CONTOUR_POINTS = 4096;
-
-struct WholeGlyph {
-    std::vector<GlyphContour> contours;
-};
-extern WholeGlyph whole_glyph;
-
 // The glyph's contours replaced; traced_count follows, and the walk starts
 // again at the first contour.
 void set_glyph_contours(std::vector<GlyphContour> outlines);

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "model/glyph.h"
-
 constinit thread_local ContourStore contours{};
 constinit thread_local int work_contour_limit = MAX_CONTOUR_BYTES;
 StrokeLibrary library;
@@ -13,6 +11,7 @@ constinit thread_local RenderState render_state{};
 MenuState menu_state;
 ScanCorners scan_corners;
 LoadedContour loaded_contour;
+WholeGlyph whole_glyph;
 
 const control_point default_contour[8] = {
     {3, 64, 96},   {3, 64, 160}, {3, 96, 192}, {3, 160, 192},
@@ -24,6 +23,7 @@ void reset_model() {
     contours.work_contour = contours.buffer_a + CONTOUR_LEAD_IN;
     contours.undo_contour = contours.buffer_b + CONTOUR_LEAD_IN;
     contours.scratch_contour = contours.buffer_c + CONTOUR_LEAD_IN;
+    work_contour_limit = MAX_CONTOUR_BYTES;
     std::memcpy(contours.work_contour, default_contour, sizeof default_contour);
     contours.work_len = 24;
     std::memset(&loaded_contour, 0, sizeof loaded_contour);

@@ -95,7 +95,7 @@ void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mo
 }
 
 void draw_contour_segments(uint8_t* c, int16_t len, int16_t mode) {
-    if (len <= 0 || len > MAX_CONTOUR_BYTES) return;
+    if (len <= 0 || len > work_contour_limit) return;
     make_cyclic(c, len);
     for (int d = 0; d < len; d += 3) draw_segment(c, d, mode);
 }
