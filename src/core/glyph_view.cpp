@@ -23,7 +23,8 @@ void draw_quietly(const std::vector<GlyphContour>& set, int16_t mode) {
         if (c.size() * 3 > size_t(GROWN_CONTOUR_BYTES)) continue;
         if (c.size() * 3 > size_t(work_contour_capacity())) grow_work_contour();
         std::memcpy(contours.scratch_contour, c.data(), c.size() * 3);
-        draw_contour_segments(contours.scratch_contour, int16_t(c.size() * 3), mode);
+        draw_contour_segments(
+            {contours.scratch_contour, int16_t(c.size() * 3), work_contour_capacity()}, mode);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 constinit thread_local ContourStore contours{};
-constinit thread_local int work_contour_limit = MAX_CONTOUR_BYTES;
 StrokeLibrary library;
 GlyphImage glyph;
 Interaction interaction;
@@ -23,7 +22,6 @@ void reset_model() {
     contours.work_contour = contours.buffer_a + CONTOUR_LEAD_IN;
     contours.undo_contour = contours.buffer_b + CONTOUR_LEAD_IN;
     contours.scratch_contour = contours.buffer_c + CONTOUR_LEAD_IN;
-    work_contour_limit = MAX_CONTOUR_BYTES;
     std::memcpy(contours.work_contour, default_contour, sizeof default_contour);
     contours.work_len = 24;
     std::memset(&loaded_contour, 0, sizeof loaded_contour);

@@ -8,7 +8,8 @@
 namespace {
 
 // The grown buffers, the lead-in's room on both sides of the contour.
-constexpr size_t GROWN_BUFFER_SIZE = size_t(CONTOUR_LEAD_IN + GROWN_CONTOUR_BYTES + CONTOUR_LEAD_IN);
+constexpr size_t GROWN_BUFFER_SIZE =
+    size_t(CONTOUR_LEAD_IN + GROWN_CONTOUR_BYTES + CONTOUR_LEAD_IN);
 std::vector<uint8_t> grown[3];
 
 bool in_grown(const uint8_t* p) {
@@ -27,7 +28,6 @@ uint8_t* moved(uint8_t* from, int16_t len, std::vector<uint8_t>& to) {
 
 void grow_work_contour() {
     if (in_grown(contours.work_contour) && in_grown(contours.undo_contour)) {
-        work_contour_limit = GROWN_CONTOUR_BYTES;
         return;
     }
     // Fresh buffers first, so a contour already in an old one moves intact.
@@ -37,7 +37,6 @@ void grow_work_contour() {
     contours.undo_contour = moved(contours.undo_contour, contours.undo_len, fresh[1]);
     contours.scratch_contour = moved(contours.scratch_contour, 0, fresh[2]);
     for (int i = 0; i < 3; ++i) grown[i].swap(fresh[i]);
-    work_contour_limit = GROWN_CONTOUR_BYTES;
 }
 
 int work_contour_capacity() {

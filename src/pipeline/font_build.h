@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct build_options {
     outline_place place = outline_place::ink_edge;
     int baseline_row = 224;
     const code_map* map = nullptr;
+    // When set, the glyphs of source i were collected elsewhere (another
+    // process): collected(i, glyphs, error) hands them over, false with the
+    // source's error, and collect_glyphs only takes them in order.
+    std::function<bool(size_t, std::vector<ufo_glyph>&, std::string&)> collected;
 };
 
 // The glyphs of the sources, in order: every saved code of a font outline

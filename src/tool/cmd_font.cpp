@@ -13,8 +13,10 @@
 #include "fontfile/code_map.h"
 #include "fontfile/export_glif.h"
 #include "pipeline/font_build.h"
+#include "pipeline/parallel_collect.h"
 #include "fontfile/ufo_writer.h"
 #include "platform/checked_open.h"
+#include "tool/batch.h"
 #include "tool/font_outputs.h"
 #include "tool/options.h"
 #include "tool/picture_options.h"
@@ -29,6 +31,7 @@ struct FontOptions {
     std::optional<std::string> family, style;
     bool fit = false, centre_line = false;
     long baseline = DEFAULT_BASELINE_ROW;
+    long jobs = 0;  // 0: one worker per core
 };
 
 std::string extension_of(const std::string& path) {
@@ -77,7 +80,8 @@ int run_font(const FontOptions& o) {
     b.map = o.map_file.empty() ? nullptr : &map;
     std::vector<ufo_glyph> glyphs;
     std::string error;
-    if (!collect_glyphs(o.sources, b, glyphs, error)) return fail(error);
+    const int jobs = o.jobs ? int(o.jobs) : batch_default_jobs();
+    if (!collect_glyphs_in_workers(o.sources, b, jobs, glyphs, error)) return fail(error);
     note_private_use(glyphs);
 
     ufo_settings settings;
@@ -134,7 +138,8 @@ GLYPHED_TOOL_COMMAND(
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
         cmd.add_option("SOURCE", o->sources,
                        "Font outline files (every saved code), dot-matrix files and pictures "
-                       "(the whole glyph)")
+                       "(the whole glyph), and font:FAMILY:CHAR or font:FILE:CHAR (a character of "
+                       "an installed font, CHAR or U+XXXX)")
             ->required()
             ->type_name("");
         cmd.add_option("-o,--output", o->out,
@@ -162,5 +167,8 @@ GLYPHED_TOOL_COMMAND(
         add_whole_option(cmd, "--baseline", o->baseline, -10000, 10000, 10,
                          "a grid row from -10000 to 10000", "The grid row of the baseline")
             ->type_name("ROW");
+        add_whole_option(cmd, "-j,--jobs", o->jobs, 1, 4096, 10, "a number of workers 1..4096",
+                         "Worker processes reading and tracing the sources (default: one per core)")
+            ->type_name("N");
         return [o] { return run_font(*o); };
     });

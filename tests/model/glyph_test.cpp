@@ -34,7 +34,6 @@ TEST(WholeGlyph, ALongContourGrowsTheWorkContourAndEditsStayInTheGlyph) {
 
     ASSERT_TRUE(load_glyph_contour(2));
     EXPECT_EQ(work_contour_capacity(), GROWN_CONTOUR_BYTES);
-    EXPECT_EQ(work_contour_limit, GROWN_CONTOUR_BYTES);
     EXPECT_EQ(work(), ring(GLYPH_CONTOUR_POINTS - 1));
     EXPECT_FALSE(work_contour_unstored());
 
@@ -62,7 +61,6 @@ TEST(WholeGlyph, ALongContourGrowsTheWorkContourAndEditsStayInTheGlyph) {
     EXPECT_EQ(active_contour_room(), MAX_CONTOUR_BYTES);
     reset_model();
     EXPECT_EQ(work_contour_capacity(), MAX_CONTOUR_BYTES);
-    EXPECT_EQ(work_contour_limit, MAX_CONTOUR_BYTES);
     EXPECT_TRUE(whole_glyph.contours.empty());
 }
 
