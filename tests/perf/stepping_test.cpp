@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "model/model.h"
@@ -80,6 +81,7 @@ TEST_P(Stepping, StepsThroughTheTracedSetLeaveWhatTraceOutlineLeaves) {
     const int total = int(plain.size());
     ASSERT_GT(total, 0);
 
+    auto steps_state = std::make_unique<TracedSteps>();
     std::vector<int> steps;  // 1-based, as the walk counts them
     for (int k = 1; k <= total; ++k) steps.push_back(k);
     for (int k = 1; k <= 3 && k <= total; ++k) steps.push_back(k);     // round the wrap
@@ -91,7 +93,8 @@ TEST_P(Stepping, StepsThroughTheTracedSetLeaveWhatTraceOutlineLeaves) {
         const int k = steps[i];
         SCOPED_TRACE(testing::Message() << "step " << i << " to outline " << k);
         const Traced& want = plain[size_t(k - 1)];
-        ASSERT_EQ(trace_outline_stepping(int16_t(k - 1)), int16_t(want.outline.size()));
+        ASSERT_EQ(trace_outline_stepping(*steps_state, int16_t(k - 1)),
+                  int16_t(want.outline.size()));
         ASSERT_EQ(work_bytes(), want.outline);
         ASSERT_EQ(bitmap_hash(), want.bitmap);
         ASSERT_EQ(count.take(), want.diagnostics);
@@ -108,9 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, Stepping, ::testing::ValuesIn(cases()), case_n
 // A new glyph between two steps: the next step starts the scan again on it.
 TEST(SteppingAfterChange, NewBitmapStartsTheScanAgain) {
     reset_model();
+    auto steps_state = std::make_unique<TracedSteps>();
     OverflowCount count;
     glyph_fixtures::draw_busy_glyph(glyph.glyph_bitmap);
-    for (int16_t k = 0; k < 3; ++k) ASSERT_NE(trace_outline_stepping(k), 0);
+    for (int16_t k = 0; k < 3; ++k) ASSERT_NE(trace_outline_stepping(*steps_state, k), 0);
 
     // The same ink with a block more, and the same bitmap with one cell of a
     // mark cleared: neither may go on from the old scan.
@@ -132,7 +136,7 @@ TEST(SteppingAfterChange, NewBitmapStartsTheScanAgain) {
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         glyph_fixtures::draw_busy_glyph(glyph.glyph_bitmap);
-        for (int16_t k = 0; k < 3; ++k) ASSERT_NE(trace_outline_stepping(k), 0);
+        for (int16_t k = 0; k < 3; ++k) ASSERT_NE(trace_outline_stepping(*steps_state, k), 0);
         c.apply(glyph.glyph_bitmap);
         const Bytes changed = bitmap_bytes();
         std::memcpy(glyph.glyph_bitmap, changed.data(), GLYPH_CELLS);
@@ -140,7 +144,7 @@ TEST(SteppingAfterChange, NewBitmapStartsTheScanAgain) {
         const Bytes want_outline = work_bytes(), want_bitmap = bitmap_bytes();
 
         std::memcpy(glyph.glyph_bitmap, changed.data(), GLYPH_CELLS);
-        ASSERT_NE(trace_outline_stepping(3), 0);
+        ASSERT_NE(trace_outline_stepping(*steps_state, 3), 0);
         EXPECT_EQ(work_bytes(), want_outline);
         EXPECT_TRUE(bitmap_bytes() == want_bitmap);
     }
