@@ -12,6 +12,7 @@
 #include "fit/library_rebuild.h"
 #include "core/commands/save_command.h"
 #include "render/background.h"
+#include "core/commands/font_glyph_open.h"
 #include "core/commands/matrix_open.h"
 #include "core/commands/scan_browser.h"
 #include "input/key_codes.h"
@@ -121,5 +122,20 @@ void open_matrix_command() {
     }
     rebuild_library(false, draw_thumbnail);
     trace_whole_glyph(false);
+    show_rebuilt_library();
+}
+
+void open_font_glyph_command() {
+    // As the dot-matrix open: the rendered glyph is a clean bitmap.
+    offer_save();
+    draw_library_thumbnails(0);
+    draw_frame_box(1, 1, 510, 438, 0, 0, 0);
+    if (open_font_glyph() != 1) {
+        draw_background(1, 256, 256);
+        redisplay_old_contour();
+        return;
+    }
+    rebuild_library(false, draw_thumbnail);
+    finish_rebuild();
     show_rebuilt_library();
 }
