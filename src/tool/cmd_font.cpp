@@ -27,7 +27,7 @@ namespace {
 struct FontOptions {
     PictureFrameOptions picture;
     std::vector<std::string> sources;
-    std::string out, map_file;
+    std::string out, map_file, css, check_against;
     std::optional<std::string> family, style;
     bool fit = false, centre_line = false;
     long baseline = DEFAULT_BASELINE_ROW;
@@ -44,8 +44,10 @@ int fail(const std::string& line) { return tool_fail("%s", line.c_str()); }
 
 int run_font(const FontOptions& o) {
     const std::string ext = extension_of(o.out);
-    if (ext != ".ufo" && ext != ".otf" && ext != ".ttf")
-        return fail(o.out + ": the output must end in .ufo, .otf or .ttf");
+    if (ext != ".ufo" && ext != ".otf" && ext != ".ttf" && ext != ".woff2")
+        return fail(o.out + ": the output must end in .ufo, .otf, .ttf or .woff2");
+    if (!o.css.empty() && ext == ".ufo")
+        return tool_usage_error("--css goes with a compiled font (.otf, .ttf or .woff2)");
     for (const std::optional<std::string>* name : {&o.family, &o.style})
         if (*name && !valid_xml_text(**name))
             return fail(
@@ -83,12 +85,14 @@ int run_font(const FontOptions& o) {
     const int jobs = o.jobs ? int(o.jobs) : batch_default_jobs();
     if (!collect_glyphs_in_workers(o.sources, b, jobs, glyphs, error)) return fail(error);
     note_private_use(glyphs);
+    std::vector<std::string> warnings;
+    if (!o.check_against.empty() && !check_against_family(o.check_against, glyphs, warnings, error))
+        return fail(error);
 
     ufo_settings settings;
     settings.family = o.family;
     settings.style = o.style;
     settings.baseline_row = int(o.baseline);
-    std::vector<std::string> warnings;
     settings.warnings = &warnings;
     if (ext == ".ufo") {
         if (!write_ufo(o.out, glyphs, settings, error)) return fail(error);
@@ -106,14 +110,22 @@ int run_font(const FontOptions& o) {
         return fail(std::string("cannot make a scratch folder: ") + std::strerror(errno));
     const std::string scratch = dir.data();
     const std::string ufo = scratch + "/font.ufo";
+    // A web font is the CFF flavour, compressed.
+    const bool cff = ext != ".ttf";
+    const std::string compiled = scratch + (cff ? "/font.otf" : "/font.ttf");
     int status = 0;
+    std::string python;
     if (!write_ufo(ufo, glyphs, settings, error)) {
         status = fail(error);
     } else {
-        fontmake_result r = run_fontmake(fontmake, ufo, o.out, ext == ".otf");
+        fontmake_result r = run_fontmake(fontmake, ufo, compiled, cff);
         if (!r.ok) {
             std::fputs(r.messages.c_str(), stderr);
             status = fail(o.out + ": fontmake failed; nothing written");
+        } else if ((python = finishing_python(fontmake, ext == ".woff2", error)).empty() ||
+                   !finish_compiled_font(python, compiled, o.out, ext == ".woff2", error) ||
+                   (!o.css.empty() && !write_font_css(o.css, o.out, glyphs, settings, error))) {
+            status = fail(error);
         } else {
             print_font_warnings(warnings);
             std::printf("%zu glyphs into %s\n", glyphs.size(), o.out.c_str());
@@ -130,8 +142,9 @@ GLYPHED_TOOL_COMMAND(
     font, "font",
     "Build a UFO 3 source or an OpenType font from font outline files, dot-matrix files and "
     "pictures",
-    "font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf [--family NAME] [--style NAME] [--map FILE] "
-    "[--fit] [--centre-line] [--baseline ROW] [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] "
+    "font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf|OUT.woff2 [--css OUT.css] [--family NAME] "
+    "[--style NAME] [--map FILE] [--check-against FAMILY] [--fit] [--centre-line] [--baseline ROW] "
+    "[--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] "
     "[--threshold N|otsu] [--invert] [--perspective]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<FontOptions>();
@@ -143,9 +156,18 @@ GLYPHED_TOOL_COMMAND(
             ->required()
             ->type_name("");
         cmd.add_option("-o,--output", o->out,
-                       "The .ufo to write or update, or the .otf or .ttf to compile")
+                       "The .ufo to write or update, or the .otf, .ttf or .woff2 to compile")
             ->required()
             ->type_name("OUT")
+            ->check(not_empty);
+        cmd.add_option("--css", o->css,
+                       "A CSS file with the @font-face rule of the compiled font (unicode-range: "
+                       "its code points)")
+            ->type_name("OUT.css")
+            ->check(not_empty);
+        cmd.add_option("--check-against", o->check_against,
+                       "Warn for each code point an installed family already has")
+            ->type_name("FAMILY")
             ->check(not_empty);
         cmd.add_option("--family", o->family, "The family name (default: glyphed)")
             ->type_name("NAME")
