@@ -6,9 +6,12 @@
 #include <cstddef>
 
 #include "model/model.h"
-#include "trace/trace.h"
 
 namespace {
+
+// The eight neighbours, those sharing a side at the even places.
+constexpr int NEIGHBOURS[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1},
+                                  {0, 1},  {1, 1},   {1, 0},  {1, -1}};
 
 struct Run {
     int16_t y0, y1;  // cells y0 .. y1 of one column
@@ -112,8 +115,8 @@ void label_kind(const uint8_t* cells, bool of_ink, std::vector<int32_t>& out) {
             const int root = find(parent, r);
             if (label[size_t(root)] < 0) label[size_t(root)] = next++;
             const Run& run = runs[size_t(r)];
-            std::fill(out.begin() + x * GRID_SIZE + run.y0, out.begin() + x * GRID_SIZE + run.y1 + 1,
-                      label[size_t(root)]);
+            std::fill(out.begin() + x * GRID_SIZE + run.y0,
+                      out.begin() + x * GRID_SIZE + run.y1 + 1, label[size_t(root)]);
         }
 }
 
@@ -139,7 +142,7 @@ void label_components_plain(const uint8_t* bm, std::vector<int32_t>& ink,
             todo.pop_back();
             const int x = at / GRID_SIZE, y = at % GRID_SIZE;
             for (int k = 0; k < 8; k += of_ink ? 1 : 2) {
-                const int nx = x + DIRECTION_STEPS[k].dx, ny = y + DIRECTION_STEPS[k].dy;
+                const int nx = x + NEIGHBOURS[k][0], ny = y + NEIGHBOURS[k][1];
                 if (nx < 0 || nx >= GRID_SIZE || ny < 0 || ny >= GRID_SIZE) continue;
                 const int n = nx * GRID_SIZE + ny;
                 if ((bm[n] != 0) != of_ink || out[size_t(n)] >= 0) continue;

@@ -10,8 +10,7 @@
 
 // cells: GLYPH_CELLS bytes, (x, y) at x * 256 + y, 0 for background.
 // Runs of cells along each column, joined across columns by union-find.
-void label_components(const uint8_t* cells, std::vector<int32_t>& ink,
-                      std::vector<int32_t>& paper);
+void label_components(const uint8_t* cells, std::vector<int32_t>& ink, std::vector<int32_t>& paper);
 
 // The same by a flood fill from every cell, the plain way the fast one is
 // checked against.
