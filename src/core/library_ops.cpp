@@ -16,6 +16,11 @@
 #include "ui/dialog.h"
 #include "ui/panel.h"
 
+namespace {
+// The editor's walk through the traced set goes on with one scan.
+TracedSteps traced_steps;
+}  // namespace
+
 int16_t load_contour(int16_t n) {
     if (n < 1) {
         error_box(texts::NO_CONTOUR);
@@ -25,7 +30,7 @@ int16_t load_contour(int16_t n) {
     if (library.contour_source == SRC_LIBRARY) {
         copy_slot_into_work(n);
     } else if (library.contour_source == SRC_TRACED) {
-        trace_outline_stepping(static_cast<int16_t>(n - 1));
+        trace_outline_stepping(traced_steps, static_cast<int16_t>(n - 1));
     }
     remember_work_contour();
     return contours.work_len;
