@@ -7,6 +7,7 @@
 
 #include "core/command_codes.h"
 #include "core/commands.h"
+#include "core/commands/font_glyph_open.h"
 #include "core/library_ops.h"
 #include "core/open_commands.h"
 #include "core/recovery_session.h"
@@ -291,6 +292,7 @@ void run_editor() {
         case StartupFile::None:
             break;
     }
+    if (startup_font_glyph_pending()) open_font_glyph_command();
     main_loop();
     gfx::set_video_mode(3);
 }

@@ -10,6 +10,7 @@
 #include "fit/library_rebuild.h"
 #include "core/commands/save_command.h"
 #include "render/background.h"
+#include "core/commands/font_glyph_open.h"
 #include "core/commands/matrix_open.h"
 #include "core/commands/scan_browser.h"
 #include "input/key_codes.h"
@@ -99,6 +100,21 @@ void open_matrix_command() {
     const int16_t r = open_matrix_file();
     if (r == 0) draw_background(1, 256, 256);
     if (r != 1) {
+        redisplay_old_contour();
+        return;
+    }
+    rebuild_library(false, draw_thumbnail);
+    finish_rebuild();
+    show_rebuilt_library();
+}
+
+void open_font_glyph_command() {
+    // As the dot-matrix open: the rendered glyph is a clean bitmap.
+    offer_save();
+    draw_library_thumbnails(0);
+    draw_frame_box(1, 1, 510, 438, 0, 0, 0);
+    if (open_font_glyph() != 1) {
+        draw_background(1, 256, 256);
         redisplay_old_contour();
         return;
     }
