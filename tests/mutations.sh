@@ -36,6 +36,7 @@ MUTATIONS=(
   "caller_map_left_given|src/fit/outline_fits.cpp|        distance_map_end_given();|        (void)0;|test_fit"
   "rebuild_last_cells|src/render/distance_map.cpp|for (int i = 0; i < GLYPH_CELLS; i += 16) {|for (int i = 0; i < GLYPH_CELLS - 16; i += 16) {|test_render"
   "cycle_of_two_missed|scripts/check-includes|if len(component) > 1:|if len(component) > 2:|test_layering"
+  "folder_without_layer_passes|scripts/check-includes|for folder in sorted({folder_of(unit) for unit in graph} - set(KNOWN)):|for folder in []:|test_layering"
   "core_allowed_from_below|scripts/check-includes|ABOVE_ALGORITHMS = (\"ui\", \"input\") + COMMANDS|ABOVE_ALGORITHMS = (\"ui\", \"input\")|test_layering"
   "area_one_byte_more|src/fontfile/layout.cpp|data_size > size_t(GLYPH_DATA_SIZE)|data_size > size_t(GLYPH_DATA_SIZE) + 1|test_fontfile"
   "area_entry_end_unchecked|src/fontfile/layout.cpp|at + int32_t(entries[i].data_length) > area_end|at > area_end|test_fontfile"
