@@ -20,7 +20,7 @@ void BM_TraceAndFitBusyGlyph(benchmark::State& state) {
     for (auto _ : state) {
         points = 0;
         for (int16_t n = 0; trace_outline(n) != 0; ++n) {
-            fit_contour();
+            fit_contour(contours);
             points += contours.work_len / 3;
         }
         benchmark::DoNotOptimize(contours.work_len);
@@ -35,7 +35,8 @@ void BM_MeasureWindow(benchmark::State& state) {
     reset_model();
     glyph_fixtures::draw_busy_glyph(glyph.glyph_bitmap);
     trace_outline(0);
-    for (auto _ : state) benchmark::DoNotOptimize(measure_window(6, 21));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(measure_window({contours.work_contour, contours.work_len}, 6, 21));
 }
 BENCHMARK(BM_MeasureWindow)->Unit(benchmark::kMicrosecond);
 

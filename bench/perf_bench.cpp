@@ -70,7 +70,7 @@ void BM_PlainTraceAndFitAll(benchmark::State& state) {
         redraw_untimed(state);
         n = 0;
         while (trace_outline(int16_t(n)) != 0) {
-            fit_contour();
+            fit_contour(contours);
             ++n;
         }
     }
@@ -87,7 +87,7 @@ void BM_FastTraceAndFitAll(benchmark::State& state) {
         n = 0;
         scan.begin();
         while (scan.next() != 0) {
-            fit_contour();
+            fit_contour(contours);
             ++n;
         }
     }

@@ -48,6 +48,10 @@ GLYPHED_PACKAGES=(
   python3-defcon
   python3-freetype
   libfreetype-dev
+  # installed fonts' glyphs as sources: fontconfig finds a family, FreeType
+  # renders it; AR PL UKai is the brush-like font of the sheet benchmark
+  libfontconfig-dev
+  fonts-arphic-ukai
   # the header of Xlib's I/O error handler for a lost display (the
   # library itself comes in with SDL)
   libx11-dev

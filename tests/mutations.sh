@@ -32,7 +32,7 @@ MUTATIONS=(
   "stale_copy_compared|src/render/distance_map.cpp|    if (seen_stale) {|    if (false) {|test_perf"
   "worker_skips_own_step|src/fit/outline_fits.cpp|for (; applied <= k; ++applied)|for (; applied < k; ++applied)|test_fit"
   "worker_keeps_old_map|src/fit/outline_fits.cpp|    bool started = false;|    static thread_local bool started = false;|test_fit"
-  "child_takes_parents_pool|src/fit/outline_fits.cpp|pool->owner_ != getpid())|false)|test_fit"
+  "child_takes_parents_pool|src/fit/outline_fits.cpp|process_pool->owner() != getpid())|false)|test_fit"
   "caller_map_left_given|src/fit/outline_fits.cpp|        distance_map_end_given();|        (void)0;|test_fit"
   "rebuild_last_cells|src/render/distance_map.cpp|for (int i = 0; i < GLYPH_CELLS; i += 16) {|for (int i = 0; i < GLYPH_CELLS - 16; i += 16) {|test_render"
   "cycle_of_two_missed|scripts/check-includes|if len(component) > 1:|if len(component) > 2:|test_layering"

@@ -82,7 +82,7 @@ int trace_and_fit(const Glyph& g, bool fit) {
     scan.begin();
     int n = 0;
     while (scan.next() != 0) {
-        if (fit) fit_contour();
+        if (fit) fit_contour(contours);
         ++n;
     }
     return n;

@@ -13,6 +13,7 @@
 #include "core/recovery_session.h"
 #include "core/state_dump.h"
 #include "image/picture.h"
+#include "platform/checked_open.h"
 #include "platform/display_lost.h"
 #include "platform/files.h"
 #include "platform/host_headless.h"
@@ -64,9 +65,10 @@ int main(int argc, char** argv) {
     editor_picture_options().threshold = opt.threshold;
     editor_picture_options().invert = opt.invert;
     if (!opt.file.empty()) {
-        FILE* f = std::fopen(opt.file.c_str(), "rb");
+        // As the open dialogs take it: a FIFO or device is refused, not waited on.
+        FILE* f = open_checked(opt.file, ANY_SIZE, error);
         if (!f) {
-            std::fprintf(stderr, "glyphed: %s: %s\n", opt.file.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "glyphed: %s: %s\n", opt.file.c_str(), error.c_str());
             return 2;
         }
         std::fclose(f);

@@ -185,7 +185,11 @@ const EventHooks& editor_event_hooks() {
     static const EventHooks hooks{
         .draw_restore_button = draw_restore_button,
         .point_chosen = [] { run_command(CMD_SELECT_POINT); },
-        .point_dragged = [] { run_command(CMD_MOVE_POINT); },
+        .point_dragged =
+            [] {
+                run_command(CMD_MOVE_POINT);
+                update_coordinates();
+            },
         .points_deleted = update_status,  // the side panel's point count
         .hit_test = hit_test,
         .menu_title_key = menu_title_key,
@@ -230,6 +234,7 @@ void init_screen() {
 int16_t main_loop() {
     set_event_hooks(editor_event_hooks());
     draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
+    update_coordinates();
     mouse_show();
     for (;;) {
         interaction.last_key = 0;
@@ -237,9 +242,11 @@ int16_t main_loop() {
             if (interaction.key_pending) {
                 interaction.key_pending = 0;
             } else {
+                if (!interaction.active_menu) recovery_tell_trouble();
                 interaction.last_key = get_event(interaction.active_menu);
             }
             act_on_key(interaction.last_key);
+            update_coordinates();
             if (interaction.last_key == KEY_ALT_F4) break;
         }
         if (!edits_to_save() || exit_question()) return 1;

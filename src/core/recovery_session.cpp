@@ -41,7 +41,9 @@ struct Session {
     std::string file;  // NAME.rec
     std::string lock;  // NAME.lock
     int lock_fd = -1;
+    bool start_failed = false;  // a folder was asked for, and no file can be kept there
     bool warned = false;
+    bool told = false;  // the editor has shown that no file can be kept
     std::vector<uint8_t> written;
     clock_type::time_point last_write{};
     clock_type::time_point last_check{};
@@ -139,6 +141,7 @@ void write_state() {
     if (write_file_atomic(session.file, bytes.data(), bytes.size(), reason)) {
         session.written = std::move(bytes);
         session.warned = false;
+        session.told = false;
     } else if (!session.warned) {
         // Once until a write succeeds again, not once a second.
         std::fprintf(stderr, "glyphed: cannot write the recovery file %s: %s\n",
@@ -158,6 +161,8 @@ std::string default_recovery_dir() {
 }
 
 bool recovery_start(const std::string& dir, std::string& reason) {
+    session.start_failed = true;
+    session.told = false;
     if (dir.empty() || !make_dirs(dir)) {
         reason = "cannot make the recovery folder " + dir + ": " + std::strerror(errno);
         return false;
@@ -175,12 +180,22 @@ bool recovery_start(const std::string& dir, std::string& reason) {
     }
     session.written.clear();
     session.last_write = clock_type::now() - std::chrono::seconds(2);
+    session.start_failed = false;
     return true;
+}
+
+void recovery_tell_trouble() {
+    if (session.told || !(session.start_failed || (recovery_active() && session.warned))) return;
+    session.told = true;
+    mouse_hide();
+    error_box(texts::RECOVERY_WRITE_FAILED);
+    mouse_show();
 }
 
 bool recovery_active() { return session.lock_fd >= 0; }
 
 void recovery_offer_at_start() {
+    recovery_tell_trouble();
     if (!recovery_active()) return;
     std::vector<std::string> found;
     if (DIR* d = ::opendir(session.dir.c_str())) {
@@ -193,10 +208,14 @@ void recovery_offer_at_start() {
     std::sort(found.begin(), found.end());
     for (const std::string& rec : found) {
         if (rec == session.file) continue;
+        // Only the user's own files, never through a link: another user's
+        // edits are not ours to restore (nor to delete or set aside).
+        struct stat st;
+        if (::lstat(rec.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
         int fd = claim(rec);
         if (fd < 0) continue;  // a live run's file
         remove_stale_temporaries(rec);
-        struct stat st;
         if (::lstat(rec.c_str(), &st) != 0) {
             let_go(rec, fd, true);
             continue;

@@ -20,8 +20,15 @@ bool recovery_active();
 // Start-up, before the first wait for input: each file of a run that did not
 // end normally is offered with texts::ASK_RESTORE; "y"
 // restores it (lib_modified set) and redraws, "n" or Esc deletes it. A
-// damaged or foreign file is set aside, renamed with ".bad".
+// damaged or foreign file is set aside, renamed with ".bad". Only regular
+// files of the user's own are looked at; other users' are left alone.
+// Where no recovery file can be kept (recovery_start failed), it says so
+// first with texts::RECOVERY_WRITE_FAILED.
 void recovery_offer_at_start();
+
+// Between events of the main loop: once the recovery file cannot be
+// written (until a write succeeds again), texts::RECOVERY_WRITE_FAILED.
+void recovery_tell_trouble();
 
 // At each poll: writes the state when it changed since the last write, at
 // most once a second.

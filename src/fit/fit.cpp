@@ -29,8 +29,6 @@ constexpr int32_t REMOVAL_ALLOWANCE = 8;
 // Removal is tried only on contours longer than this (at least 6 points).
 constexpr int16_t REMOVAL_MIN_LEN = 15;
 
-inline uint8_t* point_at(int16_t p) { return contours.work_contour + p; }
-
 // One trial of the nudge search: step a then step b, and where they lead.
 struct NudgeTrial {
     int8_t a, b, dx, dy;
@@ -71,87 +69,87 @@ const NudgeTrials first_arrivals = make_trials(true);
 // uses a cost only when it is below its threshold. Without the shortcuts
 // (or while a test watches the pixels) every pixel of the drawn window is
 // measured.
-int32_t measure_window_below(int16_t from, int16_t to, int32_t limit) {
-    if (measuring_with_shortcuts()) return window_cost_below(from, to, limit);
+int32_t measure_window_below(ContourView contour, int16_t from, int16_t to, int32_t limit) {
+    if (measuring_with_shortcuts()) return window_cost_below(contour, from, to, limit);
     render_state.fit_cost = 0;
-    draw_contour(MODE_MEASURE, from, to);
+    draw_contour_view(contour, MODE_MEASURE, from, to);
     return render_state.fit_cost;
 }
 
-void remove_point(int16_t p) {
-    uint8_t* c = contours.work_contour;
-    std::memmove(c + p, c + p + 3, size_t(contours.work_len - p - 3));
-    contours.work_len = int16_t(contours.work_len - 3);
+void remove_point(ContourView& contour, int16_t p) {
+    uint8_t* c = contour.points;
+    std::memmove(c + p, c + p + 3, size_t(contour.len - p - 3));
+    contour.len = int16_t(contour.len - 3);
 }
 
-void insert_point(int16_t p, const uint8_t saved[3]) {
-    uint8_t* c = contours.work_contour;
-    std::memmove(c + p + 3, c + p, size_t(contours.work_len - p));
+void insert_point(ContourView& contour, int16_t p, const uint8_t saved[3]) {
+    uint8_t* c = contour.points;
+    std::memmove(c + p + 3, c + p, size_t(contour.len - p));
     std::memcpy(c + p, saved, 3);
-    contours.work_len = int16_t(contours.work_len + 3);
+    contour.len = int16_t(contour.len + 3);
 }
 
 // Tries the kind, then the removal or a nudge of the point at p; true when
 // any of them changed the contour.
-bool fit_point(int16_t p) {
+bool fit_point(ContourView& contour, int16_t p) {
     bool changed = false;
-    *point_at(p) &= uint8_t(~KIND_FIT_MARK);
-    int32_t cost = measure_window(int16_t(p - 6), int16_t(p + 9));
+    contour.points[p] &= uint8_t(~KIND_FIT_MARK);
+    int32_t cost = measure_window(contour, int16_t(p - 6), int16_t(p + 9));
 
-    const FitTrial kind = try_kind_change(p, cost);
+    const FitTrial kind = try_kind_change(contour, p, cost);
     if (kind.accepted) {
         cost = kind.cost;
         changed = true;
-        mark_around(p);
+        mark_around(contour, p);
     }
-    if (contours.work_len <= REMOVAL_MIN_LEN) return changed;
+    if (contour.len <= REMOVAL_MIN_LEN) return changed;
 
     // A removed point is not visited again in this pass; the mark on its
     // successor brings the place back in the next.
-    if (try_removal(p, cost).accepted) {
-        mark_around(p);
+    if (try_removal(contour, p, cost).accepted) {
+        mark_around(contour, p);
         return true;
     }
-    const FitTrial nudge = try_nudge(p, cost);
+    const FitTrial nudge = try_nudge(contour, p, cost);
     if (nudge.accepted) {
         changed = true;
-        mark_around(p);
+        mark_around(contour, p);
     }
     return changed;
 }
 
 }  // namespace
 
-void mark_around(int16_t p) {
-    const int16_t len = contours.work_len;
-    uint8_t* c = contours.work_contour;
+void mark_around(ContourView& contour, int16_t p) {
+    const int16_t len = contour.len;
+    uint8_t* c = contour.points;
     c[p % len] |= KIND_FIT_MARK;
     c[(p + 3) % len] |= KIND_FIT_MARK;
     c[(p + len - 3) % len] |= KIND_FIT_MARK;
 }
 
-FitTrial try_removal(int16_t p, int32_t cost) {
+FitTrial try_removal(ContourView& contour, int16_t p, int32_t cost) {
     uint8_t saved[3];
-    std::memcpy(saved, point_at(p), 3);
-    remove_point(p);
+    std::memcpy(saved, contour.points + p, 3);
+    remove_point(contour, p);
     const int32_t without =
-        measure_window_below(int16_t(p - 6), int16_t(p + 6), cost + REMOVAL_ALLOWANCE);
+        measure_window_below(contour, int16_t(p - 6), int16_t(p + 6), cost + REMOVAL_ALLOWANCE);
     if (without < cost + REMOVAL_ALLOWANCE) return {true, without};
-    insert_point(p, saved);
+    insert_point(contour, p, saved);
     return {false, cost};
 }
 
-int32_t measure_window(int16_t from, int16_t to) {
-    return measure_window_below(from, to, std::numeric_limits<int32_t>::max());
+int32_t measure_window(ContourView contour, int16_t from, int16_t to) {
+    return measure_window_below(contour, from, to, std::numeric_limits<int32_t>::max());
 }
 
-FitTrial try_kind_change(int16_t p, int32_t cost) {
-    uint8_t& kind = *point_at(p);
+FitTrial try_kind_change(ContourView& contour, int16_t p, int32_t cost) {
+    uint8_t& kind = contour.points[p];
     const uint8_t old = kind;
     if ((kind & SEG_KIND_MASK) == SEG_LINE) {
         kind = SEG_SMOOTH_BOTH;
         const int32_t curve =
-            measure_window_below(int16_t(p - 6), int16_t(p + 9), cost + CURVE_ALLOWANCE);
+            measure_window_below(contour, int16_t(p - 6), int16_t(p + 9), cost + CURVE_ALLOWANCE);
         if (curve < cost + CURVE_ALLOWANCE) return {true, curve};
         kind = old;
         return {false, cost};
@@ -159,7 +157,7 @@ FitTrial try_kind_change(int16_t p, int32_t cost) {
     if ((kind & SEG_KIND_MASK) == SEG_SMOOTH_BOTH) {
         kind = SEG_LINE;
         const int32_t line =
-            measure_window_below(int16_t(p - 6), int16_t(p + 9), cost + LINE_ALLOWANCE);
+            measure_window_below(contour, int16_t(p - 6), int16_t(p + 9), cost + LINE_ALLOWANCE);
         if (line < cost + LINE_ALLOWANCE) return {true, line};
         kind = old;
     }
@@ -210,12 +208,12 @@ FitTrial nudge_search(int x, int y, int32_t cost, const NudgeTrials& trials, Dis
 
 }  // namespace
 
-FitTrial try_nudge(int16_t p, int32_t cost) {
-    uint8_t* pt = point_at(p);
+FitTrial try_nudge(ContourView& contour, int16_t p, int32_t cost) {
+    uint8_t* pt = contour.points + p;
     const int x = pt[1], y = pt[2];
     if (measuring_with_shortcuts()) {
         // Each candidate costs only the segments that read the point.
-        MovedPointWindow window(p);
+        MovedPointWindow window(contour, p);
         // The map holds edge_distance while the shortcuts are on.
         return nudge_search(
             x, y, cost, first_arrivals,
@@ -234,22 +232,28 @@ FitTrial try_nudge(int16_t p, int32_t cost) {
         [](int nx, int ny) { return edge_distance(int16_t(nx), int16_t(ny)); }, place,
         [&](int nx, int ny, int32_t limit) {
             place(nx, ny);
-            return measure_window_below(int16_t(p - 6), int16_t(p + 9), limit);
+            return measure_window_below(contour, int16_t(p - 6), int16_t(p + 9), limit);
         });
 }
 
-void fit_contour() {
+void fit_contour(ContourView& contour) {
     // Distances from the map and segment costs reused: the same results as
     // measuring every pixel with the ring search.
     const FastMeasureScope fast;
-    uint8_t* c = contours.work_contour;
-    for (int16_t p = 0; p < contours.work_len; p = int16_t(p + 3)) c[p] |= KIND_FIT_MARK;
+    uint8_t* c = contour.points;
+    for (int16_t p = 0; p < contour.len; p = int16_t(p + 3)) c[p] |= KIND_FIT_MARK;
     bool changed = true;
     while (changed) {
         changed = false;
-        for (int16_t p = 0; p < contours.work_len; p = int16_t(p + 3)) {
+        for (int16_t p = 0; p < contour.len; p = int16_t(p + 3)) {
             if ((c[p] & KIND_FIT_MARK) == 0) continue;
-            if (fit_point(p)) changed = true;
+            if (fit_point(contour, p)) changed = true;
         }
     }
+}
+
+void fit_contour(ContourStore& store) {
+    ContourView work{store.work_contour, store.work_len};
+    fit_contour(work);
+    store.work_len = work.len;
 }

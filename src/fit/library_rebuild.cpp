@@ -11,11 +11,11 @@ void rebuild_library(bool fit, void (*each_outline)()) {
     library.lib_index = 1;
     // One scan yields outline 0, 1, ... with the marks trace_outline(n)
     // would leave, so each is fitted and stored as it comes.
-    static OutlineScan scan;
+    OutlineScan scan;
     scan.begin();
     scan.next();
     while (contours.work_len != 0) {
-        if (fit) fit_contour();
+        if (fit) fit_contour(contours);
         // An outline too long for a slot is skipped and the next one takes
         // the slot; after seven every store is refused but tracing goes on.
         if (store_contour() == STORE_OK) ++library.lib_index;

@@ -32,15 +32,16 @@ struct Step {
     std::vector<uint16_t> cells;
 };
 
-// Fits the outline of step s in place (its map synced by the caller).
+// Fits the outline of step s in place, in the step's copy of the scan's
+// work contour buffer (its map synced by the caller).
 void fit_step(Step& s) {
     if (!s.whole.empty()) {
         fit_outline_points(s.whole);
         return;
     }
-    load_fitted_outline(s.outline);
-    fit_contour();
-    save_work_contour(s.outline);
+    ContourView work{s.outline.buffer + CONTOUR_LEAD_IN, s.outline.len};
+    fit_contour(work);
+    s.outline.len = work.len;
 }
 
 void save_work_contour(FittedOutline& out) {
@@ -104,17 +105,20 @@ void fit_steps(FitRun& run) {
     }
 }
 
-// Worker threads, started when first wanted and kept for later glyphs.
-// Between runs a worker waits spinning for a while, so that the glyphs of a
-// batch find it awake, then sleeps. A forked child has none of them: the
-// pool of a process other than its starter is left alone and a new one
-// started.
+// The fitting's threads of one process: worker threads, started when first
+// wanted and kept for later glyphs. Between runs a worker waits spinning for
+// a while, so that the glyphs of a batch find it awake, then sleeps.
 class FitPool {
   public:
-    static FitPool& get() {
-        static FitPool* pool = nullptr;
-        if (!pool || pool->owner_ != getpid()) pool = new FitPool;  // never freed
-        return *pool;
+    FitPool() : owner_(getpid()) {}
+    pid_t owner() const { return owner_; }
+
+    // Whether a glyph fitted with FIT_THREADS_AUTO is this process's first:
+    // once asked, no longer.
+    bool take_first_glyph() {
+        const bool first = first_glyph_;
+        first_glyph_ = false;
+        return first;
     }
 
     // Fits all of run's outlines with up to helpers workers beside the
@@ -139,8 +143,6 @@ class FitPool {
     }
 
   private:
-    FitPool() : owner_(getpid()) {}
-
     static void pause() { __builtin_ia32_pause(); }
 
     bool start_worker() {
@@ -171,10 +173,6 @@ class FitPool {
     }
 
     void work() {
-        // This thread's own contour buffers (the model's are per thread).
-        contours.work_contour = contours.buffer_a + CONTOUR_LEAD_IN;
-        contours.undo_contour = contours.buffer_b + CONTOUR_LEAD_IN;
-        contours.scratch_contour = contours.buffer_c + CONTOUR_LEAD_IN;
         unsigned seen = 0;
         for (;;) {
             // About half a millisecond of spinning, then sleep.
@@ -191,6 +189,7 @@ class FitPool {
     }
 
     pid_t owner_;
+    bool first_glyph_ = true;
     int started_ = 0;
     std::atomic<unsigned> epoch_{0};
     std::atomic<int> wanted_{0};  // workers still to join the current run
@@ -201,6 +200,17 @@ class FitPool {
     std::condition_variable wake_;
 };
 
+// The pool of this process. A forked child has none of its parent's
+// threads: the parent's pool is left alone and the child starts its own,
+// fitting its own first glyph on its own thread too.
+FitPool* process_pool = nullptr;
+
+FitPool& pool_of_this_process() {
+    if (!process_pool || process_pool->owner() != getpid())
+        process_pool = new FitPool;  // never freed: its detached workers use it
+    return *process_pool;
+}
+
 }  // namespace
 
 void fit_outline_points(std::vector<control_point>& points) {
@@ -209,17 +219,10 @@ void fit_outline_points(std::vector<control_point>& points) {
     std::vector<uint8_t> buffer(size_t(CONTOUR_LEAD_IN + len + CONTOUR_LEAD_IN));
     uint8_t* const c = buffer.data() + CONTOUR_LEAD_IN;
     std::memcpy(c, points.data(), size_t(len));
-    uint8_t* const work = contours.work_contour;
-    const int16_t work_len = contours.work_len;
-    contours.work_contour = c;
-    contours.work_len = int16_t(len);
-    work_contour_limit = len;
-    fit_contour();
+    ContourView work{c, int16_t(len), len};
+    fit_contour(work);
     const control_point* fitted = reinterpret_cast<const control_point*>(c);
-    points.assign(fitted, fitted + contours.work_len / 3);
-    work_contour_limit = MAX_CONTOUR_BYTES;
-    contours.work_contour = work;
-    contours.work_len = work_len;
+    points.assign(fitted, fitted + work.len / 3);
 }
 
 void load_fitted_outline(const FittedOutline& outline) {
@@ -253,9 +256,7 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
         // new process a thread costs about what it saves on a glyph (its
         // start, and its pages: map, cache and stack). From the second glyph
         // on they are started and kept.
-        static bool first_glyph = true;
-        if (first_glyph) threads = 1;
-        first_glyph = false;
+        if (pool_of_this_process().take_first_glyph()) threads = 1;
     }
     std::vector<Step> steps;
     // Without the shortcuts a fit measures against glyph_bitmap itself,
@@ -268,7 +269,7 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
         if (!next_step(s)) break;
         if (may_thread) save_step_cells(steps, s.cells);
         if (s.whole.empty()) {
-            if (fit && !may_thread) fit_contour();
+            if (fit && !may_thread) fit_contour(contours);
             save_work_contour(s.outline);
             bytes += s.outline.len;
         } else {
@@ -287,7 +288,7 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
         run.steps = &steps;
         const int helpers = std::min(threads, int(steps.size())) - 1;
         if (helpers > 0)
-            FitPool::get().run(run, helpers);
+            pool_of_this_process().run(run, helpers);
         else
             fit_steps(run);  // not worth a thread after all
         distance_map_end_given();

@@ -1,5 +1,6 @@
 #include "image/picture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 #include "image/picture_pnm.h"
 #include "image/picture_tiff.h"
 #include "image/scan_file.h"
+#include "platform/checked_open.h"
 
 PictureOptions& editor_picture_options() {
     static PictureOptions options;
@@ -94,6 +96,53 @@ bool inverted_one_bit(FILE* file, std::vector<uint8_t>& bytes, std::string& erro
     return true;
 }
 
+// The largest 1-bit BMP the scan reader can take: the palette search's
+// reach, then 32767 rows of at most ROW_BUFFER_SIZE bytes.
+constexpr long ONE_BIT_BMP_MOST = PALETTE_SEARCH_END + 32767L * ROW_BUFFER_SIZE;
+
+// A 1-bit BMP stored top-down (a negative height) made into the bottom-up
+// file the scan reader takes: the height turned positive and the stored
+// rows reversed, everything else as it was. flipped tells whether the file
+// was one; false with the reason when the flipped file is refused.
+bool top_down_one_bit(FILE* file, std::vector<uint8_t>& bytes, bool& flipped, std::string& error) {
+    flipped = false;
+    uint8_t h[30] = {};
+    std::rewind(file);
+    if (std::fread(h, 1, sizeof h, file) != sizeof h || h[0] != 'B' || h[1] != 'M') return true;
+    const uint32_t header = uint32_t(h[14] | h[15] << 8 | h[16] << 16 | uint32_t(h[17]) << 24);
+    const int32_t height =
+        int32_t(uint32_t(h[22] | h[23] << 8 | h[24] << 16 | uint32_t(h[25]) << 24));
+    const long size = picture_file_size(file);
+    if (header < 40 || (h[28] | h[29] << 8) != 1 || height >= 0 || height < -32767 || size < 0 ||
+        size > ONE_BIT_BMP_MOST)
+        return true;  // the scan reader takes it, or refuses it, as it always did
+    if (!read_all(file, bytes)) {
+        error = "cannot read the file";
+        return false;
+    }
+    const uint32_t rows = uint32_t(-height);
+    for (int i = 0; i < 4; ++i) bytes[size_t(22 + i)] = uint8_t(rows >> (8 * i));
+    FILE* flat = fmemopen(bytes.data(), bytes.size(), "rb");
+    if (!flat) {
+        error = std::strerror(errno);
+        return false;
+    }
+    ScanFile scan;
+    const ScanCheck check = read_scan_header(flat, scan);
+    std::fclose(flat);
+    if (check != ScanCheck::Ok) {
+        error = describe_scan_check(check);
+        return false;
+    }
+    const size_t row = size_t(row_bytes(scan));
+    for (int y = 0, z = scan.image_height - 1; y < z; ++y, --z)
+        std::swap_ranges(bytes.begin() + stored_row_offset(scan, y),
+                         bytes.begin() + stored_row_offset(scan, y) + long(row),
+                         bytes.begin() + stored_row_offset(scan, z));
+    flipped = true;
+    return true;
+}
+
 bool decode_picture(FILE* file, PictureFormat format, GreyReducer& grey, std::string& error) {
     std::rewind(file);
     switch (format) {
@@ -158,11 +207,27 @@ bool decode_source_picture(FILE* file, const PictureOptions& options, SourcePict
     out.format = sniff_picture_format(head, got);
     try {
         if (out.format == PictureFormat::OneBitBmp) {
+            bool flipped = false;
+            if (!top_down_one_bit(file, out.bmp, flipped, error)) return false;
             if (!options.invert) {
-                out.file = file;
-                return true;
+                if (!flipped) {
+                    out.file = file;
+                    return true;
+                }
+            } else if (flipped) {
+                std::vector<uint8_t> upright;
+                upright.swap(out.bmp);
+                FILE* f = fmemopen(upright.data(), upright.size(), "rb");
+                if (!f) {
+                    error = std::strerror(errno);
+                    return false;
+                }
+                const bool ok = inverted_one_bit(f, out.bmp, error);
+                std::fclose(f);
+                if (!ok) return false;
+            } else if (!inverted_one_bit(file, out.bmp, error)) {
+                return false;
             }
-            if (!inverted_one_bit(file, out.bmp, error)) return false;
         } else {
             GreyReducer grey;
             if (!decode_picture(file, out.format, grey, error)) return false;
@@ -320,7 +385,8 @@ void set_startup_file(const std::string& host_path) {
 
 StartupFile startup_file_kind() {
     if (!startup_pending) return StartupFile::None;
-    FILE* f = std::fopen(startup_path.c_str(), "rb");
+    std::string reason;
+    FILE* f = open_checked(startup_path, ANY_SIZE, reason);
     if (!f) return StartupFile::Image;  // the open command reports it
     uint8_t head[32] = {};
     const size_t got = std::fread(head, 1, sizeof head, f);
@@ -333,5 +399,6 @@ StartupFile startup_file_kind() {
 FILE* take_startup_file() {
     if (!startup_pending) return nullptr;
     startup_pending = false;
-    return std::fopen(startup_path.c_str(), "rb");
+    std::string reason;
+    return open_checked(startup_path, ANY_SIZE, reason);
 }

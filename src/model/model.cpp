@@ -3,7 +3,6 @@
 #include <cstring>
 
 constinit thread_local ContourStore contours{};
-constinit thread_local int work_contour_limit = MAX_CONTOUR_BYTES;
 StrokeLibrary library;
 GlyphImage glyph;
 Interaction interaction;

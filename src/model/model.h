@@ -129,10 +129,6 @@ struct LoadedContour {
 // Per thread (constinit: read without an initialisation check): fitting
 // runs on worker threads too (fit/outline_fits.h).
 extern constinit thread_local ContourStore contours;
-// The most bytes drawing and measuring take the work contour to hold:
-// MAX_CONTOUR_BYTES, what its buffers hold, except while the fit of a
-// longer outline has pointed it at a larger buffer of its own.
-extern constinit thread_local int work_contour_limit;
 extern StrokeLibrary library;
 extern GlyphImage glyph;
 extern Interaction interaction;

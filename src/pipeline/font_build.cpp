@@ -20,6 +20,7 @@
 #include "fontfile/glyph_code_points.h"
 #include "pipeline/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
+#include "fontsource/font_glyph.h"
 #include "image/matrix_reader.h"
 #include "platform/checked_open.h"
 
@@ -96,6 +97,23 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
     for (const std::string& source : sources) {
         std::vector<uint8_t> bytes;
         std::string reason;
+        if (is_font_source(source)) {
+            // font:FAMILY:CHAR, an installed font's character drawn on the grid
+            uint32_t code_point = 0;
+            if (!read_font_source(source, o.baseline_row, glyph.glyph_bitmap, code_point, reason)) {
+                error = source + ": " + reason;
+                return false;
+            }
+            const code_map_entry* m = o.map ? o.map->find_source(source) : nullptr;
+            ufo_glyph g;
+            g.unicode = m ? m->unicode : code_point;
+            g.name = m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
+            g.origin = source;
+            g.glif = glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
+                                          g.unicode, o.baseline_row, glif_numbers::binary_256);
+            if (!add(std::move(g))) return false;
+            continue;
+        }
         if (std::filesystem::is_directory(source)) {
             error = source + ": is a directory";
             return false;

@@ -7,11 +7,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 constexpr const char* TEMP_TAG = ".glyphed-tmp.";
 constexpr const char* BACKUP_TAG = ".glyphed-backup";
+// Set on the file itself (every name of it sees it) while it is written in
+// place: the real path of the backup that holds its old content.
+constexpr const char* TORN_MARK = "user.glyphed.backup";
 
 std::string os_reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -153,15 +157,57 @@ bool write_in_place(const std::string& path, int fd, const uint8_t* bytes, size_
         return false;
     }
     sync_folder(path);
+    // From here until the mark goes the file may be neither old nor new:
+    // the mark tells readers and lock holders of any of its names where
+    // the old content is. A file system without extended attributes gets
+    // no mark; there only the backup beside this name tells.
+    const bool marked =
+        ::fsetxattr(fd, TORN_MARK, backup.data(), backup.size(), 0) == 0 && ::fsync(fd) == 0;
     if (!overwrite(fd, bytes, size, reason)) {
         // The old content goes back at once; where even that fails the
-        // backup stays for the next lock holder.
+        // backup and the mark stay for the next lock holder.
         std::string ignored;
-        if (overwrite(fd, old.data(), old.size(), ignored)) ::unlink(backup.c_str());
+        if (overwrite(fd, old.data(), old.size(), ignored)) {
+            if (marked) ::fremovexattr(fd, TORN_MARK);
+            ::unlink(backup.c_str());
+        }
         return false;
     }
+    if (marked) ::fremovexattr(fd, TORN_MARK);
     ::unlink(backup.c_str());
     sync_folder(path);
+    return true;
+}
+
+// The backup named by the torn mark of the open file fd: true when the file
+// carries one.
+bool torn_mark_of(int fd, std::string& backup) {
+    char value[PATH_MAX];
+    ssize_t n = ::fgetxattr(fd, TORN_MARK, value, sizeof value);
+    if (n <= 0) return false;
+    backup.assign(value, size_t(n));
+    return true;
+}
+
+// Puts the content of the backup named by fd's torn mark back into fd,
+// then drops the mark and the backup. True when fd carries no mark.
+bool undo_marked_write(int fd, std::string& reason) {
+    std::string backup;
+    if (!torn_mark_of(fd, backup)) return true;
+    int bfd = ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    std::vector<uint8_t> old;
+    struct stat st;
+    bool ok = bfd >= 0 && ::fstat(bfd, &st) == 0 && S_ISREG(st.st_mode) && read_all(bfd, old);
+    if (bfd >= 0) ::close(bfd);
+    if (!ok) {
+        reason = "left torn by an interrupted save, and its backup " + backup + " cannot be read";
+        return false;
+    }
+    if (!overwrite(fd, old.data(), old.size(), reason)) return false;
+    ::fremovexattr(fd, TORN_MARK);
+    ::fsync(fd);
+    ::unlink(backup.c_str());
+    sync_folder(backup);
     return true;
 }
 }  // namespace
@@ -290,7 +336,30 @@ bool write_own_file(const std::string& host_path, const std::vector<uint8_t>& by
     return write_own(host_path, bytes.data(), bytes.size(), reason);
 }
 
+bool torn_by_interrupted_write(const std::string& path, std::string& backup) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool torn = torn_mark_of(fd, backup);
+    ::close(fd);
+    return torn;
+}
+
 bool restore_interrupted_write(const std::string& resolved_path, std::string& reason) {
+    // A write in place through another name of the file, cut short.
+    struct stat fst;
+    if (::stat(resolved_path.c_str(), &fst) == 0 && S_ISREG(fst.st_mode)) {
+        std::string marked;
+        if (torn_by_interrupted_write(resolved_path, marked)) {
+            int fd = ::open(resolved_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                reason = os_reason("cannot open the file to undo an interrupted write");
+                return false;
+            }
+            bool ok = undo_marked_write(fd, reason);
+            ::close(fd);
+            if (!ok) return false;
+        }
+    }
     std::string backup = beside(resolved_path, BACKUP_TAG);
     int bfd = ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (bfd < 0) {
@@ -318,6 +387,7 @@ bool restore_interrupted_write(const std::string& resolved_path, std::string& re
         reason = "not a regular file";
     else
         ok = overwrite(fd, old.data(), old.size(), reason);
+    if (ok) ::fremovexattr(fd, TORN_MARK);
     ::close(fd);
     if (!ok) return false;
     ::unlink(backup.c_str());

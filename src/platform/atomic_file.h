@@ -7,6 +7,10 @@
 //                             next lock holder when a writer died)
 //   .NAME.glyphed-backup      the old content while NAME is written in place
 //                             (put back by the next lock holder)
+// and, on the file itself while it is written in place, the extended
+// attribute user.glyphed.backup naming that backup, so that a reader or a
+// lock holder coming through another hard link of the file tells the torn
+// file and puts the old content back.
 #pragma once
 
 #include <cstddef>
@@ -41,7 +45,12 @@ bool write_own_file(const std::string& host_path, const std::vector<uint8_t>& by
 
 // Clean-up after a writer that died, done by FileLock::acquire (the caller
 // holds the lock of resolved_path, a real path):
-// a backup left by a write in place is put back (false when it cannot be),
+// a backup left by a write in place is put back, through this name or
+// (named by the file's mark) another (false when it cannot be),
 bool restore_interrupted_write(const std::string& resolved_path, std::string& reason);
 // and the temporary files of resolved_path are removed.
 void remove_stale_temporaries(const std::string& resolved_path);
+
+// The file at path carries the mark of a write in place cut short (it may
+// be neither old nor new); backup names where its old content is.
+bool torn_by_interrupted_write(const std::string& path, std::string& backup);

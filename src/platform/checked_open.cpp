@@ -95,6 +95,36 @@ FILE* open_checked(const std::string& host_path, long long max_size, std::string
     return f;
 }
 
+FILE* create_checked(const std::string& host_path, std::string& reason) {
+    struct stat st;
+    if (::stat(host_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    int fd =
+        ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = errno == ENXIO ? "not a regular file" : std::strerror(errno);
+        return nullptr;
+    }
+    // The name may have been replaced between the look and the open.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+        reason = "not a regular file";
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        reason = std::strerror(errno);
+        ::close(fd);
+    }
+    return f;
+}
+
 FILE* dos_open_checked(const char* dos_name, long long max_size, std::string& reason) {
     std::string path;
     if (!dos_to_host_path(dos_name, path)) {

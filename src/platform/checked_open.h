@@ -21,6 +21,13 @@ constexpr long long ANY_SIZE = -1;
 // EFBIG for a file over the limit.
 FILE* open_checked(const std::string& host_path, long long max_size, std::string& reason);
 
+// Opens host_path for writing ("wb": created or emptied) without blocking:
+// an existing name that leads to anything but a regular file (a FIFO, a
+// device) is refused before it is opened, so no FIFO without a reader
+// holds the program. Refused with nullptr and a one-line reason ("not a
+// regular file", or the system's reason such as "Is a directory").
+FILE* create_checked(const std::string& host_path, std::string& reason);
+
 // The same for a DOS name through the drive mapping (ENOENT when the name
 // cannot be mapped).
 FILE* dos_open_checked(const char* dos_name, long long max_size, std::string& reason);

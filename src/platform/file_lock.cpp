@@ -21,6 +21,34 @@ std::string lock_file_of(const std::string& target) {
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     return dir + "/." + name + ".glyphed-lock";
 }
+struct Deadline {
+    explicit Deadline(const LockWait& w)
+        : wait(w),
+          give_up(std::chrono::steady_clock::now() + std::chrono::milliseconds(w.timeout_ms)) {}
+    const LockWait& wait;
+    std::chrono::steady_clock::time_point give_up;
+    mutable bool told = false;
+};
+
+// flock() of kind on fd, waiting until the deadline; false with the reason.
+bool lock_waiting(int fd, int kind, const Deadline& d, std::string& reason) {
+    while (::flock(fd, kind | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+            reason = os_reason("cannot lock");
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= d.give_up) {
+            reason = "locked by another program (waited " +
+                     std::to_string(d.wait.timeout_ms / 1000) + " s)";
+            return false;
+        }
+        if (!d.told && d.wait.on_wait) d.wait.on_wait();
+        d.told = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 }  // namespace
 
 bool FileLock::acquire(const std::string& host_path, std::string& reason, const LockWait& wait) {
@@ -52,28 +80,24 @@ bool FileLock::acquire(const std::string& host_path, std::string& reason, const 
         reason = os_reason("cannot make the lock file");
         return false;
     }
-    using clock = std::chrono::steady_clock;
-    const clock::time_point give_up = clock::now() + std::chrono::milliseconds(wait.timeout_ms);
-    bool told = false;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) {
-            reason = os_reason("cannot lock");
-            ::close(fd);
-            return false;
-        }
-        if (clock::now() >= give_up) {
-            reason = "locked by another program (waited " + std::to_string(wait.timeout_ms / 1000) +
-                     " s)";
-            ::close(fd);
-            return false;
-        }
-        if (!told && wait.on_wait) wait.on_wait();
-        told = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const Deadline deadline(wait);
+    if (!lock_waiting(fd, LOCK_EX, deadline, reason)) {
+        ::close(fd);
+        return false;
     }
     fd_ = fd;
     target_ = target;
+    // The lock file belongs to one name; a file with other hard links is
+    // also locked itself, so that writers coming through different names
+    // of it wait for each other too.
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+        file_fd_ = ::open(target.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (file_fd_ < 0 || !lock_waiting(file_fd_, LOCK_EX, deadline, reason)) {
+            if (file_fd_ < 0) reason = os_reason("cannot lock the file");
+            release();
+            return false;
+        }
+    }
     if (!restore_interrupted_write(target_, reason)) {
         release();
         return false;
@@ -83,6 +107,8 @@ bool FileLock::acquire(const std::string& host_path, std::string& reason, const 
 }
 
 void FileLock::release() {
+    if (file_fd_ >= 0) ::close(file_fd_);
+    file_fd_ = -1;
     if (fd_ < 0) return;
     // Closing the only descriptor of the lock file lets go of the lock.
     ::close(fd_);
@@ -96,6 +122,30 @@ bool read_shared_file(const std::string& host_path, size_t max_size, std::vector
     if (::stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         !resolve_write_target(host_path, target, reason))
         return read_file_checked(host_path, max_size, bytes, reason);  // refused with its reason
+    std::string backup;
+    if (st.st_nlink > 1 || torn_by_interrupted_write(target, backup)) {
+        // Another name's writer may be at work in place, or may have died
+        // there: its lock on the file itself is waited for, and a torn file
+        // is put back from its backup under the lock, or refused.
+        int fd = ::open(target.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            const Deadline deadline(wait);
+            bool locked = lock_waiting(fd, LOCK_SH, deadline, reason);
+            if (locked && !torn_by_interrupted_write(target, backup)) {
+                bool ok = read_file_checked(target, max_size, bytes, reason);
+                ::close(fd);
+                return ok;
+            }
+            ::close(fd);
+            if (!locked) return false;
+        }
+        FileLock lock;
+        if (lock.acquire(target, reason, wait) && !torn_by_interrupted_write(target, backup))
+            return read_file_checked(target, max_size, bytes, reason);
+        if (torn_by_interrupted_write(target, backup))
+            reason = "left torn by an interrupted save; its old content is in " + backup;
+        return false;
+    }
     // A file no locking writer has touched is read without leaving a lock
     // file behind; a writer that turned up meanwhile makes it read again
     // under the lock.

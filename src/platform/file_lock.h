@@ -6,7 +6,9 @@
 // The lock is an flock() on a lock file beside the file: ".NAME.glyphed-lock"
 // in NAME's folder, after symbolic links are followed (two names of one file
 // share its lock). The lock file is created when missing and never removed
-// (removing it would let two writers lock different files).
+// (removing it would let two writers lock different files). A file with
+// other hard links is flock()ed itself as well, since each of its names has
+// a lock file of its own; readers take that lock shared.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +49,7 @@ class FileLock {
 
   private:
     int fd_ = -1;
+    int file_fd_ = -1;  // the locked file itself, when it has other hard links
     std::string target_;
     bool lock_file_missing_ = false;
 };
@@ -63,6 +66,9 @@ bool write_file_locked(const std::string& host_path, const std::string& text, st
 // file is there) the read happens under the lock, so an interrupted write is
 // undone first and a write in progress is waited for; a reader never leaves
 // a lock file of its own, and where none can be taken (a read-only folder)
-// the file is read without it.
+// the file is read without it. A file with other hard links is read under
+// its own shared lock; one torn by a write in place through any of its
+// names is put back from its backup first (under the lock, leaving a lock
+// file), or refused when it cannot be.
 bool read_shared_file(const std::string& host_path, size_t max_size, std::vector<uint8_t>& bytes,
                       std::string& reason, const LockWait& wait = {});

@@ -1,12 +1,14 @@
 // DOS names on the host: the drive picks a folder, the components are
-// matched case-insensitively against what exists, and ".." may not climb
-// above the drive's folder.
+// matched case-insensitively against what exists, and neither ".." nor a
+// symbolic link may lead out of the drive's folder.
 #include "platform/files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -49,6 +51,25 @@ std::string match_component(const std::string& dir, const std::string& name) {
     }
     closedir(d);
     return found;
+}
+
+// path (made of base and plain components) stays inside base's folder once
+// symbolic links are followed: its longest existing part resolves inside,
+// and no link that leads nowhere would take a new file elsewhere.
+bool stays_inside(const std::string& base, const std::string& path) {
+    char root[PATH_MAX], real[PATH_MAX];
+    if (!realpath(base.c_str(), root)) return false;
+    std::string probe = path;
+    while (!realpath(probe.c_str(), real)) {
+        struct stat sb;
+        if ((errno != ENOENT && errno != ENOTDIR) || lstat(probe.c_str(), &sb) == 0) return false;
+        size_t slash = probe.rfind('/');
+        if (slash == std::string::npos || slash == 0) return false;
+        probe.resize(slash);
+    }
+    const std::string r = real, top = root;
+    if (r == top) return true;
+    return r.compare(0, top.size(), top) == 0 && (top == "/" || r[top.size()] == '/');
 }
 
 }  // namespace
@@ -116,6 +137,8 @@ bool dos_to_host_path(const char* dos_name, std::string& host_path) {
         path += '/';
         path += matched;
     }
+    // A symbolic link inside the drive may not lead out of it.
+    if (!stays_inside(base, path)) return false;
     host_path = path;
     return true;
 }

@@ -3,7 +3,8 @@
 // separator, existing names match case-insensitively, a name without a drive
 // is on the current drive C: ("\x" from its root, "x" from its current
 // folder, which is its root). A name that leaves its drive's folder through
-// ".." is refused as not found.
+// ".." or through a symbolic link that leads outside it is refused as not
+// found.
 #pragma once
 
 #include <cstdio>

@@ -6,6 +6,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/checked_open.h"
 #include "platform/png_shot.h"
 
 HeadlessHost::HeadlessHost(Script script, DumpWriter dump)
@@ -67,9 +68,9 @@ bool HeadlessHost::deliver(const ScriptEvent& ev) {
         }
         return true;
     }
-    FILE* f = std::fopen(ev.path.c_str(), "w");
+    FILE* f = create_checked(ev.path, error);
     if (!f) {
-        end(2, where + "cannot write dump " + ev.path + ": " + std::strerror(errno));
+        end(2, where + "cannot write dump " + ev.path + ": " + error);
         return false;
     }
     if (dump_) dump_(f);

@@ -80,6 +80,7 @@ const char* const ARROW[] = {
     "X.....X     ", "X......X    ", "X.......X   ", "X........X  ", "X.....XXXXX ", "X..X..X     ",
     "X.X X..X    ", "XX  X..X    ", "X    X..X   ", "     X..X   ", "      XX    ",
 };
+constexpr int ARROW_W = 12, ARROW_H = static_cast<int>(std::size(ARROW));
 
 uint32_t argb(int index) {
     const gfx::Rgb& c = gfx::VGA_PALETTE[index & 15];
@@ -178,55 +179,8 @@ bool window_manager_running(SDL_Window* window) {
 
 }  // namespace
 
-PictureRect picture_rect(int width, int height, int scale, bool square) {
-    const double stretch = square ? SQUARE_STRETCH : 1.0;
-    double s =
-        scale > 0 ? scale : std::min(width / double(gfx::WIDTH), height / (gfx::HEIGHT * stretch));
-    PictureRect r;
-    r.w = std::max(1, static_cast<int>(std::lround(gfx::WIDTH * s)));
-    r.h = std::max(1, static_cast<int>(std::lround(gfx::HEIGHT * s * stretch)));
-    r.x = (width - r.w) / 2;
-    r.y = (height - r.h) / 2;
-    return r;
-}
-
-// A window pixel shows the surface pixel under its centre, as the
-// renderer's nearest-neighbour stretch samples it.
-void window_to_surface(const PictureRect& r, int wx, int wy, int& x, int& y) {
-    auto map = [](int offset, int size, int cells) {
-        if (offset < 0) return 0;
-        return std::min(cells - 1,
-                        static_cast<int>((int64_t(2 * offset + 1) * cells) / (2 * size)));
-    };
-    x = map(wx - r.x, r.w, gfx::WIDTH);
-    y = map(wy - r.y, r.h, gfx::HEIGHT);
-}
-
-// The middle of the window pixels that show surface pixel `cell`.
-void surface_to_window(const PictureRect& r, int x, int y, int& wx, int& wy) {
-    auto first = [](int cell, int size, int cells) {
-        // The least offset p with (2p + 1) * cells >= 2 * size * cell.
-        const int64_t n = int64_t(2) * size * cell - cells;
-        return n <= 0 ? 0 : static_cast<int>((n + 2 * cells - 1) / (2 * cells));
-    };
-    auto middle = [&](int cell, int size, int cells) {
-        const int lo = first(cell, size, cells), hi = first(cell + 1, size, cells) - 1;
-        return hi < lo ? lo : (lo + hi) / 2;
-    };
-    wx = r.x + middle(x, r.w, gfx::WIDTH);
-    wy = r.y + middle(y, r.h, gfx::HEIGHT);
-}
-
-void initial_window_size(int width, int height, int scale, bool square, int& w, int& h) {
-    const double stretch = square ? SQUARE_STRETCH : 1.0;
-    const double fit = std::min(width / double(gfx::WIDTH), height / (gfx::HEIGHT * stretch));
-    double s = scale > 0 ? scale : std::floor(fit);
-    if (s < 1) s = fit > 0 ? fit : 1;
-    w = std::max(1, static_cast<int>(std::lround(gfx::WIDTH * s)));
-    h = std::max(1, static_cast<int>(std::lround(gfx::HEIGHT * s * stretch)));
-}
-
-WindowHost::WindowHost(int scale, bool square) : scale_(scale), square_(square) {}
+WindowHost::WindowHost(int scale, bool square)
+    : scale_(scale), square_(square), pointer_queue_(mouse_device()) {}
 
 WindowHost::~WindowHost() {
     if (audio_) SDL_CloseAudioDevice(audio_);
@@ -257,10 +211,7 @@ bool WindowHost::open(std::string* error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, gfx::WIDTH, gfx::HEIGHT);
-    if (!renderer_ || !texture_) {
+    if (!renderer_ || !texture_fits_output()) {
         if (error) *error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
         return false;
     }
@@ -307,10 +258,28 @@ void WindowHost::bell() {
     SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
 }
 
+// The driver put the pointer on (x, y): the real pointer follows, the view
+// moving so that the place is in sight. A window that has neither the focus
+// nor the pointer (the start, before the window manager gave it the focus)
+// gets the warp as soon as it has one of them; until then the pointer's own
+// motion does not move the device away from the place.
 void WindowHost::pointer_moved(int x, int y) {
-    if (!window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) return;
+    if (!window_) return;
+    if (view_.zoom > 1 && x >= WORK_X && x < WORK_X + WORK_W && y >= WORK_Y &&
+        y < WORK_Y + WORK_H && !view_.shows(x, y))
+        set_view(showing(view_, x, y));
+    warp_pending_ = true;
+    warp_if_pending();
+}
+
+void WindowHost::warp_if_pending() {
+    if (!warp_pending_) return;
+    const bool focus = SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS;
+    if (!focus && SDL_GetMouseFocus() != window_) return;
+    warp_pending_ = false;
+    const MouseDevice& m = mouse_device();
     int wx = 0, wy = 0;
-    surface_to_window(picture_, x, y, wx, wy);
+    surface_to_window(picture_, view_, m.x, m.y, wx, wy);
     SDL_WarpMouseInWindow(window_, static_cast<int>(wx / pointer_ratio_x_),
                           static_cast<int>(wy / pointer_ratio_y_));
 }
@@ -325,17 +294,42 @@ void WindowHost::place_picture() {
     pointer_ratio_y_ = wh > 0 ? double(oh) / wh : 1.0;
     force_present_ = true;
     // The pointer stayed where it was on the screen: what it is over has changed.
-    if (SDL_GetMouseFocus() == window_) {
-        int mx = 0, my = 0;
+    if (SDL_GetMouseFocus() == window_ && !warp_pending_) {
+        int mx = 0, my = 0, x = 0, y = 0;
         SDL_GetMouseState(&mx, &my);
-        pointer_at(mx, my);
+        surface_at(mx, my, x, y);
+        pointer_queue_.motion(x, y, SDL_GetTicks());
     }
 }
 
-void WindowHost::pointer_at(int wx, int wy) {
-    MouseDevice& m = mouse_device();
-    window_to_surface(picture_, static_cast<int>(wx * pointer_ratio_x_),
-                      static_cast<int>(wy * pointer_ratio_y_), m.x, m.y);
+void WindowHost::surface_at(int wx, int wy, int& x, int& y) const {
+    window_to_surface(picture_, view_, static_cast<int>(wx * pointer_ratio_x_),
+                      static_cast<int>(wy * pointer_ratio_y_), x, y);
+}
+
+// A new view: presented at once, and the pointer, still where it was in the
+// window, now over another surface pixel.
+void WindowHost::set_view(const WorkView& v) {
+    if (v == view_) return;
+    view_ = v;
+    force_present_ = true;
+    if (SDL_GetMouseFocus() == window_ && !warp_pending_) {
+        int mx = 0, my = 0, x = 0, y = 0;
+        SDL_GetMouseState(&mx, &my);
+        surface_at(mx, my, x, y);
+        pointer_queue_.motion(x, y, SDL_GetTicks());
+    }
+}
+
+void WindowHost::zoom_by(int step) {
+    const int zoom = step > 0 ? std::min(view_.zoom * 2, MAX_ZOOM) : std::max(view_.zoom / 2, 1);
+    int mx = -1, my = -1;
+    if (SDL_GetMouseFocus() == window_) {
+        SDL_GetMouseState(&mx, &my);
+        mx = static_cast<int>(mx * pointer_ratio_x_);
+        my = static_cast<int>(my * pointer_ratio_y_);
+    }
+    set_view(zoomed(picture_, view_, zoom, mx, my));
 }
 
 // A window (not fullscreen) takes the size it would open at with the new
@@ -402,6 +396,7 @@ bool WindowHost::handle_key(const SDL_Event& e) {
         if (!e.key.repeat) toggle_square();
         return false;
     }
+    if (handle_view_key(e)) return false;
     keyboard_set_shift_flags(flags_of(k.mod));
     const std::string base = base_of(k.scancode);
     // A printable key without Alt or Ctrl comes back as a text event with
@@ -414,6 +409,39 @@ bool WindowHost::handle_key(const SDL_Event& e) {
     if (base.empty() || !key_from_base(base, k.mod & KMOD_SHIFT, alt, stroke)) return false;
     keyboard_push(stroke.word);
     return true;
+}
+
+// Ctrl with "=" / "-" / "0" and the arrows: the magnifier's keys, taken
+// here (the editor gives Ctrl no meaning of its own).
+bool WindowHost::handle_view_key(const SDL_Event& e) {
+    const SDL_Keysym& k = e.key.keysym;
+    if (!(k.mod & KMOD_CTRL) || (k.mod & (KMOD_ALT | KMOD_GUI))) return false;
+    const int step_x = std::max(1, view_.w() / 4), step_y = std::max(1, view_.h() / 4);
+    switch (k.scancode) {
+        case SDL_SCANCODE_EQUALS:
+            zoom_by(1);
+            return true;
+        case SDL_SCANCODE_MINUS:
+            zoom_by(-1);
+            return true;
+        case SDL_SCANCODE_0:
+            set_view(WorkView{});
+            return true;
+        case SDL_SCANCODE_LEFT:
+            set_view(panned(view_, -step_x, 0));
+            return true;
+        case SDL_SCANCODE_RIGHT:
+            set_view(panned(view_, step_x, 0));
+            return true;
+        case SDL_SCANCODE_UP:
+            set_view(panned(view_, 0, -step_y));
+            return true;
+        case SDL_SCANCODE_DOWN:
+            set_view(panned(view_, 0, step_y));
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool WindowHost::handle_text(const SDL_Event& e) {
@@ -431,8 +459,44 @@ bool WindowHost::handle_text(const SDL_Event& e) {
     return any;
 }
 
+void WindowHost::handle_motion(const SDL_Event& e) {
+    if (panning_) {
+        const PictureRect wr = work_rect(picture_);
+        const int dx = static_cast<int>((e.motion.x - pan_x_) * pointer_ratio_x_);
+        const int dy = static_cast<int>((e.motion.y - pan_y_) * pointer_ratio_y_);
+        // The picture follows the hand.
+        if (wr.w > 0 && wr.h > 0)
+            set_view(panned(pan_view_, -dx * pan_view_.w() / wr.w, -dy * pan_view_.h() / wr.h));
+    }
+    if (warp_pending_) return;
+    int x = 0, y = 0;
+    surface_at(e.motion.x, e.motion.y, x, y);
+    pointer_queue_.motion(x, y, e.motion.timestamp);
+}
+
+bool WindowHost::handle_button(const SDL_Event& e) {
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (e.button.button == SDL_BUTTON_MIDDLE) {
+        panning_ = down;
+        pan_x_ = e.button.x;
+        pan_y_ = e.button.y;
+        pan_view_ = view_;
+        return false;
+    }
+    const int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                    : e.button.button == SDL_BUTTON_RIGHT ? 2
+                                                          : 0;
+    if (!bit) return false;
+    // A click is the user's own place: a warp still waiting is dropped.
+    warp_pending_ = false;
+    const int before = pointer_queue_.buttons_after();
+    int x = 0, y = 0;
+    surface_at(e.button.x, e.button.y, x, y);
+    pointer_queue_.buttons(x, y, down ? before | bit : before & ~bit, e.button.timestamp);
+    return true;
+}
+
 bool WindowHost::handle(const SDL_Event& e) {
-    MouseDevice& m = mouse_device();
     switch (e.type) {
         case SDL_QUIT:
             // Closing the window is Alt+F4, so it goes through the exit question.
@@ -446,28 +510,91 @@ bool WindowHost::handle(const SDL_Event& e) {
             keyboard_set_shift_flags(flags_of(e.key.keysym.mod));
             return false;
         case SDL_MOUSEMOTION:
-            pointer_at(e.motion.x, e.motion.y);
+            handle_motion(e);
             return true;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
-                      : e.button.button == SDL_BUTTON_RIGHT ? 2
-                                                            : 0;
-            if (!bit) return false;
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                m.buttons |= bit;
-            } else {
-                m.buttons &= ~bit;
+        case SDL_MOUSEBUTTONUP:
+            return handle_button(e);
+        case SDL_MOUSEWHEEL:
+            // Ctrl with the wheel magnifies; the editor has no use for the wheel.
+            if ((SDL_GetModState() & KMOD_CTRL) && e.wheel.y != 0) {
+                const int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                zoom_by(y > 0 ? 1 : -1);
             }
-            pointer_at(e.button.x, e.button.y);
-            return true;
-        }
+            return false;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) place_picture();
             force_present_ = true;
             return false;
         default:
             return false;
+    }
+}
+
+// The texture is the window's output pixel for pixel: the host scales the
+// surface itself, by the same arithmetic that maps the pointer back, so what
+// a window pixel shows is what a click there reaches on every renderer.
+bool WindowHost::texture_fits_output() {
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+    if (texture_ && ow == texture_w_ && oh == texture_h_) return true;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ow, oh);
+    texture_w_ = texture_ ? ow : 0;
+    texture_h_ = texture_ ? oh : 0;
+    return texture_ != nullptr;
+}
+
+void WindowHost::draw_window_pixels(uint8_t* out, int pitch, bool pointer_shown) {
+    const int ow = texture_w_, oh = texture_h_;
+    const PictureRect& r = picture_;
+    const PictureRect wr = work_rect(r);
+    // The surface column and row of every window column and row, through
+    // the magnifier (inside the work area's rectangle) and without it.
+    std::vector<int> col(ow), col_work(ow), row(oh), row_work(oh);
+    int x = 0, y = 0;
+    for (int wx = 0; wx < ow; ++wx) {
+        window_to_surface(r, wx, r.y, col[wx], y);
+        window_to_surface(r, view_, wx, wr.y, col_work[wx], y);
+    }
+    for (int wy = 0; wy < oh; ++wy) {
+        window_to_surface(r, r.x, wy, x, row[wy]);
+        window_to_surface(r, view_, wr.x, wy, x, row_work[wy]);
+    }
+    uint32_t lut[16];
+    for (int i = 0; i < 16; ++i) lut[i] = argb(i);
+    const uint8_t* mem = gfx::memory();
+    const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, ow);
+    const int wx0 = std::max(wr.x, x0), wx1 = std::min(wr.x + wr.w, x1);
+    for (int wy = 0; wy < oh; ++wy) {
+        auto* line = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(wy) * pitch);
+        std::fill(line, line + ow, 0xFF000000u);
+        if (wy < r.y || wy >= r.y + r.h) continue;
+        const uint8_t* src = mem + static_cast<size_t>(row[wy]) * gfx::WIDTH;
+        for (int wx = x0; wx < x1; ++wx) line[wx] = lut[src[col[wx]] & 15];
+        if (view_.zoom <= 1 || wy < wr.y || wy >= wr.y + wr.h) continue;
+        const uint8_t* work = mem + static_cast<size_t>(row_work[wy]) * gfx::WIDTH;
+        for (int wx = wx0; wx < wx1; ++wx) line[wx] = lut[work[col_work[wx]] & 15];
+    }
+    if (!pointer_shown) return;
+    // The pointer at the picture's scale wherever the magnifier puts its
+    // place (not magnified), cut at the picture's edge.
+    int ax = 0, ay = 0;
+    surface_corner(r, view_, mouse_driver_x(), mouse_driver_y(), ax, ay);
+    const int aw = std::max(1, int(std::lround(ARROW_W * double(r.w) / gfx::WIDTH)));
+    const int ah = std::max(1, int(std::lround(ARROW_H * double(r.h) / gfx::HEIGHT)));
+    for (int oy = 0; oy < ah; ++oy) {
+        const int wy = ay + oy;
+        if (wy < std::max(r.y, 0) || wy >= std::min(r.y + r.h, oh)) continue;
+        auto* line = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(wy) * pitch);
+        const char* cells = ARROW[oy * ARROW_H / ah];
+        for (int ox = 0; ox < aw; ++ox) {
+            const int wx = ax + ox;
+            const char c = cells[ox * ARROW_W / aw];
+            if (c == ' ' || wx < x0 || wx >= x1) continue;
+            line[wx] = lut[c == 'X' ? 0 : 15];
+        }
     }
 }
 
@@ -484,36 +611,17 @@ void WindowHost::present_if_due() {
     uint32_t now = SDL_GetTicks();
     if (!force_present_ && now - last_present_ms_ < FRAME_MS) return;
 
+    if (!texture_fits_output()) return;
     void* raw = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &raw, &pitch) != 0) return;
-    uint32_t lut[16];
-    for (int i = 0; i < 16; ++i) lut[i] = argb(i);
-    const uint8_t* mem = gfx::memory();
-    for (int y = 0; y < gfx::HEIGHT; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raw) +
-                                                static_cast<size_t>(y) * pitch);
-        const uint8_t* src = mem + static_cast<size_t>(y) * gfx::WIDTH;
-        for (int x = 0; x < gfx::WIDTH; ++x) row[x] = lut[src[x] & 15];
-    }
-    bool shown = mouse_pointer_shown();
-    int px = mouse_driver_x(), py = mouse_driver_y();
-    if (shown) {
-        for (int r = 0; r < static_cast<int>(std::size(ARROW)); ++r) {
-            for (int c = 0; ARROW[r][c]; ++c) {
-                int x = px + c, y = py + r;
-                if (ARROW[r][c] == ' ' || x >= gfx::WIDTH || y >= gfx::HEIGHT) continue;
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raw) +
-                                                        static_cast<size_t>(y) * pitch);
-                row[x] = ARROW[r][c] == 'X' ? lut[0] : lut[15];
-            }
-        }
-    }
+    const bool shown = mouse_pointer_shown();
+    const int px = mouse_driver_x(), py = mouse_driver_y();
+    draw_window_pixels(static_cast<uint8_t*>(raw), pitch, shown);
     SDL_UnlockTexture(texture_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect target{picture_.x, picture_.y, picture_.w, picture_.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 
     ++presents_;
@@ -525,11 +633,13 @@ void WindowHost::present_if_due() {
     force_present_ = false;
 }
 
-void WindowHost::poll(PollKind /*kind*/) {
+void WindowHost::poll(PollKind kind) {
     bool input = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) input |= handle(e);
     keyboard_set_shift_flags(flags_of(static_cast<Uint16>(SDL_GetModState())));
+    warp_if_pending();
+    pointer_queue_.deliver(kind == PollKind::PointerRead, SDL_GetTicks());
     present_if_due();
 
     // The editor polls in loops; when nothing came in, nothing is buffered
@@ -537,7 +647,7 @@ void WindowHost::poll(PollKind /*kind*/) {
     // (or the next frame if one is due) instead of spinning.
     bool drew = gfx::picture_generation() != polled_generation_;
     polled_generation_ = gfx::picture_generation();
-    if (input || drew || !keyboard_empty()) return;
+    if (input || drew || !keyboard_empty() || !pointer_queue_.empty()) return;
     int wait = IDLE_WAIT_MS;
     if (picture_dirty()) {
         uint32_t since = SDL_GetTicks() - last_present_ms_;
@@ -547,6 +657,8 @@ void WindowHost::poll(PollKind /*kind*/) {
         handle(e);
         while (SDL_PollEvent(&e)) handle(e);
         keyboard_set_shift_flags(flags_of(static_cast<Uint16>(SDL_GetModState())));
+        warp_if_pending();
+        pointer_queue_.deliver(false, SDL_GetTicks());
     }
     present_if_due();
 }

@@ -4,39 +4,28 @@
 //
 // The picture fills the window at the largest scale that fits (nearest
 // neighbour; the window opens at the largest whole scale that fits the
-// screen), or at a forced scale. With the square aspect it is stretched
-// vertically so a cell of the 256 x 256 grid (2 x 440/256 pixels of the
-// surface) is square. Window pixels map back to surface pixels through the
-// picture's rectangle, for pointer events and for the driver's warps.
+// screen), or at a forced scale (platform/window_picture.h). Window pixels
+// map back to surface pixels through the picture's rectangle and the
+// magnifier, for pointer events and for the driver's warps. Button changes
+// are queued so that each reaches a pointer read of its own
+// (platform/pointer_queue.h).
+//
+// Keys of the host: Ctrl with "=" / "-" (or the wheel) magnifies the work
+// area 2, 4 and 8 times around the pointer, Ctrl+0 goes back, Ctrl with the
+// arrows (or a drag with the middle button) moves the magnified part.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/host.h"
+#include "platform/pointer_queue.h"
+#include "platform/window_picture.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
-
-// Where the picture lies in a window (window pixels).
-struct PictureRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const PictureRect&) const = default;
-};
-// Vertical stretch of the square aspect: the grid's 512 x 440 becomes square.
-constexpr double SQUARE_STRETCH = 512.0 / 440.0;
-// The picture in a window of width x height: at `scale` when it is above 0,
-// else the largest that fits; centred.
-PictureRect picture_rect(int width, int height, int scale, bool square);
-// A window pixel as the surface pixel under it (clamped to the surface), and
-// a surface pixel as the window pixel at its centre.
-void window_to_surface(const PictureRect& r, int wx, int wy, int& x, int& y);
-void surface_to_window(const PictureRect& r, int x, int y, int& wx, int& wy);
-// The window's first size on a screen area of width x height: the largest
-// whole scale that fits, or a smaller one when not even 1 does.
-void initial_window_size(int width, int height, int scale, bool square, int& w, int& h);
 
 class WindowHost : public Host {
   public:
@@ -63,13 +52,24 @@ class WindowHost : public Host {
     bool square() const { return square_; }
     bool audio_tried() const { return audio_tried_; }
     const PictureRect& picture() const { return picture_; }
+    const WorkView& view() const { return view_; }
 
   private:
     bool handle(const SDL_Event& e);  // true when it brought input
     bool handle_key(const SDL_Event& e);
     bool handle_text(const SDL_Event& e);
-    void pointer_at(int wx, int wy);
+    // The surface pixel under window position (wx, wy) (window coordinates,
+    // before the output's pixel ratio).
+    void surface_at(int wx, int wy, int& x, int& y) const;
+    bool handle_view_key(const SDL_Event& e);
+    bool handle_button(const SDL_Event& e);
+    void handle_motion(const SDL_Event& e);
+    void set_view(const WorkView& v);
+    void zoom_by(int step);  // +1 in, -1 out, around the pointer
+    void warp_if_pending();
     void present_if_due();
+    bool texture_fits_output();
+    void draw_window_pixels(uint8_t* out, int pitch, bool pointer_shown);
     bool picture_dirty() const;
     void place_picture();
     void toggle_fullscreen();
@@ -82,7 +82,17 @@ class WindowHost : public Host {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    int texture_w_ = 0, texture_h_ = 0;
     PictureRect picture_;
+    WorkView view_;
+    PointerQueue pointer_queue_;
+    // A warp asked for while the window had neither focus nor the pointer:
+    // done as soon as it has one of them.
+    bool warp_pending_ = false;
+    // The middle button's drag: where it started and the view then.
+    bool panning_ = false;
+    int pan_x_ = 0, pan_y_ = 0;
+    WorkView pan_view_;
     double pointer_ratio_x_ = 1, pointer_ratio_y_ = 1;  // output pixels per window pixel
     uint32_t audio_ = 0;
     bool audio_tried_ = false;

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/checked_open.h"
 #include "platform/surface.h"
 
 bool write_screen_png(const std::string& path, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
+    std::string reason;
+    FILE* f = create_checked(path, reason);
     if (!f) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+        if (error) *error = "cannot write " + path + ": " + reason;
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

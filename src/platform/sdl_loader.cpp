@@ -34,6 +34,7 @@ namespace {
     X(SDL_GetMouseFocus)               \
     X(SDL_GetMouseState)               \
     X(SDL_GetQueuedAudioSize)          \
+    X(SDL_GetRenderer)                 \
     X(SDL_GetRendererOutputSize)       \
     X(SDL_GetTicks)                    \
     X(SDL_GetWindowDisplayIndex)       \
@@ -57,6 +58,7 @@ namespace {
     X(SDL_RenderClear)                 \
     X(SDL_RenderCopy)                  \
     X(SDL_RenderPresent)               \
+    X(SDL_RenderReadPixels)            \
     X(SDL_RenderSetIntegerScale)       \
     X(SDL_RenderSetLogicalSize)        \
     X(SDL_SetHint)                     \
@@ -196,6 +198,10 @@ int SDLCALL SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const S
 void SDLCALL SDL_RenderPresent(SDL_Renderer* renderer) {
     GLYPHED_SDL_CALL(SDL_RenderPresent)(renderer);
 }
+int SDLCALL SDL_RenderReadPixels(SDL_Renderer* renderer, const SDL_Rect* rect, Uint32 format,
+                                 void* pixels, int pitch) {
+    return GLYPHED_SDL_CALL(SDL_RenderReadPixels)(renderer, rect, format, pixels, pitch);
+}
 int SDLCALL SDL_RenderSetIntegerScale(SDL_Renderer* renderer, SDL_bool enable) {
     return GLYPHED_SDL_CALL(SDL_RenderSetIntegerScale)(renderer, enable);
 }
@@ -228,6 +234,9 @@ int SDLCALL SDL_GetDisplayBounds(int displayIndex, SDL_Rect* rect) {
 SDL_Window* SDLCALL SDL_GetMouseFocus(void) { return GLYPHED_SDL_CALL(SDL_GetMouseFocus)(); }
 Uint32 SDLCALL SDL_GetMouseState(int* x, int* y) {
     return GLYPHED_SDL_CALL(SDL_GetMouseState)(x, y);
+}
+SDL_Renderer* SDLCALL SDL_GetRenderer(SDL_Window* window) {
+    return GLYPHED_SDL_CALL(SDL_GetRenderer)(window);
 }
 int SDLCALL SDL_GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h) {
     return GLYPHED_SDL_CALL(SDL_GetRendererOutputSize)(renderer, w, h);

@@ -97,11 +97,15 @@ void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mo
 void draw_contour(int16_t mode, int16_t from, int16_t to) {
     // The work contour's colour tells where it came from.
     if (mode == COLOUR_TRACED && library.contour_source == SRC_LIBRARY) mode = COLOUR_LIBRARY;
-    const int16_t len = contours.work_len;
+    draw_contour_view({contours.work_contour, contours.work_len}, mode, from, to);
+}
+
+void draw_contour_view(ContourView contour, int16_t mode, int16_t from, int16_t to) {
+    const int16_t len = contour.len;
     // An empty contour has nothing to draw; a longer one than the buffer can
     // hold would have its cyclic copy written past the buffer.
-    if (len <= 0 || len > work_contour_limit) return;
-    uint8_t* c = contours.work_contour;
+    if (len <= 0 || len > contour.limit) return;
+    uint8_t* c = contour.points;
     make_cyclic(c, len);
 
     if (to - from > len) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "render/contour_view.h"
 #include "render/curve_walk.h"
 #include "render/draw_modes.h"
 
@@ -13,5 +14,7 @@
 // also draws each point's mark, MODE_ERASE erases it; COLOUR_TRACED draws a
 // contour from the library in COLOUR_LIBRARY.
 void draw_contour(int16_t mode, int16_t from, int16_t to);
+// The same for any contour, in the mode as given (measuring a fit's contour).
+void draw_contour_view(ContourView contour, int16_t mode, int16_t from, int16_t to);
 void draw_quadratic_segment(Point16 g, Point16 s, Point16 e, int kind, int16_t mode);
 void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mode);

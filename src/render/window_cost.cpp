@@ -447,12 +447,12 @@ int32_t full_segment_cost(const uint8_t* c, int d) {
 
 }  // namespace
 
-int32_t window_cost_below(int16_t from, int16_t to, int32_t limit) {
-    const int16_t len = contours.work_len;
+int32_t window_cost_below(ContourView contour, int16_t from, int16_t to, int32_t limit) {
+    const int16_t len = contour.len;
     // As draw_contour: an empty contour costs nothing, a longer one than the
     // buffer can hold is not measured.
-    if (len <= 0 || len > work_contour_limit) return 0;
-    uint8_t* c = contours.work_contour;
+    if (len <= 0 || len > contour.limit) return 0;
+    uint8_t* c = contour.points;
     make_cyclic(c, len);
     if (to - from > len) {
         from = 0;
@@ -461,9 +461,10 @@ int32_t window_cost_below(int16_t from, int16_t to, int32_t limit) {
     return cost_reusing_segments(c, len, from, to, limit);
 }
 
-MovedPointWindow::MovedPointWindow(int16_t p) : c_(contours.work_contour), p_(p) {
-    const int len = contours.work_len;
-    if (len < 3 * SEGMENTS + 3 || len > work_contour_limit) {
+MovedPointWindow::MovedPointWindow(ContourView contour, int16_t p)
+    : c_(contour.points), contour_(contour), p_(p) {
+    const int len = contour.len;
+    if (len < 3 * SEGMENTS + 3 || len > contour.limit) {
         plain_ = true;
         return;
     }
@@ -499,7 +500,7 @@ void MovedPointWindow::place(uint8_t x, uint8_t y) {
 
 int32_t MovedPointWindow::cost_below(uint8_t x, uint8_t y, int32_t limit) {
     place(x, y);
-    if (plain_) return window_cost_below(int16_t(p_ - 6), int16_t(p_ + 9), limit);
+    if (plain_) return window_cost_below(contour_, int16_t(p_ - 6), int16_t(p_ + 9), limit);
     int32_t sum = fixed_;
     // The moving segments are measured without asking the cache first: a
     // nudged place is seldom measured twice (about 3 % of them hit), and a

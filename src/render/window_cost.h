@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/contour_view.h"
 #include "render/measure_cache.h"
 #include "render/raster.h"
 
@@ -11,20 +12,20 @@
 // and no test watches the pixels (which only the plain drawing shows).
 inline bool measuring_with_shortcuts() { return fast_measure_active && !plot_observer; }
 
-// The cost draw_contour(MODE_MEASURE, from, to) adds up, measured on the
-// distance map with the segment costs reused: exact when below limit, else
-// some value at or above limit.
-int32_t window_cost_below(int16_t from, int16_t to, int32_t limit);
+// The cost draw_contour_view(contour, MODE_MEASURE, from, to) adds up,
+// measured on this thread's distance map with the segment costs reused:
+// exact when below limit, else some value at or above limit.
+int32_t window_cost_below(ContourView contour, int16_t from, int16_t to, int32_t limit);
 
-// The fitting window of draw_contour(MODE_MEASURE, p - 6, p + 9) measured
-// with the point at byte offset p moved about, while the measuring shortcuts
-// are on (a FastMeasureScope is open). The segments of the window that do
-// not read the point's position are costed once; each place then costs only
-// the segments that do. The work contour must not change otherwise while
-// one is in use.
+// The fitting window of draw_contour_view(contour, MODE_MEASURE, p - 6,
+// p + 9) measured with the point at byte offset p moved about, while the
+// measuring shortcuts are on (a FastMeasureScope is open). The segments of
+// the window that do not read the point's position are costed once; each
+// place then costs only the segments that do. The contour must not change
+// otherwise while one is in use.
 class MovedPointWindow {
   public:
-    explicit MovedPointWindow(int16_t p);
+    MovedPointWindow(ContourView contour, int16_t p);
     // Moves the point to (x, y), the copies behind and in front of the
     // contour included.
     void place(uint8_t x, uint8_t y);
@@ -36,6 +37,7 @@ class MovedPointWindow {
   private:
     static constexpr int SEGMENTS = 5;
     uint8_t* c_;
+    ContourView contour_;
     int p_;
     int copies_[3];  // byte offsets of the point and its cyclic copies
     int copy_count_ = 0;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "fontfile/code_map.h"
 #include "geometry/curves.h"
 #include "fontfile/export_glif.h"
 #include "fontfile/export_svg.h"
@@ -150,9 +151,18 @@ GLYPHED_TOOL_COMMAND(
                        "With --all: the UFO glyphs folder to write (with contents.plist)")
             ->type_name("DIR")
             ->check(not_empty);
+        // A control character or broken UTF-8 would leave the .glif no XML.
+        const CLI::Validator glyph_name_text(
+            [](std::string& name) {
+                return valid_xml_text(name)
+                           ? std::string()
+                           : std::string("a glyph name is UTF-8 text without control characters");
+            },
+            "");
         cmd.add_option("--name", o->name, "The glyph name in the .glif (default: from the code)")
             ->type_name("NAME")
-            ->check(not_empty);
+            ->check(not_empty)
+            ->check(glyph_name_text);
         add_whole_option(cmd, "--unicode", o->unicode, 0, 0x10FFFF, 16,
                          "a hexadecimal code point up to 10FFFF",
                          "The .glif's Unicode code point (default: from the code)")

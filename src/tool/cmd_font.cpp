@@ -134,7 +134,8 @@ GLYPHED_TOOL_COMMAND(
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
         cmd.add_option("SOURCE", o->sources,
                        "Font outline files (every saved code), dot-matrix files and pictures "
-                       "(the whole glyph)")
+                       "(the whole glyph), and font:FAMILY:CHAR or font:FILE:CHAR (a character of "
+                       "an installed font, CHAR or U+XXXX)")
             ->required()
             ->type_name("");
         cmd.add_option("-o,--output", o->out,

@@ -14,6 +14,7 @@
 #include "fontfile/font_store.h"
 #include "pipeline/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
+#include "fontsource/font_glyph.h"
 #include "image/picture.h"
 #include "tool/options.h"
 #include "tool/picture_options.h"
@@ -62,7 +63,14 @@ int run_vectorize(const VectorizeOptions& o) {
     // read whole first.
     source_kind kind = source_kind::unknown;
     FILE* picture = nullptr;
-    if (is_stdio_name(o.input)) {
+    // font:FAMILY:CHAR: an installed font's character drawn on the grid
+    const bool from_font = is_font_source(o.input);
+    uint32_t font_code_point = 0;
+    if (from_font) {
+        if (!read_font_source(o.input, int(o.baseline), glyph.glyph_bitmap, font_code_point,
+                              reason))
+            return tool_fail("%s: %s", o.input.c_str(), reason.c_str());
+    } else if (is_stdio_name(o.input)) {
         if (!read_tool_input(o.input, MAX_SOURCE_SIZE, bytes, reason))
             return tool_fail("%s: %s", label.c_str(), reason.c_str());
         kind = kind_of_source(bytes);
@@ -82,6 +90,7 @@ int run_vectorize(const VectorizeOptions& o) {
                 return tool_fail("%s: not a readable dot-matrix file", label.c_str());
             break;
         default:
+            if (from_font) break;
             return tool_fail(
                 "%s: %zu bytes: neither a picture nor a dot-matrix file (from 8,165 bytes)",
                 label.c_str(), bytes.size());
@@ -94,7 +103,9 @@ int run_vectorize(const VectorizeOptions& o) {
     if (format == "svg") {
         text = svg_placed_document(placed);
     } else {
-        std::optional<uint32_t> unicode = given ? given : code_point_of_file_name(o.input);
+        std::optional<uint32_t> unicode = given       ? given
+                                          : from_font ? font_code_point
+                                                      : code_point_of_file_name(o.input);
         std::string name = !o.name.empty() ? o.name : unicode ? glyph_name_of(*unicode) : "glyph";
         text =
             glif_placed_document(placed, name, unicode, int(o.baseline), glif_numbers::binary_256);
@@ -118,7 +129,8 @@ GLYPHED_TOOL_COMMAND(
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
         cmd.add_option("INPUT", o->input,
                        "The dot-matrix file or picture (PNG, JPEG, TIFF, PGM/PPM, PBM, BMP), told "
-                       "by its content (- for standard input)")
+                       "by its content (- for standard input), or font:FAMILY:CHAR or "
+                       "font:FILE:CHAR, a character of an installed font (CHAR or U+XXXX)")
             ->required()
             ->type_name("");
         cmd.add_option("-o,--output", o->out, "The .svg or .glif to write (- for standard output)")

@@ -1,5 +1,6 @@
 #include "ui/panel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "input/mouse.h"
@@ -33,6 +34,8 @@ constexpr int16_t BUTTON_TEXT_COL = 70, BUTTON_TEXT_ROW = 13;
 
 constexpr int16_t STATUS_COL = 67;
 constexpr int16_t STATUS_ROW = 21;
+constexpr int16_t COORDINATES_ROW = 19;
+constexpr int16_t KIND_ROW = 20;
 constexpr int16_t COUNT_ROW = 27;
 constexpr int16_t NUMBER_ROW = 29;
 constexpr int16_t BOX_TEXT_BACKGROUND = 7;
@@ -63,7 +66,23 @@ void draw_side_panel() {
     put_lines(texts::PANEL_MOUSE_HINT, 67, 17, BOX_TEXT_BACKGROUND, 1);
     put_text(texts::POINT_COUNT_LABEL, 68, 26, BOX_TEXT_BACKGROUND, 4);
     put_text(texts::CONTOUR_NUMBER_LABEL, 68, 28, BOX_TEXT_BACKGROUND, 4);
+    put_text(texts::COORDINATES_LABEL, STATUS_COL, COORDINATES_ROW, BOX_TEXT_BACKGROUND, 4);
     update_status();
+}
+
+// The active point's grid x and y beside the label, its segment kind on the
+// line below; blank without a point.
+void update_coordinates() {
+    char text[16] = "       ";
+    const char* kind = "        ";
+    if (contours.work_len > 0 && contours.cur_point >= 0 &&
+        contours.cur_point + 2 < contours.work_len) {
+        std::snprintf(text, sizeof text, "%3d,%3d", std::clamp<int>(contours.cur_x, -99, 999),
+                      std::clamp<int>(contours.cur_y, -99, 999));
+        kind = texts::SEGMENT_KIND_NAMES[contours.work_contour[contours.cur_point] & SEG_KIND_MASK];
+    }
+    put_text(text, STATUS_COL + 5, COORDINATES_ROW, NUMBER_BACKGROUND, 4);
+    put_text(kind, STATUS_COL + 4, KIND_ROW, NUMBER_BACKGROUND, 4);
 }
 
 void update_status() {
@@ -76,6 +95,7 @@ void update_status() {
     const int16_t f = interaction.edit_function;
     const char* text = (f >= 1 && f <= 6) ? texts::STATUS_HINTS[f] : texts::STATUS_HINTS[0];
     put_lines(text, STATUS_COL, STATUS_ROW, BOX_TEXT_BACKGROUND, 1);
+    update_coordinates();
 }
 
 void draw_restore_button(int16_t state) {

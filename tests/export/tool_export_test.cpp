@@ -115,7 +115,12 @@ TEST_F(ExportTool, RefusesBadArguments) {
                       {"export", file, "8801", "--svg", path("a"), "--glif", path("b")},
                       {"export", file, "9185", "--svg", path("a")},
                       {"export", file, "8801", "--glif", path("a"), "--unicode", "xyz"},
-                      {"export", file, "--all"}}) {
+                      {"export", file, "--all"},
+                      // names no .glif could hold as XML text
+                      {"export", file, "8801", "--glif", path("a"), "--name", "a\x01b"},
+                      {"export", file, "8801", "--glif", path("a"), "--name", "line\nbreak"},
+                      {"export", file, "8801", "--glif", path("a"), "--name", "x\x7f"},
+                      {"export", file, "8801", "--glif", path("a"), "--name", "\xff\xfe"}}) {
         EXPECT_EQ(run_tool(dir, args).status, 2);
     }
     EXPECT_FALSE(std::filesystem::exists(path("a")));

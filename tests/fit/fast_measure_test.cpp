@@ -33,9 +33,9 @@ std::vector<std::vector<control_point>> fit_each_outline(bool plain, bool mixed)
         }
         if (plain) {
             PlainMeasure p;
-            fit_contour();
+            fit_contour(contours);
         } else {
-            fit_contour();
+            fit_contour(contours);
         }
         out.push_back(work());
     }

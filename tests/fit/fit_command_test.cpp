@@ -49,7 +49,7 @@ TEST(FitCommand, RedrawsFittedContourAndMovesToFirstPoint) {
 
     // What fitting alone makes of it.
     set_work(traced);
-    fit_contour();
+    fit_contour(contours);
     const std::vector<control_point> fitted = work();
     ASSERT_NE(fitted, traced);
 

@@ -27,7 +27,25 @@ bool any_fit_mark() {
     return false;
 }
 
-int32_t window_of(int16_t p) { return measure_window(int16_t(p - 6), int16_t(p + 9)); }
+// The trials and measures on the work contour, its length kept up.
+ContourView work_view() { return {contours.work_contour, contours.work_len}; }
+int32_t measure_work(int16_t from, int16_t to) { return measure_window(work_view(), from, to); }
+FitTrial kind_change(int16_t p, int32_t cost) {
+    ContourView w = work_view();
+    return try_kind_change(w, p, cost);
+}
+FitTrial removal(int16_t p, int32_t cost) {
+    ContourView w = work_view();
+    const FitTrial t = try_removal(w, p, cost);
+    contours.work_len = w.len;
+    return t;
+}
+FitTrial nudge(int16_t p, int32_t cost) {
+    ContourView w = work_view();
+    return try_nudge(w, p, cost);
+}
+
+int32_t window_of(int16_t p) { return measure_work(int16_t(p - 6), int16_t(p + 9)); }
 
 class FitTest : public ::testing::Test {
   protected:
@@ -76,7 +94,7 @@ TEST_F(FitTest, TrialThresholds) {
     };
     for (const Case& c : cases) {
         set_work(start);
-        const FitTrial t = try_kind_change(c.p, c.cost);
+        const FitTrial t = kind_change(c.p, c.cost);
         EXPECT_EQ(t.accepted, c.accepted) << c.name;
         EXPECT_EQ(t.cost, c.accepted ? (c.p == 3 ? curve : line) : c.cost) << c.name;
         EXPECT_EQ(contours.work_contour[c.p], c.kind_after) << c.name;
@@ -88,10 +106,10 @@ TEST_F(FitTest, TrialThresholds) {
     std::vector<control_point> without = start;
     without.erase(without.begin() + 2);
     set_work(without);
-    const int32_t removed = measure_window(0, 12);
+    const int32_t removed = measure_work(0, 12);
     for (int32_t margin : {7, 8}) {
         set_work(start);
-        const FitTrial t = try_removal(6, removed - margin);
+        const FitTrial t = removal(6, removed - margin);
         EXPECT_EQ(t.accepted, margin == 7) << margin;
         EXPECT_EQ(work(), margin == 7 ? without : start) << margin;
         EXPECT_EQ(t.cost, margin == 7 ? removed : removed - margin);
@@ -106,14 +124,14 @@ TEST_F(FitTest, KindTrialLeavesOneSidedCurvesAlone) {
         std::vector<control_point> pts = hexagon;
         pts[2].kind = kind;
         set_work(pts);
-        const FitTrial t = try_kind_change(6, INT32_MAX / 2);
+        const FitTrial t = kind_change(6, INT32_MAX / 2);
         EXPECT_FALSE(t.accepted);
         EXPECT_EQ(contours.work_contour[6], kind);
     }
     std::vector<control_point> pts = hexagon;
     pts[2].kind = SEG_LINE | KIND_FIT_MARK;
     set_work(pts);
-    EXPECT_FALSE(try_kind_change(6, -1000).accepted);
+    EXPECT_FALSE(kind_change(6, -1000).accepted);
     EXPECT_EQ(contours.work_contour[6], SEG_LINE | KIND_FIT_MARK);
 }
 
@@ -127,7 +145,7 @@ TEST_F(FitTest, OneSidedCurvesKeepTheirKinds) {
         {SEG_LINE, 200, 200},         {SEG_SMOOTH_BACKWARD, 40, 200},
     };
     set_work(five);
-    fit_contour();
+    fit_contour(contours);
     const std::vector<control_point> after = work();
     ASSERT_EQ(after.size(), five.size());
     for (size_t i = 0; i < five.size(); ++i) {
@@ -148,13 +166,13 @@ TEST_F(FitTest, PointMinimums) {
         {SEG_LINE, 200, 200}, {SEG_LINE, 40, 200},
     };
     set_work(five);
-    fit_contour();
+    fit_contour(contours);
     EXPECT_EQ(work(), five);
 
     std::vector<control_point> six = five;
     six.insert(six.begin() + 4, control_point{SEG_LINE, 120, 200});
     set_work(six);
-    fit_contour();
+    fit_contour(contours);
     std::vector<control_point> want = six;
     want.erase(want.begin() + 1);
     EXPECT_EQ(work(), want);
@@ -191,7 +209,7 @@ TEST_F(FitTest, NudgeStaysOnGrid) {
                    {SEG_LINE, 160, far}, {SEG_LINE, 200, far}, {SEG_LINE, 240, far}};
         }
         set_work(pts);
-        try_nudge(6, window_of(6));
+        nudge(6, window_of(6));
         const control_point p = work()[2];
         EXPECT_LE(std::abs(p.x - c.start.x), 1) << int(c.start.x) << "," << int(c.start.y);
         EXPECT_LE(std::abs(p.y - c.start.y), 1) << int(c.start.x) << "," << int(c.start.y);
@@ -212,12 +230,12 @@ TEST_F(FitTest, NudgeNeedsBoundaryWithinOneCell) {
     contours.work_contour[8] = 101;
     ASSERT_LT(window_of(6), cost);  // closer to the row is cheaper
     set_work(pts);
-    EXPECT_FALSE(try_nudge(6, cost).accepted);
+    EXPECT_FALSE(nudge(6, cost).accepted);
     EXPECT_EQ(work(), pts);
 
     // With the gap closed it moves, onto the boundary.
     paint_row(100);
-    const FitTrial t = try_nudge(6, cost);
+    const FitTrial t = nudge(6, cost);
     EXPECT_TRUE(t.accepted);
     EXPECT_LT(t.cost, cost);
     const control_point p = work()[2];
@@ -242,8 +260,8 @@ TEST_F(FitTest, NudgeTieOrder) {
                   {SEG_LINE, 200, 200},
                   {SEG_LINE, 10, 200},
                   {SEG_LINE, 5, 100}});
-        EXPECT_FALSE(try_nudge(6, 0).accepted);
-        const FitTrial t = try_nudge(6, 1);
+        EXPECT_FALSE(nudge(6, 0).accepted);
+        const FitTrial t = nudge(6, 1);
         EXPECT_TRUE(t.accepted);
         EXPECT_EQ(t.cost, 0);
         EXPECT_EQ(contours.work_contour[7], c.want_x) << int(c.x) << "," << int(c.y);
@@ -253,7 +271,8 @@ TEST_F(FitTest, NudgeTieOrder) {
 
 TEST_F(FitTest, MarkAroundWrapsAtTheEnd) {
     set_work({{0, 1, 1}, {0, 2, 2}, {0, 3, 3}, {0, 4, 4}, {0, 5, 5}});
-    mark_around(15);  // where the removed sixth point stood
+    ContourView w = work_view();
+    mark_around(w, 15);  // where the removed sixth point stood
     const std::vector<uint8_t> want = {KIND_FIT_MARK, KIND_FIT_MARK, 0, 0, KIND_FIT_MARK};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(work()[i].kind, want[i]) << i;
 }
@@ -268,7 +287,7 @@ TEST_F(FitTest, ZeroCostChangeRunsAnotherPass) {
     start[0].kind = SEG_LINE;
     set_work(start);
     ASSERT_GT(window_of(0), 0);
-    fit_contour();
+    fit_contour(contours);
     EXPECT_EQ(work(), octagon);
     EXPECT_FALSE(any_fit_mark());
 }
@@ -283,17 +302,17 @@ TEST_F(FitTest, FitsPerturbedContour) {
         start.push_back({SEG_LINE, uint8_t(p.x + 5), uint8_t(p.y + 3)});
     }
     set_work(start);
-    int32_t before = measure_window(0, contours.work_len);
-    fit_contour();
+    int32_t before = measure_work(0, contours.work_len);
+    fit_contour(contours);
     EXPECT_FALSE(any_fit_mark());
     EXPECT_GE(contours.work_len, 15);
     EXPECT_LE(contours.work_len, int(start.size() * 3));
-    EXPECT_LT(measure_window(0, contours.work_len), before);
+    EXPECT_LT(measure_work(0, contours.work_len), before);
 }
 
 TEST_F(FitTest, EmptyContourStaysEmpty) {
     contours.work_len = 0;
-    fit_contour();
+    fit_contour(contours);
     EXPECT_EQ(contours.work_len, 0);
 }
 
@@ -301,11 +320,11 @@ TEST_F(FitTest, EmptyContourStaysEmpty) {
 // 16 bits; the sums still compare: fewer pixels always win, so the octagon
 // loses points down to five and keeps no curve that a line undercuts.
 TEST_F(FitTest, NoBoundaryCells) {
-    fit_contour();
+    fit_contour(contours);
     EXPECT_EQ(contours.work_len, 15);
     EXPECT_FALSE(any_fit_mark());
     for (int16_t p = 0; p < contours.work_len; p = int16_t(p + 3)) EXPECT_EQ(window_of(p) % 100, 0);
-    EXPECT_GT(measure_window(0, 15), 32767);
+    EXPECT_GT(measure_work(0, 15), 32767);
 }
 
 }  // namespace

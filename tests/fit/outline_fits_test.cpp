@@ -66,7 +66,7 @@ Contours fitted_after_each_step(const Glyph& g) {
     OutlineScan scan;
     scan.begin();
     while (scan.next() != 0) {
-        fit_contour();
+        fit_contour(contours);
         out.emplace_back(contours.work_contour, contours.work_contour + contours.work_len);
     }
     return out;

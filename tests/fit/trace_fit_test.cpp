@@ -28,14 +28,14 @@ struct Outline {
     std::vector<control_point> traced, fitted;
 };
 
-// trace_outline(n) then fit_contour() for n = 0, 1, ... as the open command
+// trace_outline(n) then fit_contour(contours) for n = 0, 1, ... as the open command
 // runs them when curves are chosen.
 std::vector<Outline> trace_and_fit() {
     std::vector<Outline> out;
     for (int16_t n = 0; trace_outline(n) != 0; ++n) {
         Outline o;
         o.traced = work();
-        fit_contour();
+        fit_contour(contours);
         o.fitted = work();
         out.push_back(o);
     }
@@ -94,9 +94,9 @@ TEST_F(TraceFitTest, BusyGlyphInvariants) {
 TEST_F(TraceFitTest, FittingIsStable) {
     glyph_fixtures::draw_busy_glyph(glyph.glyph_bitmap);
     ASSERT_NE(trace_outline(0), 0);
-    fit_contour();
+    fit_contour(contours);
     const std::vector<control_point> once = work();
-    fit_contour();
+    fit_contour(contours);
     const std::vector<control_point> twice = work();
     ASSERT_EQ(once.size(), twice.size());
     EXPECT_EQ(std::memcmp(once.data(), twice.data(), once.size() * 3), 0);

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 {std::vector<uint8_t>(c, c + len),
                  std::vector<uint8_t>(glyph.glyph_bitmap, glyph.glyph_bitmap + GLYPH_CELLS)});
         }
-        fit_contour();
+        fit_contour(contours);
         check_work_contour();
         // Fitting clears its marks on every point it leaves.
         for (int p = 0; p < contours.work_len; p += 3)

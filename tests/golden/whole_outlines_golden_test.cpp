@@ -141,7 +141,7 @@ TEST(WholeOutlinesOnGoldens, FitInAnOwnBufferIsTheWorkContoursFit) {
             fit_outline_points(own);
             std::memcpy(contours.work_contour, points.data(), points.size() * 3);
             contours.work_len = int16_t(points.size() * 3);
-            fit_contour();
+            fit_contour(contours);
             const auto* p = reinterpret_cast<const control_point*>(contours.work_contour);
             EXPECT_TRUE(own == std::vector<control_point>(p, p + contours.work_len / 3))
                 << "outline " << n;

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -99,6 +100,22 @@ constexpr int16_t GLYPH_FRAME[8] = {20, 30, 28, 570, 585, 578, 575, 22};
 
 }  // namespace
 
+// A 1-bit BMP of make_bmp's layout stored top-down: rows reversed, the
+// height negative.
+Bytes top_down(Bytes bmp) {
+    const int32_t height =
+        int32_t(bmp[22] | bmp[23] << 8 | bmp[24] << 16 | uint32_t(bmp[25]) << 24);
+    const int32_t width = int32_t(bmp[18] | bmp[19] << 8 | bmp[20] << 16 | uint32_t(bmp[21]) << 24);
+    const size_t at = bmp[10] | bmp[11] << 8, stride = size_t((width + 31) / 32 * 4);
+    for (int y = 0, z = height - 1; y < z; ++y, --z)
+        std::swap_ranges(bmp.begin() + long(at + size_t(y) * stride),
+                         bmp.begin() + long(at + size_t(y + 1) * stride),
+                         bmp.begin() + long(at + size_t(z) * stride));
+    const uint32_t negative = uint32_t(-height);
+    for (int i = 0; i < 4; ++i) bmp[size_t(22 + i)] = uint8_t(negative >> (8 * i));
+    return bmp;
+}
+
 TEST(PictureRead, EveryLosslessFormatGivesTheOneBitPictureAndItsGrid) {
     const Grey g = glyph_picture(600);
     const Bytes expected = glyph_bmp(600);
@@ -131,6 +148,7 @@ TEST(PictureRead, EveryLosslessFormatGivesTheOneBitPictureAndItsGrid) {
         {"BMP 24-bit", write_bmp(g, BmpKind::Rgb24), PictureFormat::Bmp},
         {"BMP 24-bit top-down", write_bmp(g, BmpKind::Rgb24TopDown), PictureFormat::Bmp},
         {"BMP 32-bit bit fields", write_bmp(g, BmpKind::Bitfields32), PictureFormat::Bmp},
+        {"BMP 1-bit top-down", top_down(expected), PictureFormat::OneBitBmp},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,8 +211,15 @@ TEST(PictureRead, OneBitBmpGoesAsItIsAndInvertFlipsOnlyPictureBits) {
     ASSERT_TRUE(inverted.ok) << inverted.error;
     EXPECT_TRUE(inverted.bmp ==
                 bmp_fixtures::make_bmp(100, 40, [](int x, int y) { return (x + y) % 3 != 0; }));
+    // Stored top-down it reads the same, inverted or not.
+    const Opened upright = open_bytes(top_down(bmp)), flipped = open_bytes(top_down(bmp), invert);
+    ASSERT_TRUE(upright.ok) << upright.error;
+    ASSERT_TRUE(flipped.ok) << flipped.error;
+    EXPECT_TRUE(upright.bmp == bmp);
+    EXPECT_TRUE(flipped.bmp == inverted.bmp);
     // A 1-bit BMP the scan reader refuses is refused when inverted too.
     EXPECT_FALSE(open_bytes(bmp_fixtures::truncated(bmp, 300), invert).ok);
+    EXPECT_FALSE(open_bytes(bmp_fixtures::truncated(top_down(bmp), 300)).ok);
 }
 
 TEST(PictureRead, FilesTheScanReaderTakesGiveTodaysGridAndRefusals) {

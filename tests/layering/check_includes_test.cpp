@@ -93,7 +93,8 @@ TEST(CheckIncludes, ReportsCyclesAndIncludesIntoALayerAbove) {
          {{"texts/t.cpp", "#include \"texts/texts.h\"\n"}},
          {}},
         {"algorithms may include the model, the platform and each other",
-         {{"fit/f.cpp", "#include \"model/m.h\"\n#include \"render/r.h\"\n#include \"platform/s.h\"\n"},
+         {{"fit/f.cpp",
+           "#include \"model/m.h\"\n#include \"render/r.h\"\n#include \"platform/s.h\"\n"},
           {"model/m.h", ""},
           {"render/r.h", ""},
           {"platform/s.h", ""}},
@@ -127,8 +128,7 @@ TEST(CheckIncludes, ReportsCyclesAndIncludesIntoALayerAbove) {
           {"core/c.h", ""},
           {"tool/t.h", ""}},
          {"input/k.cpp:1: input/ includes tool/t.h", "model/m.cpp:1: model/ includes render/r.h",
-          "platform/p.cpp:1: platform/ includes model/m.h",
-          "ui/u.cpp:2: ui/ includes core/c.h"}},
+          "platform/p.cpp:1: platform/ includes model/m.h", "ui/u.cpp:2: ui/ includes core/c.h"}},
     };
     for (const Case& c : cases) {
         test_support::TempDir dir("check_includes");

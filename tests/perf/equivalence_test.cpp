@@ -176,7 +176,7 @@ TEST_F(Quiet, FittingMixedKindsMatchesThePlainPath) {
             FastMeasure mode(fast);
             std::memcpy(contours.work_contour, start.data(), start.size());
             contours.work_len = int16_t(start.size());
-            fit_contour();
+            fit_contour(contours);
             results[fast] = work_bytes();
         }
         ASSERT_EQ(results[0], results[1]);
@@ -215,7 +215,7 @@ TEST_F(Quiet, FittingFarFromAnyBoundaryAndAtTheEdgeMatchesThePlainPath) {
             FastMeasure mode(fast);
             std::memcpy(contours.work_contour, f.contour->data(), 3 * f.contour->size());
             contours.work_len = int16_t(3 * f.contour->size());
-            fit_contour();
+            fit_contour(contours);
             results[fast] = work_bytes();
         }
         EXPECT_EQ(results[0], results[1]);
@@ -243,7 +243,7 @@ TEST_F(Quiet, MarkRecordIsTrustedOnlyRightAfterItsStep) {
     OutlineScan scan;
     scan.begin();
     ASSERT_NE(scan.next(), 0);
-    fit_contour();
+    fit_contour(contours);
     ASSERT_NE(scan.next(), 0);
     expect_fitting_map_matches_ring_search("right after a step");
     ASSERT_NE(scan.next(), 0);
@@ -251,7 +251,7 @@ TEST_F(Quiet, MarkRecordIsTrustedOnlyRightAfterItsStep) {
     expect_fitting_map_matches_ring_search("after trace_outline between step and fit");
 
     scan.begin();
-    while (scan.next() != 0) fit_contour();
+    while (scan.next() != 0) fit_contour(contours);
     glyph_fixtures::fill_block(glyph.glyph_bitmap, 100, 100, 4, 4, CELL_TRACED);
     expect_fitting_map_matches_ring_search("after a write once the scan has ended");
 }
@@ -270,7 +270,7 @@ TEST_F(Quiet, MapFollowsAScanFromItsFirstStepOnlyWithoutBoundaryCells) {
     ASSERT_NE(scan.next(), 0);
     expect_fitting_map_matches_ring_search("first step");
     ASSERT_NE(scan.next(), 0);
-    fit_contour();
+    fit_contour(contours);
     ASSERT_NE(scan.next(), 0);
     expect_fitting_map_matches_ring_search("third step");
 

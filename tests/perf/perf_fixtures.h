@@ -118,7 +118,7 @@ inline Outlines plain_run(bool fit) {
     FastMeasure plain(false);
     Outlines run;
     for (int16_t n = 0; trace_outline(n) != 0; ++n) {
-        if (fit) fit_contour();
+        if (fit) fit_contour(contours);
         run.outlines.push_back(work_bytes());
     }
     run.bitmap = bitmap_bytes();
@@ -132,7 +132,7 @@ inline Outlines fast_run(bool fit) {
     OutlineScan scan;
     scan.begin();
     while (scan.next() != 0) {
-        if (fit) fit_contour();
+        if (fit) fit_contour(contours);
         run.outlines.push_back(work_bytes());
     }
     run.bitmap = bitmap_bytes();

@@ -99,7 +99,7 @@ TEST_P(Stepping, StepsThroughTheTracedSetLeaveWhatTraceOutlineLeaves) {
         ASSERT_EQ(count.take(), want.diagnostics);
         // A fit from the contour menu reads the marks and changes only the
         // work contour.
-        if (i % 3 == 0) fit_contour();
+        if (i % 3 == 0) fit_contour(contours);
     }
 }
 

@@ -59,6 +59,25 @@ TEST_F(DosFiles, NamesLeavingTheDriveOrOnUnmappedDrivesAreRefused) {
     EXPECT_EQ(errno, ENOENT);
 }
 
+TEST_F(DosFiles, SymbolicLinksMayNotLeadOutOfTheDrive) {
+    test_support::TempDir outside("glyphed-outside");
+    headless::write_file(outside.file("secret.txt"), "s");
+    ASSERT_EQ(symlink(outside.str().c_str(), (root_ + "/out").c_str()), 0);
+    ASSERT_EQ(symlink(outside.file("secret.txt").c_str(), (root_ + "/link.txt").c_str()), 0);
+    ASSERT_EQ(symlink(outside.file("none").c_str(), (root_ + "/dangling").c_str()), 0);
+    ASSERT_EQ(symlink("Fonts", (root_ + "/inner").c_str()), 0);
+    for (const char* dos : {"c:\\out\\secret.txt", "c:\\out\\new.e00", "c:\\OUT\\x\\y",
+                            "c:\\link.txt", "c:\\dangling"}) {
+        std::string path;
+        EXPECT_FALSE(dos_to_host_path(dos, path)) << dos << " -> " << path;
+    }
+    // A link that stays inside is followed as before.
+    std::string path;
+    ASSERT_TRUE(dos_to_host_path("c:\\inner\\kelm.def", path));
+    EXPECT_EQ(path, root_ + "/inner/KELM.def");
+    EXPECT_EQ(headless::read_file(outside.file("secret.txt")), "s");
+}
+
 TEST_F(DosFiles, OtherDrivesExistOnlyWhenMappedAndPlainNamesAreOnDriveC) {
     files_map_drive('d', root_ + "/Fonts/");
     std::string path;

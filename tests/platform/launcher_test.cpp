@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,14 +56,21 @@ TEST(Launcher, ScriptFaultsStopBeforeAnythingRuns) {
 }
 
 TEST(Launcher, AShotOrDumpThatCannotBeWrittenEndsTheRunSayingWhy) {
+    // A FIFO (with no reader) or a device is refused at once, not waited on.
+    test_support::TempDir dir("glyphed-launcher");
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
     const std::pair<const char*, const char*> cases[] = {
         {"dump /nonexistent/d.txt\n",
          "glyphed: line 2: cannot write dump /nonexistent/d.txt: No such file or directory\n"},
         {"dump /tmp\n", "glyphed: line 2: cannot write dump /tmp: Is a directory\n"},
         {"shot /nonexistent/s.png\n", "glyphed: line 2: cannot write /nonexistent/s.png"},
+        {"dump fifo\n", "glyphed: line 2: cannot write dump fifo: not a regular file\n"},
+        {"shot fifo\n", "glyphed: line 2: cannot write fifo: not a regular file\n"},
+        {"dump /dev/null\n", "glyphed: line 2: cannot write dump /dev/null: not a regular file\n"},
     };
     for (const auto& [line, message] : cases) {
-        auto r = headless::run_script(std::string("key Down\n") + line + "key q\n");
+        auto r =
+            headless::run_script(std::string("key Down\n") + line + "key q\n", {}, dir.str(), 20);
         EXPECT_EQ(r.status, 2) << line;
         EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -113,6 +121,18 @@ TEST(Launcher, LongScriptsCostNoMoreMemoryThanAShortOne) {
     auto r = headless::run_program(GLYPHED_BIN, {"--headless", "--script", dir + "/over.script"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "glyphed: " + dir + "/over.script: line 2: longer than 65536 bytes\n");
+}
+
+TEST(Launcher, AStartUpFileThatIsNoRegularFileIsRefusedAtOnce) {
+    test_support::TempDir dir("glyphed-launcher");
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    headless::write_file(dir.file("q.script"), "key q\n");
+    for (const char* name : {"fifo", "/dev/zero"}) {
+        auto r = headless::run_program(
+            GLYPHED_BIN, {"--headless", "--script", dir.file("q.script"), name}, dir.str(), 20);
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_EQ(r.err, std::string("glyphed: ") + name + ": not a regular file\n");
+    }
 }
 
 TEST(Launcher, ExhaustedScriptEndsWithStatusThree) {

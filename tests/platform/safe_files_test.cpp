@@ -271,6 +271,64 @@ TEST_F(SafeFiles, WriterKilledInsideTheWriteIsUndoneByTheNextLockHolder) {
                                         "other", "plain"}));
 }
 
+TEST_F(SafeFiles, WriteInPlaceKilledThroughOneLinkIsUndoneThroughAnother) {
+    // The writer through f dies inside the write in place (the size limit's
+    // SIGXFSZ): f holds 4096 new bytes, neither the old content nor the new.
+    const std::string old(3000, 'o');
+    auto kill_inside_write = [&] {
+        headless::write_file(at("f"), old);
+        if (!fs::exists(at("g"))) {
+            ASSERT_EQ(link(at("f").c_str(), at("g").c_str()), 0);
+        }
+        fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            signal(SIGXFSZ, SIG_DFL);
+            struct rlimit limit = {4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::string why;
+            write_file_locked(at("f"), std::string(10000, 'n'), why);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+        ASSERT_TRUE(headless::read_file(at("g")) == std::string(4096, 'n'));
+    };
+
+    // A reader through g gets the old content back, not the torn one.
+    kill_inside_write();
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    ASSERT_TRUE(read_shared_file(at("g"), 100000, bytes, reason)) << reason;
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == old) << bytes.size() << " bytes";
+    EXPECT_FALSE(fs::exists(at(".f.glyphed-backup")));
+
+    // A save through g puts the old content back before it reads, and the
+    // next lock holder of f does not bring the stale backup back over it.
+    kill_inside_write();
+    ASSERT_TRUE(write_file_locked(at("g"), std::string("newer"), reason)) << reason;
+    {
+        FileLock lock;
+        ASSERT_TRUE(lock.acquire(at("f"), reason)) << reason;
+    }
+    EXPECT_EQ(headless::read_file(at("f")), "newer");
+
+    // A reader who may not write refuses the torn file instead of reading it.
+    if (geteuid() != 0) return;
+    kill_inside_write();
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    int status = in_child([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0) return 3;
+        std::vector<uint8_t> got;
+        std::string why;
+        if (read_shared_file(at("g"), 100000, got, why)) return 1;
+        return why.find("torn") != std::string::npos ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(headless::read_file(at("g")) == std::string(4096, 'n'));
+}
+
 TEST_F(SafeFiles, KilledWritesLeaveTheOldOrTheNewContent) {
     // Large contents make a kill inside the write likely; hard links force
     // the write in place, the riskier of the two ways.
@@ -330,29 +388,35 @@ TEST_F(SafeFiles, LockIsWaitedForWithAMessageAndATimeout) {
 }
 
 TEST_F(SafeFiles, ConcurrentReadModifyWritesUnderTheLockLoseNothing) {
+    // The other program comes through the same name, then through another
+    // hard link of the file (which has a lock file of its own).
     headless::write_file(at("count"), "0");
-    auto bump = [&] {
-        for (int i = 0; i < 100; ++i) {
-            FileLock lock;
-            std::string why;
-            if (!lock.acquire(at("count"), why)) return 1;
-            std::vector<uint8_t> bytes;
-            if (!read_file_checked(at("count"), 100, bytes, why)) return 1;
-            std::string next =
-                std::to_string(std::stoi(std::string(bytes.begin(), bytes.end())) + 1);
-            if (!write_file_atomic(lock.target(), next.data(), next.size(), why)) return 1;
-        }
-        return 0;
-    };
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) _exit(bump());
-    int mine = bump();
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(mine, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(headless::read_file(at("count")), "200");
+    ASSERT_EQ(link(at("count").c_str(), at("link").c_str()), 0);
+    for (const char* other : {"count", "link"}) {
+        headless::write_file(at("count"), "0");
+        auto bump = [&](const std::string& name) {
+            for (int i = 0; i < 100; ++i) {
+                FileLock lock;
+                std::string why;
+                if (!lock.acquire(name, why)) return 1;
+                std::vector<uint8_t> bytes;
+                if (!read_file_checked(name, 100, bytes, why)) return 1;
+                std::string next =
+                    std::to_string(std::stoi(std::string(bytes.begin(), bytes.end())) + 1);
+                if (!write_file_atomic(lock.target(), next.data(), next.size(), why)) return 1;
+            }
+            return 0;
+        };
+        fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) _exit(bump(at(other)));
+        int mine = bump(at("count"));
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(mine, 0) << other;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << other;
+        EXPECT_EQ(headless::read_file(at("link")), "200") << other;
+    }
 }
 
 TEST_F(SafeFiles, SharedReadGoesOnWithoutALockFileInAReadOnlyFolder) {

@@ -5,13 +5,16 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <ctime>
+#include <vector>
 #include <string>
 
 #include "platform/host_window.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
+#include "render/raster.h"
 #include "support/editor_test.h"
 #include "support/headless.h"
 
@@ -51,6 +54,20 @@ class WindowHostTest : public ::testing::Test {
         e.type = SDL_TEXTINPUT;
         std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
         SDL_PushEvent(&e);
+    }
+    static void push_button(Uint32 type, Uint8 button, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    // One pointer read: buttons, x, y.
+    static std::array<int, 3> read_pointer() {
+        uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
+        mouse_call(ax, bx, cx, dx);
+        return {bx, cx, dx};
     }
     static void push_motion(int x, int y) {
         SDL_Event e{};
@@ -167,6 +184,162 @@ TEST_F(WindowHostTest, ThePictureFillsTheWindowAndThePointerMapsThroughIt) {
     console_key_ready();
     EXPECT_EQ(mouse_device().x, 639);
     EXPECT_EQ(mouse_device().y, 479);
+}
+
+// Clicks that come and go between two reads of the driver: every change
+// reaches a read of its own, in order, where it was made; keyboard polls in
+// between take none of them.
+TEST_F(WindowHostTest, EveryButtonChangeReachesAReadOfItsOwn) {
+    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 50);
+    push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 50);
+    push_motion(30, 60);
+    push_motion(40, 70);
+    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 40, 70);
+    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 41, 71);
+    push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 42, 72);
+    push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 43, 73);
+    console_key_ready();
+    console_key_ready();
+    const std::vector<std::array<int, 3>> reads = {
+        {1, 10, 50}, {0, 10, 50}, {2, 40, 70}, {3, 41, 71}, {1, 42, 72}, {0, 43, 73}, {0, 43, 73},
+    };
+    for (const auto& want : reads) EXPECT_EQ(read_pointer(), want);
+    // Motion alone goes at any poll.
+    push_motion(100, 120);
+    console_key_ready();
+    EXPECT_EQ(mouse_device().x, 100);
+    EXPECT_EQ(mouse_device().y, 120);
+}
+
+// Ctrl with "=" / "-" / "0" and the arrows change what the window shows,
+// never the surface, and reach the editor as no key.
+TEST_F(WindowHostTest, TheMagnifierKeysZoomAndPan) {
+    const std::vector<std::pair<SDL_Scancode, WorkView>> steps = {
+        {SDL_SCANCODE_EQUALS, {2, 128, 150}}, {SDL_SCANCODE_EQUALS, {4, 192, 205}},
+        {SDL_SCANCODE_EQUALS, {8, 224, 233}}, {SDL_SCANCODE_EQUALS, {8, 224, 233}},
+        {SDL_SCANCODE_RIGHT, {8, 240, 233}},  {SDL_SCANCODE_UP, {8, 240, 220}},
+        {SDL_SCANCODE_MINUS, {4, 208, 192}},  {SDL_SCANCODE_LEFT, {4, 176, 192}},
+        {SDL_SCANCODE_0, {1, 0, 40}},         {SDL_SCANCODE_LEFT, {1, 0, 40}},
+    };
+    const long before = gfx::picture_generation();
+    for (const auto& [code, view] : steps) {
+        push_key(code, KMOD_LCTRL);
+        console_key_ready();
+        EXPECT_EQ(host_->view(), view) << "scancode " << code;
+    }
+    EXPECT_TRUE(keyboard_empty());
+    EXPECT_EQ(gfx::picture_generation(), before);
+    // The view stays inside the work area.
+    for (int i = 0; i < 3; ++i) push_key(SDL_SCANCODE_EQUALS, KMOD_LCTRL);
+    for (int i = 0; i < 40; ++i) push_key(SDL_SCANCODE_RIGHT, KMOD_LCTRL);
+    for (int i = 0; i < 40; ++i) push_key(SDL_SCANCODE_DOWN, KMOD_LCTRL);
+    console_key_ready();
+    EXPECT_EQ(host_->view(), (WorkView{8, 448, 425}));
+}
+
+// At every zoom and window size, what the window shows at a pixel is the
+// surface pixel a click there reaches: the presented picture is read back
+// with the surface painted in stripes of x (then y) modulo 16, and clicks
+// land on the grid point of the pixel shown under them.
+TEST_F(WindowHostTest, MagnifiedPictureAndPointerAgree) {
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    ASSERT_NE(renderer, nullptr);
+    for (const auto& [w, h] : {std::pair{640, 480}, {1366, 705}}) {
+        SDL_SetWindowSize(window, w, h);
+        push_key(SDL_SCANCODE_0, KMOD_LCTRL);
+        console_key_ready();
+        for (int zoom = 1; zoom <= 8; zoom *= 2) {
+            if (zoom > 1) push_key(SDL_SCANCODE_EQUALS, KMOD_LCTRL);
+            push_key(SDL_SCANCODE_RIGHT, KMOD_LCTRL);
+            console_key_ready();
+            const WorkView view = host_->view();
+            ASSERT_EQ(view.zoom, zoom);
+            const PictureRect r = host_->picture();
+            const PictureRect wr = work_rect(r);
+            gfx::set_origin(0, 0);
+            gfx::set_viewport(0, 0, gfx::WIDTH - 1, gfx::HEIGHT - 1);
+            for (int axis = 0; axis < 2; ++axis) {
+                for (int i = 0; i < (axis == 0 ? gfx::WIDTH : gfx::HEIGHT); ++i) {
+                    gfx::set_colour(i % 16);
+                    if (axis == 0)
+                        gfx::rectangle(gfx::RECT_FILL, i, 0, i, gfx::HEIGHT - 1);
+                    else
+                        gfx::rectangle(gfx::RECT_FILL, 0, i, gfx::WIDTH - 1, i);
+                }
+                SDL_Delay(20);
+                console_key_ready();
+                std::vector<uint32_t> shown(size_t(wr.w) * wr.h);
+                const SDL_Rect area{wr.x, wr.y, wr.w, wr.h};
+                ASSERT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888,
+                                               shown.data(), wr.w * 4),
+                          0)
+                    << SDL_GetError();
+                int wrong = 0;
+                for (int wy = wr.y; wy < wr.y + wr.h; ++wy)
+                    for (int wx = wr.x; wx < wr.x + wr.w; ++wx) {
+                        int sx = 0, sy = 0;
+                        window_to_surface(r, view, wx, wy, sx, sy);
+                        const gfx::Rgb& c = gfx::VGA_PALETTE[(axis == 0 ? sx : sy) % 16];
+                        const uint32_t want = 0xFF000000u | c.r << 16 | c.g << 8 | c.b;
+                        wrong += shown[size_t(wy - wr.y) * wr.w + (wx - wr.x)] != want;
+                    }
+                EXPECT_EQ(wrong, 0) << w << "x" << h << " zoom " << zoom << " axis " << axis;
+            }
+            // Clicks at the view's corners and middle.
+            for (const auto& [sx, sy] : {std::pair{view.x, view.y},
+                                         {view.x + view.w() - 1, view.y + view.h() - 1},
+                                         {view.x + view.w() / 2, view.y + view.h() / 3}}) {
+                int wx = 0, wy = 0;
+                surface_to_window(r, view, sx, sy, wx, wy);
+                push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, wx, wy);
+                push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, wx, wy);
+                EXPECT_EQ(read_pointer(), (std::array<int, 3>{1, sx, sy}));
+                EXPECT_EQ(read_pointer()[0], 0);
+            }
+        }
+    }
+}
+
+// The pure arithmetic of the magnifier: the pixel under the pointer stays
+// under it as the zoom changes, and every pixel of the view comes back from
+// its warp.
+TEST(Magnifier, ZoomKeepsThePixelUnderThePointerAndWarpsComeBack) {
+    for (const PictureRect& r :
+         {picture_rect(640, 480, 0, false), picture_rect(1366, 705, 0, false),
+          picture_rect(1366, 768, 0, true)}) {
+        WorkView v;
+        const PictureRect wr = work_rect(r);
+        const int wx = wr.x + wr.w / 3, wy = wr.y + wr.h / 2;
+        int sx0 = 0, sy0 = 0;
+        window_to_surface(r, v, wx, wy, sx0, sy0);
+        for (int zoom : {2, 4, 8, 4, 1}) {
+            v = zoomed(r, v, zoom, wx, wy);
+            int sx = 0, sy = 0;
+            window_to_surface(r, v, wx, wy, sx, sy);
+            EXPECT_EQ(sx, sx0) << r.w << "x" << r.h << " zoom " << zoom;
+            EXPECT_EQ(sy, sy0) << r.w << "x" << r.h << " zoom " << zoom;
+            for (int y = v.y; y < v.y + v.h(); ++y)
+                for (int x = v.x; x < v.x + v.w(); ++x) {
+                    int px = 0, py = 0, bx = 0, by = 0;
+                    surface_to_window(r, v, x, y, px, py);
+                    window_to_surface(r, v, px, py, bx, by);
+                    ASSERT_EQ(bx, x) << r.w << "x" << r.h << " zoom " << zoom;
+                    ASSERT_EQ(by, y) << r.w << "x" << r.h << " zoom " << zoom;
+                }
+        }
+        // The panel and the menu bar are never magnified.
+        v = zoomed(r, WorkView{}, 8, wx, wy);
+        int x = 0, y = 0;
+        window_to_surface(r, v, r.x + r.w - 1, r.y, x, y);
+        EXPECT_EQ(x, 639);
+        EXPECT_EQ(y, 0);
+        // A pixel brought into view by the least move.
+        const WorkView s = showing(v, 0, 479);
+        EXPECT_TRUE(s.shows(0, 479));
+        EXPECT_EQ(s.zoom, 8);
+    }
 }
 
 TEST_F(WindowHostTest, AudioOpensAtTheFirstBellAndSaysNothingWithoutASoundCard) {

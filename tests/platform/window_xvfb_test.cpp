@@ -1,20 +1,30 @@
 // The window on a real X server without a window manager (Xvfb), driven by
-// xdotool: fullscreen and back, the square aspect's window size, and a quiet
-// start on a machine without a sound card.
+// xdotool: fullscreen and back, the square aspect's window size, a quiet
+// start on a machine without a sound card, the pointer put on the active
+// point at start, clicks however short, and clicks through the magnifier.
+// What the editor made of the pointer is read from its recovery file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
+#include "core/recovery.h"
+#include "model/model.h"
+#include "platform/window_picture.h"
+#include "render/raster.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
@@ -78,7 +88,9 @@ class WindowOnXvfb : public ::testing::Test {
         }
     }
 
+    // The editor started with the pointer resting over where its window opens.
     void start_editor(const std::vector<std::string>& args) {
+        xdotool({"mousemove", "700", "400"});
         std::vector<std::string> argv = {GLYPHED_BIN};
         argv.insert(argv.end(), args.begin(), args.end());
         editor_ = start(argv,
@@ -91,25 +103,28 @@ class WindowOnXvfb : public ::testing::Test {
         window_ = xdotool({"search", "--sync", "--name", "^glyphed$"});
         window_ = window_.substr(0, window_.find('\n'));
         ASSERT_FALSE(window_.empty());
-        xdotool({"mousemove", "700", "400"});
         xdotool({"windowfocus", "--sync", window_});
     }
     std::string xdotool(const std::vector<std::string>& args) {
         return headless::run_program("/usr/bin/xdotool", args, "", 30, {"DISPLAY=" + display_}).out;
     }
-    // "WxH+X+Y" of the window once it has that geometry, or its last one.
+    // "WxH+X+Y" of the window now.
+    std::string geometry() {
+        const std::string out = xdotool({"getwindowgeometry", "--shell", window_});
+        auto value = [&](const char* name) {
+            const size_t at = out.find(std::string(name) + "=");
+            return at == std::string::npos
+                       ? std::string()
+                       : out.substr(at + std::strlen(name) + 1,
+                                    out.find('\n', at) - at - std::strlen(name) - 1);
+        };
+        return value("WIDTH") + "x" + value("HEIGHT") + "+" + value("X") + "+" + value("Y");
+    }
+    // The window's geometry once it is `wanted`, or its last one.
     std::string geometry_becomes(const std::string& wanted) {
         std::string g;
         for (int i = 0; i < 100; ++i) {
-            const std::string out = xdotool({"getwindowgeometry", "--shell", window_});
-            auto value = [&](const char* name) {
-                const size_t at = out.find(std::string(name) + "=");
-                return at == std::string::npos
-                           ? std::string()
-                           : out.substr(at + std::strlen(name) + 1,
-                                        out.find('\n', at) - at - std::strlen(name) - 1);
-            };
-            g = value("WIDTH") + "x" + value("HEIGHT") + "+" + value("X") + "+" + value("Y");
+            g = geometry();
             if (g == wanted) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -127,6 +142,40 @@ class WindowOnXvfb : public ::testing::Test {
         }
         editor_ = 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // The editor's recovery file once `done` holds for it (it is written at
+    // most once a second after a change); the last one read when that does
+    // not happen within 20 s.
+    std::optional<RecoverySnapshot> snapshot_when(
+        const std::function<bool(const RecoverySnapshot&)>& done) {
+        std::optional<RecoverySnapshot> last;
+        for (int i = 0; i < 200; ++i) {
+            std::error_code ec;
+            for (const auto& e : std::filesystem::directory_iterator(dir_ + "/glyphed", ec)) {
+                if (e.path().extension() != ".rec") continue;
+                const std::string text = headless::read_file(e.path());
+                RecoverySnapshot s;
+                std::string why;
+                if (decode_recovery(reinterpret_cast<const uint8_t*>(text.data()), text.size(), s,
+                                    why))
+                    last = s;
+            }
+            if (last && done(*last)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
+    static size_t points(const RecoverySnapshot& s) { return s.work.size() / 3; }
+    // The window's size, as xdotool reports it.
+    void window_size(int& w, int& h) {
+        const std::string g = geometry();
+        std::sscanf(g.c_str(), "%dx%d", &w, &h);
+    }
+    // A click of the left button at window pixel (x, y).
+    void click_at(int x, int y) {
+        xdotool(
+            {"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click", "1"});
     }
 
     test_support::TempDir temp_{"glyphed-xvfb"};
@@ -153,6 +202,121 @@ TEST_F(WindowOnXvfb, TheSquareAspectAndTheScaleSetTheFirstWindowSize) {
     start_editor({"--aspect", "square", "--scale", "1"});
     EXPECT_EQ(geometry_becomes("640x559+363+104"), "640x559+363+104");
     EXPECT_EQ(close_editor(), 0);
+}
+
+// The start: the pointer, resting over the window, is put on the active
+// point (the first one), which stays active: a click where it was put adds
+// the new point behind the first.
+TEST_F(WindowOnXvfb, ThePointerStartsOnTheActivePoint) {
+    start_editor({"--scale", "1"});
+    int16_t sx = 0, sy = 0;
+    grid_to_screen(sx, sy, 64, 96);
+    int wx = 0, wy = 0;
+    surface_to_window(picture_rect(640, 480, 1, false), sx, sy, wx, wy);
+    const std::string wanted = "x:" + std::to_string(363 + wx) + " y:" + std::to_string(144 + wy);
+    std::string at;
+    for (int i = 0; i < 100 && at.rfind(wanted, 0) != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        at = xdotool({"getmouselocation"});
+    }
+    EXPECT_EQ(at.rfind(wanted, 0), 0u) << at;
+    xdotool({"key", "Insert", "click", "1"});
+    auto s = snapshot_when([](const RecoverySnapshot& r) { return points(r) == 9; });
+    ASSERT_TRUE(s);
+    ASSERT_EQ(points(*s), 9u);
+    EXPECT_EQ(s->cur_point, 3);
+    EXPECT_EQ(s->work[4], 64);
+    EXPECT_EQ(s->work[5], 96);
+}
+
+// Twenty clicks of no length and twenty of 5 ms, each adding a point: all
+// forty land.
+TEST_F(WindowOnXvfb, EveryClickLandsHoweverShort) {
+    start_editor({"--scale", "1"});
+    xdotool({"key", "Insert"});
+    xdotool({"mousemove", "--window", window_, "300", "300"});
+    xdotool({"click", "--repeat", "20", "--delay", "40", "1"});
+    auto s = snapshot_when([](const RecoverySnapshot& r) { return points(r) == 28; });
+    ASSERT_TRUE(s);
+    EXPECT_EQ(points(*s), 28u) << "zero-length clicks landed: " << points(*s) - 8 << " of 20";
+    std::vector<std::string> held;
+    for (int i = 0; i < 20; ++i)
+        for (const char* a : {"mousedown", "1", "sleep", "0.005", "mouseup", "1", "sleep", "0.04"})
+            held.push_back(a);
+    xdotool(held);
+    s = snapshot_when([](const RecoverySnapshot& r) { return points(r) == 48; });
+    ASSERT_TRUE(s);
+    EXPECT_EQ(points(*s), 48u) << "5 ms clicks landed: " << points(*s) - 28 << " of 20";
+}
+
+// Magnified 2, 4 and 8 times around the pointer (Ctrl with "=" and the
+// wheel), moved with Ctrl and an arrow, and in a resized window: a click adds
+// its point at the grid point of the surface pixel it shows.
+TEST_F(WindowOnXvfb, MagnifiedClicksLandOnTheGridPointUnderThePointer) {
+    start_editor({});
+    xdotool({"key", "Insert"});
+    // The contour the editor starts with, and the points the clicks add.
+    reset_model();
+    std::vector<std::pair<int, int>> expected;
+    for (int i = 0; i + 2 < contours.work_len; i += 3)
+        expected.push_back({contours.work_contour[i + 1], contours.work_contour[i + 2]});
+
+    WorkView view;
+    int w = 0, h = 0;
+    // Surface pixels of the view, its corners among them, clicked where the
+    // window shows them.
+    auto click_in_view = [&] {
+        const PictureRect r = picture_rect(w, h, 0, false);
+        const int xs[] = {view.x, view.x + view.w() / 3, view.x + view.w() - 1};
+        const int ys[] = {view.y, view.y + view.h() / 2 + 1, view.y + view.h() - 1};
+        for (int k = 0; k < 3; ++k) {
+            int wx = 0, wy = 0;
+            surface_to_window(r, view, xs[k], ys[2 - k], wx, wy);
+            click_at(wx, wy);
+            int16_t gx = 0, gy = 0;
+            screen_to_grid(int16_t(xs[k]), int16_t(ys[2 - k]), gx, gy);
+            expected.push_back({gx, gy});
+        }
+    };
+    // Ctrl with "=" (or the wheel) at window pixel (x, y).
+    auto zoom_in_at = [&](int x, int y, bool wheel) {
+        xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+        xdotool({"keydown", "ctrl"});
+        xdotool({wheel ? "click" : "key", wheel ? "4" : "equal"});
+        xdotool({"keyup", "ctrl"});
+        view = zoomed(picture_rect(w, h, 0, false), view, view.zoom * 2, x, y);
+    };
+    window_size(w, h);
+    ASSERT_EQ(w, 640);
+    zoom_in_at(100, 150, false);
+    click_in_view();
+    zoom_in_at(400, 300, true);
+    click_in_view();
+    zoom_in_at(250, 420, false);
+    ASSERT_EQ(view.zoom, 8);
+    click_in_view();
+    xdotool({"key", "ctrl+Right"});
+    view = panned(view, view.w() / 4, 0);
+    click_in_view();
+    // Moved first so that all of it is on the 1366 x 768 screen.
+    xdotool({"windowmove", window_, "0", "0", "windowsize", window_, "1000", "700"});
+    ASSERT_EQ(geometry_becomes("1000x700+0+0"), "1000x700+0+0");
+    w = 1000;
+    h = 700;
+    click_in_view();
+    xdotool({"key", "ctrl+0"});
+    view = WorkView{};
+    zoom_in_at(700, 500, true);
+    click_in_view();
+
+    auto s = snapshot_when([&](const RecoverySnapshot& r) { return points(r) == expected.size(); });
+    ASSERT_TRUE(s);
+    std::vector<std::pair<int, int>> got;
+    for (size_t i = 0; i + 2 < s->work.size(); i += 3)
+        got.push_back({s->work[i + 1], s->work[i + 2]});
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace

@@ -104,17 +104,47 @@ TEST_F(RecoveryRun, DamagedFileIsSetAsideWithoutAQuestion) {
     EXPECT_NE(r.err.find("checksum"), std::string::npos) << r.err;
 }
 
-TEST_F(RecoveryRun, LiveRunsFileIsNeitherOfferedNorTouched) {
-    const std::string file = dead_run_file("glyphed-3-3.rec");
-    const std::string before = headless::read_file(file);
-    int fd = open((rec_ + "/glyphed-3-3.lock").c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
-    headless::RunResult r = headless_run("dump d.txt\nkey q\n");
-    close(fd);
+TEST_F(RecoveryRun, LiveRunsOrOtherUsersFilesAreNeitherOfferedNorTouched) {
+    enum Kind { Live, OtherUsers, Link };
+    for (Kind kind : {Live, OtherUsers, Link}) {
+        if (kind == OtherUsers && geteuid() != 0) continue;  // needs root to give a file away
+        SCOPED_TRACE(kind);
+        for (const std::string& n : names_in(rec_)) fs::remove(rec_ + "/" + n);
+        std::string file = dead_run_file("glyphed-3-3.rec");
+        const std::string before = headless::read_file(file);
+        int fd = -1;
+        if (kind == Live) {
+            fd = open((rec_ + "/glyphed-3-3.lock").c_str(), O_RDWR | O_CREAT, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(flock(fd, LOCK_EX), 0);
+        } else if (kind == OtherUsers) {
+            ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+        } else {
+            // A link in the folder to one of our own files elsewhere.
+            fs::rename(file, dir_ + "/elsewhere.rec");
+            ASSERT_EQ(symlink((dir_ + "/elsewhere.rec").c_str(), file.c_str()), 0);
+            file = dir_ + "/elsewhere.rec";
+        }
+        headless::RunResult r = headless_run("dump d.txt\nkey q\n");
+        if (fd >= 0) close(fd);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(headless::parse_dump(dir_ + "/d.txt").at("lib_count"), "1");
+        EXPECT_EQ(headless::read_file(file), before);
+    }
+}
+
+TEST_F(RecoveryRun, AFolderWhereNoFileCanBeKeptIsSaidInTheEditor) {
+    // A folder that cannot be made (a file stands where its parent would).
+    headless::write_file(dir_ + "/plain", "");
+    headless::RunResult r = headless::run_script("shot box.png\nkey Enter\ndump d.txt\nkey q\n",
+                                                 {"--recovery-dir", dir_ + "/plain/rec"}, dir_, 60);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(headless::parse_dump(dir_ + "/d.txt").at("lib_count"), "1");
-    EXPECT_EQ(headless::read_file(file), before);
+    EXPECT_NE(r.err.find("no crash recovery"), std::string::npos) << r.err;
+    EXPECT_NE(headless::parse_dump(dir_ + "/d.txt").at("bells"), "0");
+    ASSERT_EQ(headless_run("shot plain.png\nkey q\n").status, 0);
+    const std::vector<uint8_t> box = headless::read_shot(dir_ + "/box.png");
+    ASSERT_FALSE(box.empty());
+    EXPECT_TRUE(box != headless::read_shot(dir_ + "/plain.png")) << "no box at start-up";
 }
 
 TEST_F(RecoveryRun, HeadlessRunKeepsNoFileUnlessAskedTo) {

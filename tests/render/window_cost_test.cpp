@@ -72,12 +72,21 @@ TEST_F(WindowCost, MatchesThePlainMeasureBelowTheLimitAndReachesItAbove) {
         ASSERT_GT(plain, 0);
         const FastMeasureScope fast;
         for (int32_t limit : {std::numeric_limits<int32_t>::max(), plain + 1}) {
-            EXPECT_EQ(window_cost_below(w.from, w.to, limit), plain) << "limit " << limit;
+            EXPECT_EQ(
+                window_cost_below({contours.work_contour, contours.work_len}, w.from, w.to, limit),
+                plain)
+                << "limit " << limit;
             // A second time the segment costs come from the cache.
-            EXPECT_EQ(window_cost_below(w.from, w.to, limit), plain) << "limit " << limit;
+            EXPECT_EQ(
+                window_cost_below({contours.work_contour, contours.work_len}, w.from, w.to, limit),
+                plain)
+                << "limit " << limit;
         }
         for (int32_t limit : {plain, plain / 2, int32_t(1)})
-            EXPECT_GE(window_cost_below(w.from, w.to, limit), limit) << "limit " << limit;
+            EXPECT_GE(
+                window_cost_below({contours.work_contour, contours.work_len}, w.from, w.to, limit),
+                limit)
+                << "limit " << limit;
     }
 }
 
@@ -123,12 +132,14 @@ TEST_F(WindowCost, RandomSegmentsMatchThePlainMeasure) {
             const FastMeasureScope fast;
             // The limited walk first, while the segment is not in the cache.
             const int32_t limit = int32_t(next(uint32_t(plain) + 2)) + 1;
-            const int32_t below = window_cost_below(d, int16_t(d + 3), limit);
+            const int32_t below = window_cost_below({contours.work_contour, contours.work_len}, d,
+                                                    int16_t(d + 3), limit);
             if (plain < limit)
                 EXPECT_EQ(below, plain) << "limit " << limit;
             else
                 EXPECT_GE(below, limit) << "limit " << limit;
-            EXPECT_EQ(window_cost_below(d, int16_t(d + 3), std::numeric_limits<int32_t>::max()),
+            EXPECT_EQ(window_cost_below({contours.work_contour, contours.work_len}, d,
+                                        int16_t(d + 3), std::numeric_limits<int32_t>::max()),
                       plain);
         }
     }
@@ -148,7 +159,7 @@ TEST_F(WindowCost, MovedPointOfAShortContourIsMeasuredWhole) {
             const int32_t want = plain_cost(int16_t(p - 6), int16_t(p + 9));
             set_work(shorter);
             const FastMeasureScope fast;
-            MovedPointWindow window(p);
+            MovedPointWindow window({contours.work_contour, contours.work_len}, p);
             EXPECT_EQ(window.cost_below(moved[size_t(p) + 1], moved[size_t(p) + 2],
                                         std::numeric_limits<int32_t>::max()),
                       want);

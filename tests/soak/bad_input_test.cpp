@@ -83,8 +83,8 @@ TEST_F(BadInput, OpenCommandsRefuseMalformedFilesAndKeepTheLibrary) {
         {"empty BMP", true, {}, ERROR_BELLS},
         {"BMP ending inside the size fields", true, bmp_fixtures::truncated(bmp, 20), ERROR_BELLS},
         {"BMP with zero width", true, bmp_fixtures::with_fields(bmp, 0, 64), ERROR_BELLS},
-        {"BMP with negative height", true, bmp_fixtures::with_fields(bmp, 64, uint32_t(-64)),
-         ERROR_BELLS},
+        // (a negative height is a picture stored top-down, read since)
+        {"BMP with zero height", true, bmp_fixtures::with_fields(bmp, 64, 0), ERROR_BELLS},
         {"BMP wider than a row buffer", true, bmp_fixtures::with_fields(bmp, 70000, 64),
          ERROR_BELLS},
         {"BMP shorter than its rows", true, bmp_fixtures::truncated(bmp, bmp.size() - 9),

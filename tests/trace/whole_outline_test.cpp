@@ -213,7 +213,6 @@ TEST_F(WholeOutline, LongOutlinesAreFittedWhole) {
                                 p.y + dy < 256 && at(bm, p.x + dx, p.y + dy) != 0);
         EXPECT_TRUE(near) << int(p.x) << "," << int(p.y);
     }
-    EXPECT_EQ(work_contour_limit, MAX_CONTOUR_BYTES);
 }
 
 }  // namespace

@@ -353,6 +353,42 @@ TEST(HeadlessPanel, ContourNumberColourFollowsTheSource) {
     EXPECT_TRUE(shot_shows(r.shot("traced.png"), 29, 67, "       2", 5, 15));
 }
 
+// The coordinates beside "坐标" and the segment kind below follow the
+// active point: at the start, through arrow keys, a kind set with Alt+L, a
+// walk to the next point, and every step of a right-button drag.
+TEST(HeadlessPanel, CoordinatesFollowTheActivePoint) {
+    EditorRun r;
+    ASSERT_EQ(r.run("shot 0.png\ndump 0.txt\n"
+                    "key Right\nkey Right\nkey Down\nshot 1.png\ndump 1.txt\n"
+                    "key Alt+L\nkey Enter\nshot 2.png\ndump 2.txt\n"
+                    "key PgDn\nshot 3.png\ndump 3.txt\n"
+                    "mouse 128 316 right\nmouse 300 200 right\nshot 4.png\ndump 4.txt\n"
+                    "mouse 310 420 right\nmouse 310 420 none\nshot 5.png\ndump 5.txt\n"
+                    "key q\nkey n\n"),
+              0)
+        << r.result().err;
+    const char* const kinds[] = {"直线    ", "向前平滑", "向后平滑", "双向平滑"};
+    std::vector<std::string> seen;
+    for (int i = 0; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        const Shot shot = r.shot(std::to_string(i) + ".png");
+        const Dump d = r.dump(std::to_string(i) + ".txt");
+        char xy[16];
+        std::snprintf(xy, sizeof xy, "%3d,%3d", std::stoi(d.at("cur_x")), std::stoi(d.at("cur_y")));
+        const int point = std::stoi(d.at("cur_point")) / 3;
+        std::istringstream work(d.at("work"));
+        std::string p;
+        for (int k = 0; k <= point; ++k) work >> p;
+        EXPECT_TRUE(shot_shows(shot, 19, 67, "坐标", 4, 7));
+        EXPECT_TRUE(shot_shows(shot, 19, 72, xy, 4, 15)) << xy;
+        EXPECT_TRUE(shot_shows(shot, 20, 71, kinds[std::stoi(p) & 3], 4, 15)) << p;
+        seen.push_back(std::string(xy) + " " + p.substr(0, 1));
+    }
+    // Each step showed something new: the values are not the start's.
+    EXPECT_EQ(seen, (std::vector<std::string>{" 64, 96 3", " 66, 97 3", " 66, 97 0", " 64,160 3",
+                                              "150, 93 3", "155,221 3"}));
+}
+
 // Titles, items and the restore button with the left button.
 TEST(HeadlessMenus, ClicksOpenMenusAndCarryOutItems) {
     EditorRun r;

@@ -25,6 +25,7 @@ TEST_F(PanelTest, PanelBoxesAndLabels) {
     EXPECT_TRUE(shows_text(18, 67, "右钮拖动点  ", 1, 7));
     EXPECT_TRUE(shows_text(26, 68, "控制点数目", 4, 7));
     EXPECT_TRUE(shows_text(28, 68, "笔划序号", 4, 7));
+    EXPECT_TRUE(shows_text(19, 67, "坐标", 4, 7));
     EXPECT_EQ(render_state.pen_colour, -1);
 }
 
@@ -76,6 +77,35 @@ TEST_F(PanelTest, StatusTextFollowsTheEditFunction) {
         update_status();
         EXPECT_TRUE(shows_text(21, 67, c.first, 1, 7));
         EXPECT_TRUE(shows_text(22, 67, c.second, 1, 7));
+    }
+}
+
+// Three digits each, the kind by the point's segment bits; an empty contour
+// (or an active point past its end) leaves the cells blank.
+TEST_F(PanelTest, CoordinatesAndKindOfTheActivePoint) {
+    struct Case {
+        int16_t len, point, x, y;
+        uint8_t kind;
+        const char* xy;
+        const char* name;
+    } cases[] = {
+        {24, 0, 64, 96, SEG_SMOOTH_BOTH, " 64, 96", "双向平滑"},
+        {24, 21, 255, 0, SEG_LINE, "255,  0", "直线    "},
+        {24, 3, 7, 252, SEG_SMOOTH_FORWARD | 0x80, "  7,252", "向前平滑"},
+        {6, 3, 1, 2, SEG_SMOOTH_BACKWARD, "  1,  2", "向后平滑"},
+        {0, 0, 64, 96, SEG_LINE, "       ", "        "},
+        {6, 6, 64, 96, SEG_LINE, "       ", "        "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xy);
+        contours.work_len = c.len;
+        contours.cur_point = c.point;
+        contours.cur_x = c.x;
+        contours.cur_y = c.y;
+        contours.work_contour[c.point] = c.kind;
+        update_coordinates();
+        EXPECT_TRUE(shows_text(19, 72, c.xy, 4, 15));
+        EXPECT_TRUE(shows_text(20, 71, c.name, 4, 15));
     }
 }
 

@@ -12,7 +12,7 @@
 
 void fit_with_wait_box() {
     open_prompt_box(texts::FIT_COMMAND_WAIT, 23, 17, 7, 1);
-    fit_contour();
+    fit_contour(contours);
     close_prompt_box();
 }
 
