@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -57,11 +58,18 @@ class Fitter {
         for (const CellCorner& c : b.corners) v_.push_back({double(c.x), double(c.y)});
         reach_ = s.reach > 0 ? s.reach : std::max(3, grid / 170);
         reach_ = std::min(reach_, std::max(1, n_ / 4));
+        tangent_reach_ = std::max(4, 6 * grid / 256);
+        // The tolerances are in cells of the 256 grid, units of the em.
+        tolerance_ = s.tolerance * grid / 256.0;
+        // The middles of a staircase's edges stray up to about a third of a
+        // cell from any smooth line: no closer fit is asked of them.
+        fit_tolerance_ = std::max(0.75, s.fit_tolerance * grid / 256.0);
     }
 
     placed_contour run(double scale) {
         scale_ = scale;
         std::vector<int> corners = find_corners();
+        place_corners(corners);
         if (corners.empty()) {
             // A loop without corners: joined smoothly at four places.
             for (int k = 0; k < 4; ++k) corners.push_back(k * n_ / 4);
@@ -78,6 +86,67 @@ class Fitter {
     }
 
   private:
+    // A span's end: a corner vertex, or the middle of an edge (a smooth
+    // join: a vertex of the staircase would stand half a cell off).
+    struct End {
+        int k;
+        bool mid;
+    };
+    V mid(int k) const { return 0.5 * (vertex(k) + vertex(k + 1)); }
+    V point(End e) const {
+        if (e.mid) return mid(e.k);
+        const auto at = corner_at_.find(((e.k % n_) + n_) % n_);
+        return at != corner_at_.end() ? at->second : vertex(e.k);
+    }
+
+    // The line through the middles of edges a..b: a point and its direction
+    // from a toward b.
+    void line_of(int a, int b, V& at, V& dir) const {
+        V mean{0, 0};
+        for (int k = a; k <= b; ++k) mean = mean + mid(k);
+        at = (1.0 / (b - a + 1)) * mean;
+        double sxx = 0, sxy = 0, syy = 0;
+        for (int k = a; k <= b; ++k) {
+            const V d = mid(k) - at;
+            sxx += d.x * d.x;
+            sxy += d.x * d.y;
+            syy += d.y * d.y;
+        }
+        const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+        dir = {std::cos(angle), std::sin(angle)};
+        if (dot(dir, mid(b) - mid(a)) < 0) dir = -1.0 * dir;
+    }
+
+    // A corner stands where the boundary's two sides meet, not at the
+    // staircase's vertex, which lies on one side of a slanted edge: the
+    // lines through the middles of the edges before and after it are met,
+    // when they cross at a clear angle near the vertex.
+    void place_corners(const std::vector<int>& corners) {
+        const int m = int(corners.size());
+        for (int i = 0; i < m; ++i) {
+            const int k = corners[size_t(i)];
+            const int before = (k - corners[size_t((i + m - 1) % m)] + n_) % n_;
+            const int after = (corners[size_t((i + 1) % m)] - k + n_) % n_;
+            const int rb = std::min(tangent_reach_, (m == 1 ? n_ : before) / 2);
+            const int ra = std::min(tangent_reach_, (m == 1 ? n_ : after) / 2);
+            if (rb < 2 || ra < 2) continue;
+            V pin, din, pout, dout;
+            line_of(k - rb, k - 1, pin, din);
+            line_of(k, k + ra - 1, pout, dout);
+            const double cross = din.x * dout.y - din.y * dout.x;
+            if (std::fabs(cross) < std::sin(20 * M_PI / 180)) continue;
+            // pin + s din = pout + t dout
+            const V d = pout - pin;
+            const double sp = (d.x * dout.y - d.y * dout.x) / cross;
+            const V meet = pin + sp * din;
+            if (len(meet - vertex(k)) > 1.0) continue;
+            corner_at_[k] = meet;
+        }
+    }
+    // The edges a stretch from s to e covers.
+    static int first_edge(End s) { return s.k; }
+    static int last_edge(End e) { return e.mid ? e.k : e.k - 1; }
+
     V vertex(int k) const { return v_[size_t(((k % n_) + n_) % n_)]; }
     // The boundary point at position t along it: vertex floor(t) moved
     // toward the next by the fraction.
@@ -117,29 +186,42 @@ class Fitter {
         return out;
     }
 
-    // The tangent leaving position t forward (or arriving, backward),
-    // from the boundary over reach_ edges.
-    V tangent_out(int t, int end) const {
-        const int k = std::min(t + reach_, end);
-        return unit(vertex(k) - vertex(t));
+    // The direction of the boundary over vertices a..b: the main axis of
+    // their positions (a staircase's steps average out), pointing from a
+    // toward b.
+    V axis(int a, int b) const {
+        V mean{0, 0};
+        const int count = b - a + 1;
+        for (int k = a; k <= b; ++k) mean = mean + vertex(k);
+        mean = (1.0 / count) * mean;
+        double sxx = 0, sxy = 0, syy = 0;
+        for (int k = a; k <= b; ++k) {
+            const V d = vertex(k) - mean;
+            sxx += d.x * d.x;
+            sxy += d.x * d.y;
+            syy += d.y * d.y;
+        }
+        const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+        V dir{std::cos(angle), std::sin(angle)};
+        const V chord = vertex(b) - vertex(a);
+        if (dot(dir, chord) < 0) dir = -1.0 * dir;
+        return dir;
     }
-    V tangent_in(int t, int start) const {
-        const int k = std::max(t - reach_, start);
-        return unit(vertex(k) - vertex(t));
+    // How far along the boundary a tangent is read: a few cells of the
+    // 256 grid, at most a third of the stretch it belongs to.
+    int tangent_reach(int a, int b) const {
+        return std::max(1, std::min(tangent_reach_, (b - a) / 3));
     }
-    // The tangent through an inner position, both ways along the boundary.
-    V tangent_through(int t, int start, int end) const {
-        const int a = std::max(t - reach_, start), b = std::min(t + reach_, end);
-        return unit(vertex(b) - vertex(a));
-    }
-
-    // The points fitted for the span of vertices a..b: the two ends and the
-    // middle of every edge between.
-    std::vector<V> span_points(int a, int b) const {
+    // The tangent leaving vertex t forward (or arriving, pointing back).
+    V tangent_out(int t, int end) const { return axis(t, t + tangent_reach(t, end)); }
+    V tangent_in(int t, int start) const { return -1.0 * axis(t - tangent_reach(start, t), t); }
+    // The points fitted from s to e: the ends and the middle of every edge
+    // between.
+    std::vector<V> span_points(End s, End e) const {
         std::vector<V> p;
-        p.push_back(vertex(a));
-        for (int k = a; k < b; ++k) p.push_back(0.5 * (vertex(k) + vertex(k + 1)));
-        p.push_back(vertex(b));
+        if (!s.mid) p.push_back(point(s));
+        for (int k = first_edge(s); k <= last_edge(e); ++k) p.push_back(mid(k));
+        if (!e.mid) p.push_back(point(e));
         return p;
     }
 
@@ -149,8 +231,9 @@ class Fitter {
         const int window = reach_ * 2 + 4;
         double best = 1e18;
         const int lo = std::max(a, near - window), hi = std::min(b, near + window);
-        for (int k = lo; k < hi; ++k) best = std::min(best, to_segment(p, vertex(k), vertex(k + 1)));
-        if (best > s_.tolerance)
+        for (int k = lo; k < hi; ++k)
+            best = std::min(best, to_segment(p, vertex(k), vertex(k + 1)));
+        if (best > tolerance_)
             for (int k = a; k < b; ++k)
                 best = std::min(best, to_segment(p, vertex(k), vertex(k + 1)));
         return best;
@@ -164,7 +247,7 @@ class Fitter {
         for (int i = 0; i <= samples; ++i) {
             const double u = double(i) / samples;
             const int near = a + int(u * (b - a));
-            if (to_boundary(at(u), a, b, near) > s_.tolerance) return false;
+            if (to_boundary(at(u), a, b, near) > tolerance_) return false;
         }
         return true;
     }
@@ -175,30 +258,33 @@ class Fitter {
     }
     curve_point scaled(V p) const { return {p.x * scale_, p.y * scale_}; }
 
-    // Fits the span of vertices a..b (corners at both ends).
+    // Fits the span of vertices a..b (corners at both ends, or smooth
+    // joins at the middle of edges a and b for a loop without corners).
     void fit_span(int a, int b) {
-        V t0 = tangent_out(a, b), t1 = tangent_in(b, a);
         if (smooth_joins_) {
-            t0 = unit(vertex(a + reach_) - vertex(a - reach_));
-            t1 = -1.0 * unit(vertex(b + reach_) - vertex(b - reach_));
+            const V t0 = axis(a - tangent_reach_, a + 1 + tangent_reach_);
+            const V t1 = -1.0 * axis(b - tangent_reach_, b + 1 + tangent_reach_);
+            fit_piece({a, true}, {b, true}, t0, t1, true);
+            return;
         }
-        fit_piece(a, b, t0, t1, smooth_joins_);
+        fit_piece({a, false}, {b, false}, tangent_out(a, b), tangent_in(b, a), false);
     }
 
-    // Fits vertices a..b with the given end tangents (t1 pointing back from
-    // b); smooth_start tells whether a is a smooth join.
-    void fit_piece(int a, int b, V t0, V t1, bool smooth_start) {
-        const V pa = vertex(a), pb = vertex(b);
-        const std::vector<V> pts = span_points(a, b);
+    // Fits s..e with the given end tangents (t1 pointing back from e);
+    // smooth_start tells whether s is a smooth join.
+    void fit_piece(End s, End e, V t0, V t1, bool smooth_start) {
+        const V pa = point(s), pb = point(e);
+        const int lo = first_edge(s), hi = last_edge(e) + 1;  // the vertices of the edges
+        const std::vector<V> pts = span_points(s, e);
         // A line when it follows the boundary closely enough.
         double line_err = 0;
         for (const V& p : pts) line_err = std::max(line_err, to_segment(p, pa, pb));
         auto line_at = [&](double u) { return pa + u * (pb - pa); };
-        if (line_err <= s_.fit_tolerance && keeps_to_boundary(line_at, a, b)) {
+        if (line_err <= fit_tolerance_ && keeps_to_boundary(line_at, lo, hi)) {
             emit({curve_kind::line, scaled(pa), scaled(pa), scaled(pb), scaled(pb)}, smooth_start);
             return;
         }
-        if (b - a >= 2) {
+        if (pts.size() >= 4) {
             // Chord-length parameters of the points.
             std::vector<double> u(pts.size(), 0.0);
             for (size_t i = 1; i < pts.size(); ++i) u[i] = u[i - 1] + len(pts[i] - pts[i - 1]);
@@ -209,41 +295,55 @@ class Fitter {
                 size_t worst = 0;
                 const double err = max_error(c, pts, u, worst);
                 auto curve_at = [&c](double t) { return c.at(t); };
-                if (err <= s_.fit_tolerance && keeps_to_boundary(curve_at, a, b)) {
-                    emit({curve_kind::cubic, scaled(c.p0), scaled(c.p1), scaled(c.p2), scaled(c.p3)},
-                         smooth_start);
+                if (err <= fit_tolerance_ && keeps_to_boundary(curve_at, lo, hi)) {
+                    emit(
+                        {curve_kind::cubic, scaled(c.p0), scaled(c.p1), scaled(c.p2), scaled(c.p3)},
+                        smooth_start);
                     return;
                 }
-                if (err > 4 * s_.fit_tolerance) break;
+                if (err > 4 * fit_tolerance_) break;
                 reparametrize(c, pts, u);
                 c = solve(pts, u, t0, t1);
             }
         }
-        if (b - a < 2) {
-            // Nothing left to split: the edge itself.
+        // Split at the middle of the edge farthest from the chord, away
+        // from the ends.
+        const int first = first_edge(s) + 1, last = last_edge(e) - 1;
+        if (first > last) {
+            // Nothing left to split: a line.
             emit({curve_kind::line, scaled(pa), scaled(pa), scaled(pb), scaled(pb)}, smooth_start);
             return;
         }
-        // Split at the vertex farthest from the chord, away from the ends.
-        int split = a + (b - a) / 2;
+        int split = (first + last) / 2;
         double far = -1;
-        for (int k = a + 1; k < b; ++k) {
-            const double d = to_segment(vertex(k), pa, pb);
+        for (int k = first; k <= last; ++k) {
+            const double d = to_segment(point({k, true}), pa, pb);
             if (d > far) {
                 far = d;
                 split = k;
             }
         }
-        const V tc = tangent_through(split, a, b);
-        fit_piece(a, split, t0, -1.0 * tc, smooth_start);
-        fit_piece(split, b, tc, t1, true);
+        const int r = std::max(1, std::min({tangent_reach_, split - lo, hi - split - 1}));
+        const V tc = axis(split - r + 1, split + r);
+        fit_piece(s, {split, true}, t0, -1.0 * tc, smooth_start);
+        fit_piece({split, true}, e, tc, t1, true);
     }
 
+    // The largest distance of a point from the curve (the curve drawn as a
+    // fine polyline, each point measured near its parameter), and the
+    // point it belongs to.
     static double max_error(const Cubic& c, const std::vector<V>& pts, const std::vector<double>& u,
                             size_t& worst) {
+        const int samples = std::max(16, int(3 * pts.size()));
+        std::vector<V> line(size_t(samples) + 1);
+        for (int i = 0; i <= samples; ++i) line[size_t(i)] = c.at(double(i) / samples);
+        const int window = samples / 8 + 4;
         double err = 0;
         for (size_t i = 0; i < pts.size(); ++i) {
-            const double d = len(c.at(u[i]) - pts[i]);
+            const int mid = int(u[i] * samples);
+            double d = 1e18;
+            for (int k = std::max(0, mid - window); k < std::min(samples, mid + window); ++k)
+                d = std::min(d, to_segment(pts[i], line[size_t(k)], line[size_t(k) + 1]));
             if (d > err) {
                 err = d;
                 worst = i;
@@ -292,9 +392,12 @@ class Fitter {
     const SmoothSettings& s_;
     int n_;
     int reach_ = 3;
+    int tangent_reach_ = 6;
+    double tolerance_ = 0.5, fit_tolerance_ = 0.9;
     double scale_ = 1;
     bool smooth_joins_ = false;
     std::vector<V> v_;
+    std::map<int, V> corner_at_;  // corners placed off their vertex
     placed_contour out_;
 };
 

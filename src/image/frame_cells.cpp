@@ -95,7 +95,7 @@ void sample_frame(const GreyPicture& p, const Homography& h, int grid, std::vect
             stretch = std::max(stretch, std::hypot(xu - x0, yu - y0) / 1e-3);
             stretch = std::max(stretch, std::hypot(xv - x0, yv - y0) / 1e-3);
         }
-    const int n = std::clamp(int(std::ceil(stretch / grid)), 1, 32);
+    const int n = std::clamp(int(std::ceil(stretch / grid - 1e-6)), 1, 32);
     const double step = 1.0 / (double(grid) * n);
     const int w = p.width, ht = p.height;
     const uint8_t* g = p.grey.data();

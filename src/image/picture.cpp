@@ -347,8 +347,7 @@ bool read_grey_picture(FILE* file, GreyPicture& out, std::string& error) {
                 }
                 read_next_row(scan);
                 uint8_t* row = grey.row();
-                for (int x = 0; x < scan.width; ++x)
-                    row[x] = row_pixel(row_buffer, x) ? 0 : 255;
+                for (int x = 0; x < scan.width; ++x) row[x] = row_pixel(row_buffer, x) ? 0 : 255;
                 grey.push();
             }
             out.one_bit = true;

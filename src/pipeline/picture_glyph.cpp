@@ -71,5 +71,6 @@ bool trace_picture_glyph(FILE* file, const PictureGlyphOptions& o, PictureGlyph&
 
 void picture_cells_to_bitmap(const std::vector<uint8_t>& ink, uint8_t* bitmap) {
     for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) bitmap[x * 256 + y] = ink[size_t(y) * 256 + size_t(x)] ? 1 : 0;
+        for (int x = 0; x < 256; ++x)
+            bitmap[x * 256 + y] = ink[size_t(y) * 256 + size_t(x)] ? 1 : 0;
 }

@@ -22,9 +22,12 @@ CellTrace trace_cells(const std::vector<uint8_t>& ink, int grid, long long min_c
     // Bit d of steps[y * side + x]: a step in direction d leaves corner (x, y).
     std::vector<uint8_t> steps(size_t(side) * size_t(side), 0);
     auto is_ink = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < grid && y < grid && ink[size_t(y) * size_t(grid) + size_t(x)];
+        return x >= 0 && y >= 0 && x < grid && y < grid &&
+               ink[size_t(y) * size_t(grid) + size_t(x)];
     };
-    auto leave = [&](int x, int y, int d) { steps[size_t(y) * size_t(side) + size_t(x)] |= uint8_t(1 << d); };
+    auto leave = [&](int x, int y, int d) {
+        steps[size_t(y) * size_t(side) + size_t(x)] |= uint8_t(1 << d);
+    };
     for (int y = 0; y < grid; ++y)
         for (int x = 0; x < grid; ++x) {
             if (!is_ink(x, y)) continue;

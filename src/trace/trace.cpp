@@ -33,8 +33,10 @@ int chain_len = 0;
 bool whole_trace = false;
 std::vector<uint8_t> whole_keys;
 int whole_capacity = 0;
-// The start cells a whole trace has followed.
+// The start cells a whole trace has followed, and how many of those
+// boundaries were too short to be outlines.
 std::vector<int> followed_starts;
+int short_followed = 0;
 
 constexpr int correction_room(int capacity) { return (capacity + 2) / 3 + 1; }
 
@@ -145,6 +147,7 @@ void follow_boundary(int sx, int sy) {
         if (at == start) break;
     }
     if (overflows != 0) report_chain_overflows();
+    if (whole_trace && chain_len < MIN_OUTLINE_CODES) ++short_followed;
 }
 
 // Replaces the diagonal short cut f,f,g,p,p across a corner by the two axis
@@ -445,8 +448,11 @@ void label_components(std::vector<int32_t>& ink, std::vector<int32_t>& paper) {
 
 }  // namespace
 
+int WholeOutlineScan::short_boundaries() const { return short_followed; }
+
 void WholeOutlineScan::begin() {
     followed_starts.clear();
+    short_followed = 0;
     scan_.begin();
     holes_ = false;
 }
