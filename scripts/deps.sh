@@ -48,6 +48,12 @@ GLYPHED_PACKAGES=(
   python3-defcon
   python3-freetype
   libfreetype-dev
+  # web fonts (fontTools with Brotli writes WOFF2) and the programs the
+  # font tests show a font in: HarfBuzz's hb-shape, headless Chromium
+  python3-fonttools
+  python3-brotli
+  libharfbuzz-bin
+  chromium
   # installed fonts' glyphs as sources: fontconfig finds a family, FreeType
   # renders it; AR PL UKai is the brush-like font of the sheet benchmark
   libfontconfig-dev

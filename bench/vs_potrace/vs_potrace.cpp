@@ -4,7 +4,12 @@
 // batch of potrace's, and the figures are the medians over the rounds.
 //
 //   bench_vs_potrace [--rounds R] [--batch K] [--cpu C] [--threads N] [--trace-only]
-//                    [FILE.dm ...]
+//                    [--each-once] [FILE.dm ...]
+//
+// --each-once times every glyph once per round instead (ours over all the
+// glyphs, then potrace over all of them), as a font build meets its glyphs:
+// no glyph finds the caches warm from its own previous run. Each glyph's
+// figure is then its median over the rounds.
 //
 // Without files: examples/busy.dm, every tests/golden/glyphs/*.dm and the
 // perf fixtures (noise, combs). Our fits run on as many threads as the
@@ -114,7 +119,7 @@ double batch_us(int batch, F&& f) {
 
 int main(int argc, char** argv) {
     int rounds = 21, batch = 20, cpu = -1;
-    bool fit = true;
+    bool fit = true, each_once = false;
     std::vector<Glyph> glyphs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -127,10 +132,12 @@ int main(int argc, char** argv) {
                               : fit_threads) = v;
         } else if (a == "--trace-only") {
             fit = false;
+        } else if (a == "--each-once") {
+            each_once = true;
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr,
                          "usage: bench_vs_potrace [--rounds R] [--batch K] [--cpu C] "
-                         "[--threads N] [--trace-only] [FILE.dm ...]\n");
+                         "[--threads N] [--trace-only] [--each-once] [FILE.dm ...]\n");
             return 2;
         } else {
             Glyph g;
@@ -176,29 +183,47 @@ int main(int argc, char** argv) {
     std::printf("%-24s %8s %8s %10s %12s %7s\n", "glyph", "outlines", "paths",
                 fit ? "trace+fit" : "trace", "potrace_trace", "ratio");
     std::vector<double> ratios;
+    std::vector<PotraceBitmap> bitmaps;
+    std::vector<int> outline_counts, path_counts;
     for (const Glyph& g : glyphs) {
-        const PotraceBitmap pb(g.cells);
-        const int outlines = trace_and_fit(g, fit), paths = potrace_paths(pb, param);
-        std::vector<double> ours, theirs;
+        bitmaps.emplace_back(g.cells);
+        outline_counts.push_back(trace_and_fit(g, fit));
+        path_counts.push_back(potrace_paths(bitmaps.back(), param));
+    }
+    std::vector<std::vector<double>> ours(glyphs.size()), theirs(glyphs.size());
+    if (each_once) {
         for (int r = 0; r < rounds; ++r) {
-            ours.push_back(batch_us(batch, [&] { trace_and_fit(g, fit); }));
+            for (size_t i = 0; i < glyphs.size(); ++i)
+                ours[i].push_back(batch_us(1, [&] { trace_and_fit(glyphs[i], fit); }));
+            if (fit_threads != 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            for (size_t i = 0; i < glyphs.size(); ++i)
+                theirs[i].push_back(batch_us(1, [&] { potrace_paths(bitmaps[i], param); }));
+        }
+    }
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = glyphs[i];
+        for (int r = 0; r < rounds && !each_once; ++r) {
+            ours[i].push_back(batch_us(batch, [&] { trace_and_fit(g, fit); }));
             // Fit workers spin for a while after a run; potrace is timed
             // once they sleep, so that they take no time from it.
             if (fit_threads != 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            theirs.push_back(batch_us(batch, [&] { potrace_paths(pb, param); }));
+            theirs[i].push_back(batch_us(batch, [&] { potrace_paths(bitmaps[i], param); }));
         }
-        const double o = median(ours), t = median(theirs);
+        const double o = median(ours[i]), t = median(theirs[i]);
         ratios.push_back(o / t);
-        std::printf("%-24s %8d %8d %8.1f us %9.1f us %7.2f\n", g.name.c_str(), outlines, paths, o,
-                    t, o / t);
+        std::printf("%-24s %8d %8d %8.1f us %9.1f us %7.2f\n", g.name.c_str(), outline_counts[i],
+                    path_counts[i], o, t, o / t);
         std::fflush(stdout);
     }
     potrace_param_free(param);
     if (!ratios.empty()) {
         const auto worst = std::max_element(ratios.begin(), ratios.end());
+        std::vector<double> sorted = ratios;
+        std::sort(sorted.begin(), sorted.end());
+        const double p90 = sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
         std::printf(
-            "median ratio %.2f over %zu glyphs; highest %.2f (%s); %zu above 1.00\n",
-            median(ratios), ratios.size(), *worst,
+            "median ratio %.2f over %zu glyphs; p90 %.2f; highest %.2f (%s); %zu above 1.00\n",
+            median(ratios), ratios.size(), p90, *worst,
             glyphs[size_t(worst - ratios.begin())].name.c_str(),
             size_t(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1.0; })));
     }

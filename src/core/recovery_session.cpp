@@ -36,6 +36,9 @@
 namespace {
 using clock_type = std::chrono::steady_clock;
 
+// A quit signal's request, until the main loop brings up the exit question.
+bool quit_waiting = false;
+
 struct Session {
     std::string dir;
     std::string file;  // NAME.rec
@@ -262,6 +265,11 @@ void editor_poll() {
         Host* host = current_host();
         // A host without a question to bring up (headless) ends here.
         if (!host || !host->request_quit()) std::_Exit(128 + news.quit_requested);
+        quit_waiting = true;
     }
     recovery_tick();
 }
+
+bool quit_request_waiting() { return quit_waiting; }
+
+void quit_request_taken() { quit_waiting = false; }

@@ -42,3 +42,9 @@ void recovery_end();
 // file first; a first SIGTERM/SIGINT asks the host for the exit question,
 // SIGHUP or a second one ends at once with 128 + the signal), then the tick.
 void editor_poll();
+
+// A first quit signal's request stays until the main loop takes it: the
+// key the host turns it into may be read by a dialog open at the time (a
+// message box waiting for Enter), so the main loop asks here too.
+bool quit_request_waiting();
+void quit_request_taken();

@@ -303,20 +303,19 @@ void add_cjk_font_info(plist_value& info, const std::vector<uint32_t>& code_poin
     put("openTypeVheaCaretSlopeRise", integer(0));
     put("openTypeVheaCaretSlopeRun", integer(1));
     put("openTypeVheaCaretOffset", integer(0));
-    // Grid-fitting and grey at small sizes only; above them smoothing alone,
-    // so strokes keep their shapes.
     if (!info.find("openTypeGaspRangeRecords")) {
         plist_value records = plist_value::array_value();
-        auto record = [&](int max_ppem, std::initializer_list<int> behaviour) {
+        auto record = [&](int max_ppem, int behaviour) {
             plist_value r = plist_value::dict_value();
             r.set("rangeMaxPPEM", integer(max_ppem));
             plist_value bits = plist_value::array_value();
-            for (int b : behaviour) bits.items.push_back(integer(b));
+            for (int b = 0; b < 16; ++b)
+                if (behaviour >> b & 1) bits.items.push_back(integer(b));
             r.set("rangeGaspBehavior", std::move(bits));
             records.items.push_back(std::move(r));
         };
-        record(8, {0, 1});
-        record(0xFFFF, {1, 3});
+        record(GASP_SMALL_PPEM, GASP_SMALL_BEHAVIOUR);
+        record(0xFFFF, GASP_LARGE_BEHAVIOUR);
         info.set("openTypeGaspRangeRecords", std::move(records));
     }
     // The bit lists: the stored bits and those of the code points.

@@ -12,6 +12,12 @@
 
 #include "fontfile/plist.h"
 
+// The gasp ranges: up to GASP_SMALL_PPEM pixels per em grid-fitted and
+// grey, above only smoothed (no grid-fitting), so strokes keep their shapes.
+constexpr int GASP_SMALL_PPEM = 8;
+constexpr int GASP_SMALL_BEHAVIOUR = 0x1 | 0x2;  // GRIDFIT, DOGRAY
+constexpr int GASP_LARGE_BEHAVIOUR = 0x2 | 0x8;  // DOGRAY, SYMMETRIC_SMOOTHING
+
 struct ink_box {
     double x_min, y_min, x_max, y_max;
 };

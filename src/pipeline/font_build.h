@@ -53,12 +53,14 @@ struct build_options {
     // Told of every note about a source (pieces left out, no outline
     // traced): the source and the message.
     std::function<void(const std::string& source, const std::string& message)> note;
-    // Set when a glyph of a picture or dot-matrix source traced no outline.
-    bool* empty_glyph = nullptr;
     bool fit = false;  // fit traced outlines (not a font outline file's stored contours)
     outline_place place = outline_place::ink_edge;
     int baseline_row = 224;
     const code_map* map = nullptr;
+    // When set, the glyphs of source i were collected elsewhere (another
+    // process): collected(i, glyphs, error) hands them over, false with the
+    // source's error, and collect_glyphs only takes them in order.
+    std::function<bool(size_t, std::vector<ufo_glyph>&, std::string&)> collected;
 };
 
 // The glyphs of the sources, in order: every saved code of a font outline

@@ -100,8 +100,8 @@ bool run_in_forked_workers(
     if (count <= 0) return true;
     if (jobs < 1) jobs = 1;
     if (jobs > count) jobs = count;
-    void* map = mmap(nullptr, table_size(count), PROT_READ | PROT_WRITE,
-                     MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* map =
+        mmap(nullptr, table_size(count), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED) return false;
     Table* table = static_cast<Table*>(map);  // zero-filled: every entry WAITING
     std::vector<Worker> workers;
@@ -178,8 +178,7 @@ bool run_in_forked_workers(
         }
         close(pipe_fds[0]);
         for (const pid_t pid : pids)
-            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
         hand_on(true);
         started_any = !pids.empty();
         errno = saved_errno;

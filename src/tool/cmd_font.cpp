@@ -13,8 +13,10 @@
 #include "fontfile/code_map.h"
 #include "fontfile/export_glif.h"
 #include "pipeline/font_build.h"
+#include "pipeline/parallel_collect.h"
 #include "fontfile/ufo_writer.h"
 #include "platform/checked_open.h"
+#include "tool/batch.h"
 #include "tool/font_outputs.h"
 #include "tool/options.h"
 #include "tool/glyph_options.h"
@@ -27,10 +29,11 @@ namespace {
 struct FontOptions {
     GlyphOptionValues picture;
     std::vector<std::string> sources;
-    std::string out, map_file, sources_list;
+    std::string out, map_file, css, check_against, sources_list;
     std::optional<std::string> family, style;
     bool fit = false, centre_line = false;
     long baseline = DEFAULT_BASELINE_ROW;
+    long jobs = 0;  // 0: one worker per core
 };
 
 std::string extension_of(const std::string& path) {
@@ -43,14 +46,17 @@ int fail(const std::string& line) { return tool_fail("%s", line.c_str()); }
 
 int run_font(const FontOptions& o) {
     const std::string ext = extension_of(o.out);
-    if (ext != ".ufo" && ext != ".otf" && ext != ".ttf")
-        return fail(o.out + ": the output must end in .ufo, .otf or .ttf");
+    if (ext != ".ufo" && ext != ".otf" && ext != ".ttf" && ext != ".woff2")
+        return fail(o.out + ": the output must end in .ufo, .otf, .ttf or .woff2");
+    if (!o.css.empty() && ext == ".ufo")
+        return tool_usage_error("--css goes with a compiled font (.otf, .ttf or .woff2)");
     for (const std::optional<std::string>* name : {&o.family, &o.style})
         if (*name && !valid_xml_text(**name))
             return fail(
                 "the family and style names must be UTF-8 text without control "
                 "characters");
-    std::string fontmake;
+    std::string fontmake, error;
+    if (!o.css.empty() && !css_target_writable(o.css, error)) return fail(error);
     if (ext != ".ufo") {
         const char* path = std::getenv("PATH");
         fontmake = find_on_path("fontmake", path ? path : "");
@@ -105,8 +111,6 @@ int run_font(const FontOptions& o) {
     }
     if (sources.empty()) return tool_usage_error("no SOURCE and no --sources list");
     b.per_source = &per_source;
-    bool empty_glyph = false;
-    b.empty_glyph = &empty_glyph;
     b.note = [](const std::string& source, const std::string& message) {
         tool_note("%s: %s", source.c_str(), message.c_str());
     };
@@ -115,15 +119,21 @@ int run_font(const FontOptions& o) {
     b.baseline_row = int(o.baseline);
     b.map = o.map_file.empty() ? nullptr : &map;
     std::vector<ufo_glyph> glyphs;
-    std::string error;
-    if (!collect_glyphs(sources, b, glyphs, error)) return fail(error);
+    const int jobs = o.jobs ? int(o.jobs) : batch_default_jobs();
+    if (!collect_glyphs_in_workers(sources, b, jobs, glyphs, error)) return fail(error);
+    // A picture or dot-matrix glyph that traced nothing (its note said so).
+    bool empty_glyph = false;
+    for (const ufo_glyph& g : glyphs)
+        if (g.glif.find("<contour>") == std::string::npos) empty_glyph = true;
     note_private_use(glyphs);
+    std::vector<std::string> warnings;
+    if (!o.check_against.empty() && !check_against_family(o.check_against, glyphs, warnings, error))
+        return fail(error);
 
     ufo_settings settings;
     settings.family = o.family;
     settings.style = o.style;
     settings.baseline_row = int(o.baseline);
-    std::vector<std::string> warnings;
     settings.warnings = &warnings;
     if (ext == ".ufo") {
         if (!write_ufo(o.out, glyphs, settings, error)) return fail(error);
@@ -141,14 +151,22 @@ int run_font(const FontOptions& o) {
         return fail(std::string("cannot make a scratch folder: ") + std::strerror(errno));
     const std::string scratch = dir.data();
     const std::string ufo = scratch + "/font.ufo";
+    // A web font is the CFF flavour, compressed.
+    const bool cff = ext != ".ttf";
+    const std::string compiled = scratch + (cff ? "/font.otf" : "/font.ttf");
     int status = 0;
+    std::string python;
     if (!write_ufo(ufo, glyphs, settings, error)) {
         status = fail(error);
     } else {
-        fontmake_result r = run_fontmake(fontmake, ufo, o.out, ext == ".otf");
+        fontmake_result r = run_fontmake(fontmake, ufo, compiled, cff);
         if (!r.ok) {
             std::fputs(r.messages.c_str(), stderr);
             status = fail(o.out + ": fontmake failed; nothing written");
+        } else if ((python = finishing_python(fontmake, ext == ".woff2", error)).empty() ||
+                   !finish_compiled_font(python, compiled, o.out, ext == ".woff2", error) ||
+                   (!o.css.empty() && !write_font_css(o.css, o.out, glyphs, settings, error))) {
+            status = fail(error);
         } else {
             print_font_warnings(warnings);
             std::printf("%zu glyphs into %s\n", glyphs.size(), o.out.c_str());
@@ -166,10 +184,10 @@ GLYPHED_TOOL_COMMAND(
     font, "font",
     "Build a UFO 3 source or an OpenType font from font outline files, dot-matrix files and "
     "pictures",
-    "font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf [--family NAME] [--style NAME] [--map FILE] "
-    "[--fit] [--centre-line] [--baseline ROW] [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] "
-    "[--threshold auto|otsu|N] [--invert] [--grid N] [--smooth|--no-smooth] "
-    "[--legacy-resample [--perspective]] [--sources LIST]",
+    "font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf|OUT.woff2 [--css OUT.css] [--family NAME] "
+    "[--style NAME] [--map FILE] [--check-against FAMILY] [--fit] [--centre-line] [--baseline ROW] "
+    "[--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] [--threshold auto|otsu|N] [--invert] [--grid N] "
+    "[--smooth|--no-smooth] [--legacy-resample [--perspective]] [--sources LIST]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<FontOptions>();
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
@@ -179,9 +197,18 @@ GLYPHED_TOOL_COMMAND(
                        "an installed font, CHAR or U+XXXX)")
             ->type_name("");
         cmd.add_option("-o,--output", o->out,
-                       "The .ufo to write or update, or the .otf or .ttf to compile")
+                       "The .ufo to write or update, or the .otf, .ttf or .woff2 to compile")
             ->required()
             ->type_name("OUT")
+            ->check(not_empty);
+        cmd.add_option("--css", o->css,
+                       "A CSS file with the @font-face rule of the compiled font (unicode-range: "
+                       "its code points)")
+            ->type_name("OUT.css")
+            ->check(not_empty);
+        cmd.add_option("--check-against", o->check_against,
+                       "Warn for each code point an installed family already has")
+            ->type_name("FAMILY")
             ->check(not_empty);
         cmd.add_option("--family", o->family, "The family name (default: glyphed)")
             ->type_name("NAME")
@@ -208,5 +235,8 @@ GLYPHED_TOOL_COMMAND(
         add_whole_option(cmd, "--baseline", o->baseline, -10000, 10000, 10,
                          "a grid row from -10000 to 10000", "The grid row of the baseline")
             ->type_name("ROW");
+        add_whole_option(cmd, "-j,--jobs", o->jobs, 1, 4096, 10, "a number of workers 1..4096",
+                         "Worker processes reading and tracing the sources (default: one per core)")
+            ->type_name("N");
         return [o] { return run_font(*o); };
     });

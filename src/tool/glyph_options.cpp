@@ -54,8 +54,9 @@ std::vector<CLI::Option*> add_glyph_options(CLI::App& cmd, GlyphOptionValues& v)
             ->type_name("X0,Y0,X1,Y1,X2,Y2,X3,Y3")
             ->check([](const std::string& s) {
                 FrameQuad q{};
-                return parse_frame_corners(s, q) ? std::string()
-                                                 : "'" + s + "' is not eight comma-separated numbers";
+                return parse_frame_corners(s, q)
+                           ? std::string()
+                           : "'" + s + "' is not eight comma-separated numbers";
             }));
     added.push_back(
         cmd.add_option_function<std::string>(
@@ -84,8 +85,8 @@ std::vector<CLI::Option*> add_glyph_options(CLI::App& cmd, GlyphOptionValues& v)
     added.push_back(cmd.add_flag("--smooth", v.smooth,
                                  "Corners and cubic curves within half a cell of the traced "
                                  "boundary (the default for pictures; a dot-matrix source too)"));
-    added.push_back(cmd.add_flag("--no-smooth", v.no_smooth,
-                                 "The traced boundary's cell edges as they are"));
+    added.push_back(
+        cmd.add_flag("--no-smooth", v.no_smooth, "The traced boundary's cell edges as they are"));
     added[added.size() - 1]->excludes(added[added.size() - 2]);
     return added;
 }

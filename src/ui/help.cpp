@@ -16,12 +16,54 @@ namespace {
 struct HelpPlace {
     int16_t column, row;
 };
-constexpr HelpPlace key_help_places[] = {
-    {18, 5}, {5, 7},   {5, 8},   {5, 9},   {5, 10},  {5, 11},  {5, 12},  {5, 13},  {5, 14}, {5, 15},
-    {5, 16}, {5, 17},  {5, 18},  {5, 19},  {5, 20},  {5, 21},  {5, 22},  {5, 26},  {28, 7}, {28, 8},
-    {28, 9}, {28, 10}, {28, 11}, {28, 12}, {28, 13}, {28, 14}, {28, 15}, {28, 16}, {28, 17}};
-constexpr HelpPlace mouse_help_places[] = {{11, 5}, {5, 7},  {5, 8},  {5, 9},  {5, 10}, {5, 11},
-                                           {5, 12}, {5, 13}, {5, 14}, {5, 15}, {5, 19}};
+constexpr HelpPlace key_help_places[] = {{18, 5},
+                                         {5, 7},
+                                         {5, 8},
+                                         {5, 9},
+                                         {5, 10},
+                                         {5, 11},
+                                         {5, 12},
+                                         {5, 13},
+                                         {5, 14},
+                                         {5, 15},
+                                         {5, 16},
+                                         {5, 17},
+                                         {5, 18},
+                                         {5, 19},
+                                         {5, 20},
+                                         {5, 21},
+                                         {5, 22},
+                                         {5, 26},
+                                         {28, 7},
+                                         {28, 8},
+                                         {28, 9},
+                                         {28, 10},
+                                         {28, 11},
+                                         {28, 12},
+                                         {28, 13},
+                                         {28, 14},
+                                         {28, 15},
+                                         {28, 16},
+                                         {28, 17},
+                                         // The window's magnifier.
+                                         {28, 23},
+                                         {28, 24},
+                                         {28, 25}};
+constexpr HelpPlace mouse_help_places[] = {{11, 5},
+                                           {5, 7},
+                                           {5, 8},
+                                           {5, 9},
+                                           {5, 10},
+                                           {5, 11},
+                                           {5, 12},
+                                           {5, 13},
+                                           {5, 14},
+                                           {5, 15},
+                                           // The window's magnifier and the scan browse.
+                                           {5, 16},
+                                           {5, 17},
+                                           {5, 18},
+                                           {5, 19}};
 static_assert(std::size(key_help_places) == std::size(texts::KEY_HELP_LINES));
 static_assert(std::size(mouse_help_places) == std::size(texts::MOUSE_HELP_LINES));
 

@@ -73,16 +73,23 @@ void draw_side_panel() {
 // The active point's grid x and y beside the label, its segment kind on the
 // line below; blank without a point.
 void update_coordinates() {
-    char text[16] = "       ";
-    const char* kind = "        ";
-    if (contours.work_len > 0 && contours.cur_point >= 0 &&
-        contours.cur_point + 2 < contours.work_len) {
-        std::snprintf(text, sizeof text, "%3d,%3d", std::clamp<int>(contours.cur_x, -99, 999),
-                      std::clamp<int>(contours.cur_y, -99, 999));
-        kind = texts::SEGMENT_KIND_NAMES[contours.work_contour[contours.cur_point] & SEG_KIND_MASK];
+    if (contours.work_len <= 0 || contours.cur_point < 0 ||
+        contours.cur_point + 2 >= contours.work_len) {
+        put_text("       ", STATUS_COL + 5, COORDINATES_ROW, BOX_TEXT_BACKGROUND, 4);
+        put_text("        ", STATUS_COL + 4, KIND_ROW, BOX_TEXT_BACKGROUND, 4);
+        return;
     }
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d,%3d", std::clamp<int>(contours.cur_x, -99, 999),
+                  std::clamp<int>(contours.cur_y, -99, 999));
     put_text(text, STATUS_COL + 5, COORDINATES_ROW, NUMBER_BACKGROUND, 4);
-    put_text(kind, STATUS_COL + 4, KIND_ROW, NUMBER_BACKGROUND, 4);
+    put_text(texts::SEGMENT_KIND_NAMES[contours.work_contour[contours.cur_point] & SEG_KIND_MASK],
+             STATUS_COL + 4, KIND_ROW, NUMBER_BACKGROUND, 4);
+}
+
+void clear_coordinates() {
+    put_text("            ", STATUS_COL, COORDINATES_ROW, BOX_TEXT_BACKGROUND, 4);
+    put_text("            ", STATUS_COL, KIND_ROW, BOX_TEXT_BACKGROUND, 4);
 }
 
 void update_status() {

@@ -30,8 +30,8 @@ double farthest(const placed_contour& c, const CellBoundary& b) {
             const curve_point p = curve_at(s, k / 32.0);
             double d = 1e9;
             for (size_t i = 0; i < b.corners.size(); ++i)
-                d = std::min(d, to_segment(p.x, p.y, b.corners[i],
-                                           b.corners[(i + 1) % b.corners.size()]));
+                d = std::min(
+                    d, to_segment(p.x, p.y, b.corners[i], b.corners[(i + 1) % b.corners.size()]));
             worst = std::max(worst, d);
         }
     return worst;
@@ -45,12 +45,14 @@ TEST(SmoothFit, FittedOutlinesKeepToTheBoundary) {
         size_t max_segments;
         bool all_lines;
     } cases[] = {
-        {"square", 256, [](double x, double y) { return x > 40 && x < 200 && y > 60 && y < 180; }, 4,
-         true},
-        {"disc", 1024,
-         [](double x, double y) { return std::hypot(x - 512, y - 512) < 300; }, 12, false},
+        {"square", 256, [](double x, double y) { return x > 40 && x < 200 && y > 60 && y < 180; },
+         4, true},
+        {"disc", 1024, [](double x, double y) { return std::hypot(x - 512, y - 512) < 300; }, 12,
+         false},
         {"slanted bar", 600,
-         [](double x, double y) { return x > 100 && x < 500 && y > 300 - 0.1 * x && y < 330 - 0.1 * x; },
+         [](double x, double y) {
+             return x > 100 && x < 500 && y > 300 - 0.1 * x && y < 330 - 0.1 * x;
+         },
          4, true},
         {"ring", 512,
          [](double x, double y) {
@@ -68,7 +70,8 @@ TEST(SmoothFit, FittedOutlinesKeepToTheBoundary) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> ink(size_t(c.grid) * c.grid);
         for (int y = 0; y < c.grid; ++y)
-            for (int x = 0; x < c.grid; ++x) ink[size_t(y) * c.grid + x] = c.inside(x + 0.5, y + 0.5);
+            for (int x = 0; x < c.grid; ++x)
+                ink[size_t(y) * c.grid + x] = c.inside(x + 0.5, y + 0.5);
         const CellTrace t = trace_cells(ink, c.grid, 1);
         ASSERT_FALSE(t.boundaries.empty());
         size_t segments = 0;
@@ -85,7 +88,8 @@ TEST(SmoothFit, FittedOutlinesKeepToTheBoundary) {
             EXPECT_LE(farthest(fitted, b), 0.5 * c.grid / 256.0 + 1e-6);
             // The enclosed area stays the boundary's within a sliver.
             const double area = placed_area(fitted);
-            EXPECT_NEAR(area, -0.5 * double(b.twice_area), 0.004 * std::fabs(0.5 * b.twice_area) + 4)
+            EXPECT_NEAR(area, -0.5 * double(b.twice_area),
+                        0.004 * std::fabs(0.5 * b.twice_area) + 4)
                 << "area";
             for (const curve_segment& s : fitted.segments)
                 if (c.all_lines) {

@@ -53,7 +53,8 @@ TEST(FrameCells, FramesAreCheckedBeforeMapping) {
         EXPECT_EQ(quad_homography(c.q, 200, 100, h), c.want) << c.what;
     }
     Homography h{};
-    ASSERT_EQ(quad_homography(quad({20, 10, 5, 90, 190, 95, 180, 3.5}), 200, 100, h), QuadCheck::Ok);
+    ASSERT_EQ(quad_homography(quad({20, 10, 5, 90, 190, 95, 180, 3.5}), 200, 100, h),
+              QuadCheck::Ok);
     double x, y;
     h.map(1, 1, x, y);
     EXPECT_NEAR(x, 190, 1e-9);
@@ -69,14 +70,16 @@ TEST(FrameCells, FramesAreCheckedBeforeMapping) {
 // of black and white). Enlarged, a black half and a white half meet in a
 // ramp across the cells of one pixel, not in a step.
 TEST(FrameCells, CellsAverageTheirFootprint) {
-    const GreyPicture stripes = picture_of(grey_of(512, 512, [](int x, int) { return x % 2 ? 255 : 0; }));
+    const GreyPicture stripes =
+        picture_of(grey_of(512, 512, [](int x, int) { return x % 2 ? 255 : 0; }));
     Homography h{};
     ASSERT_EQ(quad_homography(whole_picture(512, 512), 512, 512, h), QuadCheck::Ok);
     std::vector<float> cells;
     sample_frame(stripes, h, 256, cells);
     for (float c : cells) ASSERT_NEAR(c, 127.5, 0.5);
 
-    const GreyPicture halves = picture_of(grey_of(8, 8, [](int x, int) { return x < 4 ? 0 : 255; }));
+    const GreyPicture halves =
+        picture_of(grey_of(8, 8, [](int x, int) { return x < 4 ? 0 : 255; }));
     ASSERT_EQ(quad_homography(whole_picture(8, 8), 8, 8, h), QuadCheck::Ok);
     sample_frame(halves, h, 64, cells);
     const float* row = cells.data() + 32 * 64;
@@ -94,7 +97,9 @@ TEST(FrameCells, CellsAverageTheirFootprint) {
 // does what it says.
 TEST(FrameCells, AutoThresholdKeepsShadowedPaper) {
     const int g = 256;
-    auto stroke = [](int x, int y) { return (x % 64 >= 20 && x % 64 < 30) || (y >= 120 && y < 132); };
+    auto stroke = [](int x, int y) {
+        return (x % 64 >= 20 && x % 64 < 30) || (y >= 120 && y < 132);
+    };
     std::vector<float> cells(size_t(g) * g);
     int strokes = 0;
     for (int y = 0; y < g; ++y)

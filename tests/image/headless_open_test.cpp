@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -100,6 +101,42 @@ TEST_F(HeadlessOpen, ScanFramedResampledAndFitted) {
     }
     // Fitting chose curves somewhere: not every point is a line.
     EXPECT_NE(slot_text(1).find("3,"), std::string::npos);
+}
+
+// The same frame picked with the mouse alone: the pointer moves the
+// crosshair to the image pixel under it (the window scrolls as the crosshair
+// jumps to the next corner: views (0, 0), (0, 412), (368, 412), (368, 0)),
+// a left click picks the corner as Enter does. A right click leaves the
+// browse as Esc does.
+TEST_F(HeadlessOpen, TheMousePicksTheCornersAndLeavesTheBrowse) {
+    ASSERT_TRUE(bmp_fixtures::write_file(dir + "/scan.bmp", bmp_fixtures::sample_scan()));
+    auto click = [](int x, int y) {
+        const std::string at = "mouse " + std::to_string(x) + " " + std::to_string(y);
+        return at + " none\n" + at + " left\n" + at + " none\n";
+    };
+    const std::string open = "key Alt+F\nkey Enter\ntype scan.bmp\nkey Enter\n";
+    const std::string script = open + click(60, 90) + click(72, 190) + click(216, 202) +
+                               click(204, 102) + "key g\nkey 1\nkey Enter\ndump opened.txt\n" +
+                               "key q\nkey n\n";
+    headless::RunResult r = headless::run_script(script, {}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto d = headless::parse_dump(dir + "/opened.txt");
+    EXPECT_EQ(d["corners"], "60,50 72,562 584,574 572,62");
+    EXPECT_EQ(d["traced_count"], "3");
+
+    // Leaving after one corner: a right click, or Esc, at the same place
+    // (then Enter takes the fit question's default).
+    std::map<std::string, std::string> left[2];
+    const char* const ways[] = {"mouse 300 300 right\nmouse 300 300 none\n", "key Esc\n"};
+    for (int i = 0; i < 2; ++i) {
+        r = headless::run_script(open + click(60, 90) + "mouse 300 300 none\n" + ways[i] +
+                                     "key Enter\ndump left.txt\nkey q\nkey n\n",
+                                 {}, dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        left[i] = headless::parse_dump(dir + "/left.txt");
+    }
+    EXPECT_EQ(left[0], left[1]);
+    EXPECT_EQ(left[0]["corners"], "60,50 67,632 618,627 615,42");
 }
 
 TEST_F(HeadlessOpen, DotMatrixOfTenOutlinesFillsSevenSlots) {

@@ -50,7 +50,8 @@ TEST_F(ToolGlyphPicture, PicturesTraceFinerThanTheGrid) {
         return d2 < 250 * 250 && d2 > 150 * 150 ? 0 : 255;
     });
     ASSERT_TRUE(bmp_fixtures::write_file(path("u4E2D.png"), write_png(ring)));
-    const ToolResult r = tool("vectorize " + quote(path("u4E2D.png")) + " -o " + quote(path("a.glif")));
+    const ToolResult r =
+        tool("vectorize " + quote(path("u4E2D.png")) + " -o " + quote(path("a.glif")));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string glif = text("a.glif");
     // Curves, and positions between the grid's units.
@@ -58,9 +59,10 @@ TEST_F(ToolGlyphPicture, PicturesTraceFinerThanTheGrid) {
     EXPECT_NE(glif.find(".", glif.find("<point")), std::string::npos);
     // --grid 256 traces the cells on the dot-matrix grid: lines through the
     // traced points, as the dot-matrix tracing gives them.
-    ASSERT_EQ(tool("vectorize " + quote(path("u4E2D.png")) + " --grid 256 -o " + quote(path("b.svg")))
-                  .status,
-              0);
+    ASSERT_EQ(
+        tool("vectorize " + quote(path("u4E2D.png")) + " --grid 256 -o " + quote(path("b.svg")))
+            .status,
+        0);
     const std::string svg = text("b.svg");
     EXPECT_NE(svg.find(" L"), std::string::npos);
     EXPECT_EQ(svg.find(" C"), std::string::npos);
@@ -84,7 +86,8 @@ TEST_F(ToolGlyphPicture, BadFramesAndOptionsWriteNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(path("out.svg"));
-        const ToolResult r = tool("vectorize " + in + " " + c.args + " -o " + quote(path("out.svg")));
+        const ToolResult r =
+            tool("vectorize " + in + " " + c.args + " -o " + quote(path("out.svg")));
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         if (c.status == 1) {
@@ -100,19 +103,17 @@ TEST_F(ToolGlyphPicture, BadFramesAndOptionsWriteNothing) {
 // line that does not parse names the list and the line.
 TEST_F(ToolGlyphPicture, SourcesListGivesEachSourceItsOptions) {
     ASSERT_TRUE(bmp_fixtures::write_file(path("sheet.png"), write_png(glyph_picture(200))));
-    ASSERT_TRUE(bmp_fixtures::write_file(
-        path("blank.png"), write_png(grey_of(50, 50, [](int, int) { return 255; }))));
-    bmp_fixtures::write_file(path("list.txt"),
-                             [&] {
-                                 const std::string s =
-                                     "# two halves\n" + path("sheet.png") +
-                                     " U+4E00 --corners 0,0,0,200,100,200,100,0\n" +
-                                     path("sheet.png") +
-                                     " U+4E01 --corners 100,0,100,200,200,200,200,0 --threshold 128\n" +
-                                     path("blank.png") + " 8801\n";
-                                 return Bytes(s.begin(), s.end());
-                             }());
-    const ToolResult r = tool("font --sources " + quote(path("list.txt")) + " -o " + quote(path("f.ufo")));
+    ASSERT_TRUE(bmp_fixtures::write_file(path("blank.png"),
+                                         write_png(grey_of(50, 50, [](int, int) { return 255; }))));
+    bmp_fixtures::write_file(path("list.txt"), [&] {
+        const std::string s = "# two halves\n" + path("sheet.png") +
+                              " U+4E00 --corners 0,0,0,200,100,200,100,0\n" + path("sheet.png") +
+                              " U+4E01 --corners 100,0,100,200,200,200,200,0 --threshold 128\n" +
+                              path("blank.png") + " 8801\n";
+        return Bytes(s.begin(), s.end());
+    }());
+    const ToolResult r =
+        tool("font --sources " + quote(path("list.txt")) + " -o " + quote(path("f.ufo")));
     EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_NE(r.err.find("glyphed-tool: font: " + path("blank.png") + ": no outline traced"),
               std::string::npos)

@@ -22,10 +22,10 @@ struct Got {
 std::vector<Got> run(int count, int jobs, const std::function<int(int)>& job,
                      const std::function<void()>& fresh = {}) {
     std::vector<Got> got;
-    EXPECT_TRUE(run_in_forked_workers(count, jobs, job, fresh,
-                                      [&](int i, int s, const std::string& o, const std::string& e) {
-                                          got.push_back({i, s, o, e});
-                                      }));
+    EXPECT_TRUE(run_in_forked_workers(
+        count, jobs, job, fresh, [&](int i, int s, const std::string& o, const std::string& e) {
+            got.push_back({i, s, o, e});
+        }));
     return got;
 }
 

@@ -376,6 +376,23 @@ TEST_F(WindowRecovery, TerminateAsksFirstAndASecondOneEndsAtOnce) {
     EXPECT_EQ(restored().at("cur_y"), std::to_string(y));
 }
 
+TEST_F(WindowRecovery, TerminateWhileAMessageBoxIsOpenIsTakenWhenItCloses) {
+    start_editor();
+    // s on the start-up contour: "stored already", a box waiting for Enter.
+    keys({"s"});
+    signal_editor(SIGTERM);
+    EXPECT_EQ(ended(1s), -1) << "the box is still open";
+    // Enter closes it, and the exit question comes: "n" ends the run.
+    keys({"Return"});
+    EXPECT_EQ(ended(1s), -1) << "the exit question is up";
+    int status = -1;
+    for (int i = 0; i < 3 && status < 0; ++i) {
+        keys({"n"});
+        status = ended(5s);
+    }
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(WindowRecovery, NormalEndLeavesNoFile) {
     start_editor();
     keys({"Down"});

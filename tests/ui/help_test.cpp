@@ -44,6 +44,8 @@ TEST_F(HelpTest, KeyPage) {
         EXPECT_TRUE(cell_plain(12, 63, 7));
         EXPECT_TRUE(shows_text(17, 28, "shift_键头键:    快速移动控制点", 1, 7));
         EXPECT_TRUE(cell_plain(18, 28, 7));
+        EXPECT_TRUE(shows_text(23, 28, "Ctrl_=/-:   放大/缩小工作区", 1, 7));
+        EXPECT_TRUE(shows_text(25, 28, "Ctrl_0:     工作区恢复原大小", 1, 7));
     });
     show_key_help();
     EXPECT_TRUE(host.steps.empty());
@@ -56,6 +58,7 @@ TEST_F(HelpTest, MousePage) {
         EXPECT_TRUE(shows_text(5, 11, "鼠标帮助", 1, 7));
         EXPECT_TRUE(shows_text(8, 5, "左钮:     执行编辑项中当前选中", 1, 7));
         EXPECT_TRUE(shows_text(15, 5, "右钮:     无效", 1, 7));
+        EXPECT_TRUE(shows_text(17, 5, "中钮:     按住拖动放大的工作区", 1, 7));
         EXPECT_TRUE(shows_text(19, 5, " 按回车键或鼠标左钮继续!", 1, 7));
         EXPECT_TRUE(cell_plain(26, 5, 7));
     });

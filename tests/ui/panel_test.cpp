@@ -88,13 +88,14 @@ TEST_F(PanelTest, CoordinatesAndKindOfTheActivePoint) {
         uint8_t kind;
         const char* xy;
         const char* name;
+        int16_t background;
     } cases[] = {
-        {24, 0, 64, 96, SEG_SMOOTH_BOTH, " 64, 96", "双向平滑"},
-        {24, 21, 255, 0, SEG_LINE, "255,  0", "直线    "},
-        {24, 3, 7, 252, SEG_SMOOTH_FORWARD | 0x80, "  7,252", "向前平滑"},
-        {6, 3, 1, 2, SEG_SMOOTH_BACKWARD, "  1,  2", "向后平滑"},
-        {0, 0, 64, 96, SEG_LINE, "       ", "        "},
-        {6, 6, 64, 96, SEG_LINE, "       ", "        "},
+        {24, 0, 64, 96, SEG_SMOOTH_BOTH, " 64, 96", "双向平滑", 15},
+        {24, 21, 255, 0, SEG_LINE, "255,  0", "直线    ", 15},
+        {24, 3, 7, 252, SEG_SMOOTH_FORWARD | 0x80, "  7,252", "向前平滑", 15},
+        {6, 3, 1, 2, SEG_SMOOTH_BACKWARD, "  1,  2", "向后平滑", 15},
+        {0, 0, 64, 96, SEG_LINE, "       ", "        ", 7},
+        {6, 6, 64, 96, SEG_LINE, "       ", "        ", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xy);
@@ -104,9 +105,12 @@ TEST_F(PanelTest, CoordinatesAndKindOfTheActivePoint) {
         contours.cur_y = c.y;
         contours.work_contour[c.point] = c.kind;
         update_coordinates();
-        EXPECT_TRUE(shows_text(19, 72, c.xy, 4, 15));
-        EXPECT_TRUE(shows_text(20, 71, c.name, 4, 15));
+        EXPECT_TRUE(shows_text(19, 72, c.xy, 4, c.background));
+        EXPECT_TRUE(shows_text(20, 71, c.name, 4, c.background));
     }
+    clear_coordinates();
+    EXPECT_TRUE(shows_text(19, 67, "            ", 4, 7));
+    EXPECT_TRUE(shows_text(20, 67, "            ", 4, 7));
 }
 
 TEST_F(PanelTest, RestoreButtonPressedAndNormal) {

@@ -8,6 +8,7 @@
 
 #include "core/commands/scan_browser.h"
 #include "image/picture.h"
+#include "input/browse_input.h"
 #include "model/model.h"
 #include "platform/checked_open.h"
 #include "platform/files.h"
@@ -15,6 +16,7 @@
 #include "platform/surface.h"
 #include "texts/texts.h"
 #include "ui/dialog.h"
+#include "ui/panel.h"
 #include "ui/text.h"
 
 ScanFile current_scan;
@@ -72,9 +74,12 @@ void show_status(const BrowseState& s) {
     put_lines(texts::CORNER_PROMPTS[k], 67, 17, 7, 1);
 }
 
-int read_browse_key() {
-    const int c = console_read_char();
-    return c == 0 ? console_read_char() * 256 : c;
+// The pointer over the image window moves the crosshair onto the image
+// pixel under it, kept inside the image.
+void crosshair_to_pointer(BrowseState& s, int16_t x, int16_t y) {
+    if (x < 0 || x > 511 || y < 40 || y > 479) return;
+    s.x = int16_t(std::clamp<int>(view_x + x, 0, std::max(0, s.row_bits - 1)));
+    s.y = int16_t(std::clamp<int>(view_y + (y - 40), 0, std::max(0, s.image_height - 1)));
 }
 
 // 'g': resamples the frame, or refuses it and lets the browse go on.
@@ -92,15 +97,19 @@ bool resample_at_g() {
 
 void browse(BrowseState& s) {
     view_x = view_y = 1000;  // outside every crosshair: the first pass draws the window
+    clear_coordinates();     // the hint box holds the corner prompts now
+    BrowsePointer pointer;
+    browse_pointer_start(pointer);
     for (;;) {
         follow_crosshair(s.x, s.y);
         contours.cur_x = s.x;
         contours.cur_y = s.y;
         draw_crosshair();
         show_status(s);
-        const int key = read_browse_key();
+        const BrowseInput in = next_browse_input(pointer);
         draw_crosshair();
-        const BrowseAction action = browse_key(scan_corners, s, key, shift_held());
+        if (in.pointer) crosshair_to_pointer(s, in.x, in.y);
+        const BrowseAction action = browse_key(scan_corners, s, in.key, shift_held());
         contours.cur_x = s.x;
         contours.cur_y = s.y;
         if (action == BrowseAction::Quit) return;

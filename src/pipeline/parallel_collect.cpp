@@ -1,0 +1,147 @@
+#include "pipeline/parallel_collect.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/forked_workers.h"
+
+namespace {
+
+void put_u32(std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); }
+void put_text(std::string& s, const std::string& t) {
+    put_u32(s, uint32_t(t.size()));
+    s += t;
+}
+
+struct Reader {
+    const std::string& s;
+    size_t at = 0;
+    bool ok = true;
+    uint32_t u32() {
+        uint32_t v = 0;
+        if (s.size() - at < 4) {
+            ok = false;
+            return 0;
+        }
+        std::memcpy(&v, s.data() + at, 4);
+        at += 4;
+        return v;
+    }
+    std::string text() {
+        const uint32_t n = u32();
+        if (!ok || s.size() - at < n) {
+            ok = false;
+            return {};
+        }
+        std::string t = s.substr(at, n);
+        at += n;
+        return t;
+    }
+};
+
+// Where the workers' results wait for collect_glyphs to take them in order.
+struct Collected {
+    bool ok = false;
+    std::string error, printed, messages;
+    std::vector<ufo_glyph> glyphs;
+};
+
+}  // namespace
+
+std::string pack_collected(bool ok, const std::string& error,
+                           const std::vector<ufo_glyph>& glyphs) {
+    std::string s;
+    put_u32(s, ok ? 1 : 0);
+    put_text(s, error);
+    put_u32(s, uint32_t(glyphs.size()));
+    for (const ufo_glyph& g : glyphs) {
+        // Every field of a glyph travels: a new one fails to compile here.
+        const auto& [name, unicode, glif, origin, selector] = g;
+        put_text(s, name);
+        put_u32(s, unicode ? 1 : 0);
+        put_u32(s, unicode ? *unicode : 0);
+        put_text(s, glif);
+        put_text(s, origin);
+        put_u32(s, selector);
+    }
+    return s;
+}
+
+bool unpack_collected(const std::string& bytes, bool& ok, std::string& error,
+                      std::vector<ufo_glyph>& glyphs) {
+    Reader r{bytes};
+    ok = r.u32() == 1;
+    error = r.text();
+    const uint32_t n = r.u32();
+    glyphs.clear();
+    for (uint32_t i = 0; i < n && r.ok; ++i) {
+        ufo_glyph g;
+        g.name = r.text();
+        const bool has = r.u32() == 1;
+        const uint32_t u = r.u32();
+        if (has) g.unicode = u;
+        g.glif = r.text();
+        g.origin = r.text();
+        g.selector = r.u32();
+        glyphs.push_back(std::move(g));
+    }
+    return r.ok && r.at == bytes.size();
+}
+
+bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
+                               const build_options& options, int jobs, std::vector<ufo_glyph>& out,
+                               std::string& error) {
+    if (jobs <= 1 || sources.size() < 2) return collect_glyphs(sources, options, out, error);
+    std::vector<Collected> results(sources.size());
+    const bool all = run_in_forked_workers(
+        int(sources.size()), jobs,
+        [&](int i) {
+            std::vector<ufo_glyph> glyphs;
+            std::string e;
+            // The source's own settings go with it.
+            build_options one = options;
+            std::vector<source_settings> own;
+            if (options.per_source && size_t(i) < options.per_source->size()) {
+                own.push_back((*options.per_source)[size_t(i)]);
+                one.per_source = &own;
+            }
+            const bool ok = collect_glyphs({sources[size_t(i)]}, one, glyphs, e);
+            // The glyphs go last, their length behind them, so that whatever
+            // collecting printed stays in front.
+            std::string packed = pack_collected(ok, e, glyphs);
+            put_u32(packed, uint32_t(packed.size()));
+            std::fflush(stdout);
+            std::fwrite(packed.data(), 1, packed.size(), stdout);
+            return 0;
+        },
+        {},
+        [&](int i, int status, const std::string& o, const std::string& e) {
+            Collected& c = results[size_t(i)];
+            c.messages = e;
+            uint32_t n = 0;
+            if (o.size() >= 4) std::memcpy(&n, o.data() + o.size() - 4, 4);
+            const bool framed = status != WORKER_DIED && o.size() >= 4 && n <= o.size() - 4;
+            if (framed) c.printed = o.substr(0, o.size() - 4 - n);
+            if (!framed ||
+                !unpack_collected(o.substr(o.size() - 4 - n, n), c.ok, c.error, c.glyphs)) {
+                c.ok = false;
+                c.error = sources[size_t(i)] + ": the worker reading it died";
+            }
+        });
+    if (!all) {
+        error = std::string("cannot start a worker: ") + std::strerror(errno);
+        return false;
+    }
+    build_options taking = options;
+    taking.collected = [&](size_t i, std::vector<ufo_glyph>& glyphs, std::string& e) {
+        Collected& c = results[i];
+        std::fwrite(c.printed.data(), 1, c.printed.size(), stdout);
+        std::fwrite(c.messages.data(), 1, c.messages.size(), stderr);
+        glyphs = std::move(c.glyphs);
+        e = c.error;
+        return c.ok;
+    };
+    return collect_glyphs(sources, taking, out, error);
+}

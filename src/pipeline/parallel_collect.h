@@ -1,0 +1,21 @@
+// collect_glyphs with its sources spread over forked workers: each worker
+// collects the glyphs of the sources it takes; the glyphs, and what each
+// source printed on standard error, are handed back and taken in source
+// order, so the result, the messages and the first error are those of
+// collect_glyphs over all the sources in one process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pipeline/font_build.h"
+
+// jobs workers at most (1: collect_glyphs in this process).
+bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
+                               const build_options& options, int jobs, std::vector<ufo_glyph>& out,
+                               std::string& error);
+
+// A source's glyphs (or its error) as bytes, and back.
+std::string pack_collected(bool ok, const std::string& error, const std::vector<ufo_glyph>& glyphs);
+bool unpack_collected(const std::string& bytes, bool& ok, std::string& error,
+                      std::vector<ufo_glyph>& glyphs);
