@@ -62,6 +62,8 @@ constexpr CommandEntry command_table[] = {
     {CMD_DELETE_CONTOUR, Guard::None, delete_contour_command},
     {CMD_SAVE_FONT, Guard::None, save_font},
     {CMD_ADD_CONTOUR, Guard::None, add_contour_command},
+    {CMD_ADD_GLYPH_CONTOUR, Guard::None, add_glyph_contour_command},
+    {CMD_DELETE_GLYPH_CONTOUR, Guard::None, delete_glyph_contour_command},
 };
 
 const CommandEntry* find_command(int16_t code) {
