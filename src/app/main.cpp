@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/commands/font_glyph_open.h"
 #include "core/editor.h"
 #include "core/invariants.h"
 #include "core/recovery_session.h"
 #include "core/state_dump.h"
+#include "fontsource/font_glyph.h"
 #include "image/picture.h"
 #include "platform/checked_open.h"
 #include "platform/display_lost.h"
@@ -73,6 +76,18 @@ int main(int argc, char** argv) {
         }
         std::fclose(f);
         set_startup_file(opt.file);
+    }
+    if (!opt.font_glyph.empty()) {
+        // A family or character that is not there is the editor's to say;
+        // what is no character at all is a bad option.
+        std::optional<uint32_t> cp = parse_character(opt.font_glyph[1]);
+        if (!cp) {
+            std::fprintf(stderr,
+                         "glyphed: --font-glyph: '%s' is neither a character nor U+XXXX\n%s\n",
+                         opt.font_glyph[1].c_str(), LAUNCH_USAGE);
+            return 2;
+        }
+        set_startup_font_glyph(opt.font_glyph[0], *cp);
     }
     mouse_driver_reset_state();
     mouse_device().present = !opt.no_mouse;

@@ -7,6 +7,8 @@
 
 #include "core/command_codes.h"
 #include "core/commands.h"
+#include "core/glyph_view.h"
+#include "core/commands/font_glyph_open.h"
 #include "core/library_ops.h"
 #include "core/open_commands.h"
 #include "core/recovery_session.h"
@@ -131,6 +133,9 @@ void on_alt_i() {
     }
 }
 
+// The screen drawn from the model once the event's commands are done.
+void after_each_event() { refresh_glyph_view(); }
+
 struct KeyAction {
     int16_t key;
     void (*action)();
@@ -145,6 +150,10 @@ const KeyAction key_table[] = {
     {'a', [] { run_command(CMD_ADD_CONTOUR); }},
     {'D', [] { run_command(CMD_DELETE_CONTOUR); }},
     {'d', [] { run_command(CMD_DELETE_CONTOUR); }},
+    {'N', [] { run_command(CMD_ADD_GLYPH_CONTOUR); }},
+    {'n', [] { run_command(CMD_ADD_GLYPH_CONTOUR); }},
+    {'X', [] { run_command(CMD_DELETE_GLYPH_CONTOUR); }},
+    {'x', [] { run_command(CMD_DELETE_GLYPH_CONTOUR); }},
     {'M', toggle_background},
     {'m', toggle_background},
     {'S', [] { run_command(CMD_STORE_CONTOUR); }},
@@ -249,6 +258,7 @@ int16_t main_loop() {
             }
             act_on_key(interaction.last_key);
             update_coordinates();
+            after_each_event();
             if (interaction.last_key == KEY_ALT_F4) break;
         }
         quit_request_taken();
@@ -291,6 +301,7 @@ void run_editor() {
         case StartupFile::None:
             break;
     }
+    if (startup_font_glyph_pending()) open_font_glyph_command();
     main_loop();
     gfx::set_video_mode(3);
 }

@@ -18,6 +18,7 @@
 #include "fontfile/export_glif.h"
 #include "fontfile/glyph_code_points.h"
 #include "fontfile/plist.h"
+#include "fontfile/ufo_tree.h"
 #include "platform/file_lock.h"
 
 namespace fs = std::filesystem;
@@ -25,34 +26,34 @@ namespace fs = std::filesystem;
 namespace {
 
 bool read_text(const std::string& path, std::string& out, std::string& reason) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    out.clear();
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    if (!ok) reason = std::strerror(errno);
-    std::fclose(f);
-    return ok;
+    return read_ufo_file(path, out, reason);
 }
 
 // Writes a whole file anew: a name that is a hard link into the old UFO is
 // unlinked first, so the old folder never changes. Not synced: the update
 // syncs once at its end.
 bool write_text(const std::string& path, const std::string& text, std::string& reason) {
+    // The new file takes the owner, group and mode of the file it replaces;
+    // a file new to the UFO those of its folder, without the execute bits.
+    struct stat like;
+    bool replaces = ::lstat(path.c_str(), &like) == 0 && S_ISREG(like.st_mode);
+    if (!replaces) {
+        const std::string folder = fs::path(path).parent_path().string();
+        if (::stat(folder.c_str(), &like) == 0) like.st_mode &= 0666;
+    }
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
         reason = std::strerror(errno);
         return false;
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
+    if (::fchown(fd, like.st_uid, like.st_gid) != 0 && ::fchown(fd, uid_t(-1), like.st_gid) != 0) {
+        // Another user's file: it becomes the updater's, as any new file would.
+    }
+    ::fchmod(fd, like.st_mode & 07777);
     size_t done = 0;
     while (done < text.size()) {
         ssize_t w = ::write(fd, text.data() + done, text.size() - done);
@@ -404,6 +405,22 @@ bool install(const std::string& fresh, const std::string& path, bool existed, st
     return false;
 }
 
+// A new folder ".NAME.new-XXXXXX" beside path; false with the error.
+bool make_folder_beside(const std::string& path, std::string& made, std::string& error) {
+    const fs::path target(path);
+    std::string parent = target.parent_path().string();
+    if (parent.empty()) parent = ".";
+    std::string pattern = parent + "/." + target.filename().string() + ".new-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) {
+        error = path + ": cannot make a folder beside it: " + std::strerror(errno);
+        return false;
+    }
+    made = name.data();
+    return true;
+}
+
 }  // namespace
 
 std::string postscript_font_name(const std::string& family, const std::string& style) {
@@ -506,6 +523,15 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
                const ufo_settings& settings, std::string& error) {
     std::string path = path_in;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
+    // A UFO reached through a symbolic link is updated where the link leads;
+    // the link stays.
+    {
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(path, ec))) {
+            const fs::path real = fs::canonical(path, ec);
+            if (!ec) path = real.string();
+        }
+    }
     // The lock every writer of a shared file takes (font file saves too),
     // held from reading the old UFO to putting the new one in place. It
     // locks files, not folders, so a UFO is locked by a name beside it that
@@ -517,6 +543,7 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
         return false;
     }
 
+    remove_stale_updates(path);
     existing_ufo u;
     if (!load_existing(path, u, error)) return false;
     // A new glyph may not take a code point another existing glyph keeps.
@@ -546,37 +573,52 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
     fs::path target(path);
     std::string parent = target.parent_path().string();
     if (parent.empty()) parent = ".";
-    std::string pattern = parent + "/." + target.filename().string() + ".new-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) {
-        error = path + ": cannot make a folder beside it: " + std::strerror(errno);
-        return false;
-    }
-    const std::string fresh = name.data();
+    std::string fresh;
+    if (!make_folder_beside(path, fresh, error)) return false;
+    // A glyphs folder that is a symbolic link is updated where it leads: its
+    // new state is made beside its target and exchanged with it just before
+    // the UFO's own folders are, the link staying as it is.
+    std::string glyphs_real, glyphs_fresh, glyphs_link;
     auto fail = [&]() {
         std::error_code ec;
         fs::remove_all(fresh, ec);
+        if (!glyphs_fresh.empty()) fs::remove_all(glyphs_fresh, ec);
         return false;
     };
     if (u.present) {
         // The old content, linked where the file system allows (every file
-        // the update changes is written anew), else copied.
+        // the update changes is written anew), else copied; links stay links.
+        std::string why;
+        if (!copy_ufo_tree(path, fresh, why)) {
+            error = path + ": cannot copy: " + why;
+            return fail();
+        }
+        // The folder's own owner, group and permission bits.
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0) take_owner_and_mode(fresh, st);
         std::error_code ec;
-        fs::copy(path, fresh, fs::copy_options::recursive | fs::copy_options::create_hard_links,
-                 ec);
-        if (ec) {
-            fs::remove_all(fresh, ec);
-            fs::create_directory(fresh, ec);
-            fs::copy(path, fresh, fs::copy_options::recursive, ec);
+        if (fs::is_symlink(fs::symlink_status(path + "/glyphs", ec))) {
+            glyphs_link = fs::read_symlink(path + "/glyphs", ec).string();
+            glyphs_real = fs::canonical(path + "/glyphs", ec).string();
+            if (ec || !fs::is_directory(glyphs_real, ec)) {
+                error = path + "/glyphs: a link that leads to no folder";
+                return fail();
+            }
+            remove_stale_updates(glyphs_real);
+            if (!make_folder_beside(glyphs_real, glyphs_fresh, error)) return fail();
+            if (!copy_ufo_tree(glyphs_real, glyphs_fresh, why)) {
+                error = glyphs_real + ": cannot copy: " + why;
+                return fail();
+            }
+            if (::stat(glyphs_real.c_str(), &st) == 0) take_owner_and_mode(glyphs_fresh, st);
+            // Meanwhile the new UFO's glyphs lead to the new glyphs folder.
+            fs::remove(fresh + "/glyphs", ec);
+            fs::create_directory_symlink(glyphs_fresh, fresh + "/glyphs", ec);
             if (ec) {
-                error = path + ": cannot copy: " + ec.message();
+                error = fresh + "/glyphs: " + ec.message();
                 return fail();
             }
         }
-        // The folder's own permission bits.
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0) ::chmod(fresh.c_str(), st.st_mode & 07777);
     } else {
         ::chmod(
             fresh.c_str(), 0777 & ~[] {
@@ -586,10 +628,27 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
             }());
     }
     if (!fill(fresh, u, glyphs, settings, error) || !sync_folder(fresh, error) ||
-        !install(fresh, path, u.present, error))
+        (!glyphs_fresh.empty() && !sync_folder(glyphs_fresh, error)))
         return fail();
+    if (!glyphs_fresh.empty()) {
+        // The link as it was, then the glyphs folder exchanged with its target.
+        std::error_code ec;
+        const std::string link_temp = fresh + "/.glyphs.link";
+        fs::create_directory_symlink(glyphs_link, link_temp, ec);
+        if (ec || ::rename(link_temp.c_str(), (fresh + "/glyphs").c_str()) != 0) {
+            error = fresh + "/glyphs: cannot put the link back";
+            return fail();
+        }
+        if (!swap_folders(glyphs_fresh, glyphs_real, true, error)) return fail();
+    }
+    if (!install(fresh, path, u.present, error)) {
+        std::string ignored;
+        if (!glyphs_fresh.empty()) swap_folders(glyphs_fresh, glyphs_real, true, ignored);
+        return fail();
+    }
     sync_parent(parent);
     std::error_code ec;
     fs::remove_all(fresh, ec);  // the old content, when there was one
+    if (!glyphs_fresh.empty()) fs::remove_all(glyphs_fresh, ec);
     return true;
 }

@@ -9,7 +9,7 @@
 const char* const LAUNCH_USAGE =
     "Usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
     "...] [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--recovery-dir "
-    "DIR] [FILE]";
+    "DIR] [--font-glyph FAMILY CHAR | FILE]";
 
 namespace {
 
@@ -92,6 +92,12 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
         });
     app->add_flag("--invert", out.invert,
                   "Pictures: light is ink (for a 1-bit BMP: clear bits are ink)");
+    app->add_option("--font-glyph", out.font_glyph,
+                    "Open a character of an installed font at start-up: FAMILY a family "
+                    "fontconfig knows or a font file, CHAR the character or U+XXXX")
+        ->expected(2)
+        ->allow_extra_args(false)
+        ->type_name("FAMILY CHAR");
     app->add_option("FILE", out.file,
                     "A picture or dot-matrix file to open at start-up (told by its content)")
         ->type_name("");
@@ -128,6 +134,10 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
     if (out.help || out.version) return true;
     if (out.headless && out.script.empty()) {
         error = "--headless needs --script FILE";
+        return false;
+    }
+    if (!out.font_glyph.empty() && !out.file.empty()) {
+        error = "FILE and --font-glyph do not go together";
         return false;
     }
     if (!out.headless && out.check_invariants) {

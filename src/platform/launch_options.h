@@ -1,7 +1,7 @@
 // Options of the glyphed launcher:
 //   glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR ...]
 //           [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--recovery-dir DIR]
-//           [FILE]
+//           [--font-glyph FAMILY CHAR | FILE]
 #pragma once
 
 #include <string>
@@ -21,7 +21,10 @@ struct LaunchOptions {
     // The folder of the crash recovery files; empty: $XDG_STATE_HOME/glyphed
     // for a window, none for a headless run.
     std::string recovery_dir;
-    std::string file;     // a picture or dot-matrix file opened at start-up (host path)
+    std::string file;  // a picture or dot-matrix file opened at start-up (host path)
+    // --font-glyph FAMILY CHAR: a character of an installed font (or of a
+    // font file) opened at start-up; empty, or the two values.
+    std::vector<std::string> font_glyph;
     int threshold = -1;   // pictures: grey 0..threshold is ink; -1 Otsu's level
     bool invert = false;  // pictures: light is ink
 };

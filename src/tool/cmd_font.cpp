@@ -53,7 +53,8 @@ int run_font(const FontOptions& o) {
             return fail(
                 "the family and style names must be UTF-8 text without control "
                 "characters");
-    std::string fontmake;
+    std::string fontmake, error;
+    if (!o.css.empty() && !css_target_writable(o.css, error)) return fail(error);
     if (ext != ".ufo") {
         const char* path = std::getenv("PATH");
         fontmake = find_on_path("fontmake", path ? path : "");
@@ -81,7 +82,6 @@ int run_font(const FontOptions& o) {
     b.baseline_row = int(o.baseline);
     b.map = o.map_file.empty() ? nullptr : &map;
     std::vector<ufo_glyph> glyphs;
-    std::string error;
     const int jobs = o.jobs ? int(o.jobs) : batch_default_jobs();
     if (!collect_glyphs_in_workers(o.sources, b, jobs, glyphs, error)) return fail(error);
     note_private_use(glyphs);

@@ -24,49 +24,55 @@ ChainBuffer chain_buffer;
 
 namespace {
 
-// The chain codes c[0..L-1] sit in the key-point array from entry 1 on:
-// chain_buffer's, or while a whole trace runs, whole_keys, which grows with
-// the boundary instead of overflowing.
-uint8_t* chain = chain_buffer.keys + 1;
-int chain_capacity = CHAIN_CAPACITY;
-int chain_len = 0;
-bool whole_trace = false;
-std::vector<uint8_t> whole_keys;
-int whole_capacity = 0;
-// The start cells a whole trace has followed.
-std::vector<int> followed_starts;
+// The tracing's working state: the chain of the boundary being followed,
+// the store it is kept in and its diagnostics. Tracing runs on one thread
+// at a time (the one that scans glyph_bitmap); the functions below are
+// handed the one tracer.
+struct Tracer {
+    // The chain codes c[0..L-1] sit in a key-point array from entry 1 on:
+    // chain_buffer's, or while a whole trace runs, whole_keys, which grows
+    // with the boundary instead of overflowing.
+    uint8_t* chain = chain_buffer.keys + 1;
+    int capacity = CHAIN_CAPACITY;
+    int len = 0;
+    bool whole = false;
+    std::vector<uint8_t> whole_keys;
+    int whole_capacity = 0;
+    // The start cells a whole trace has followed.
+    std::vector<int> followed_starts;
+    // Diagnostics of the boundary being followed, and whether they are
+    // reported (trace_outline follows the boundaries before its outline
+    // quietly).
+    long overflows = 0;
+    bool report_overflows = true;
+    ChainOverflowReport overflow_report = nullptr;
+};
+Tracer tracer;
 
 constexpr int correction_room(int capacity) { return (capacity + 2) / 3 + 1; }
 
-void grow_whole_chain(int capacity) {
-    whole_keys.resize(size_t(1 + capacity + correction_room(capacity) + 2));
-    chain = whole_keys.data() + 1;
-    chain_capacity = capacity;
-    whole_capacity = capacity;
+void grow_whole_chain(Tracer& t, int capacity) {
+    t.whole_keys.resize(size_t(1 + capacity + correction_room(capacity) + 2));
+    t.chain = t.whole_keys.data() + 1;
+    t.capacity = capacity;
+    t.whole_capacity = capacity;
 }
 
-// Diagnostics of the boundary being followed, and whether they are reported
-// (trace_outline follows the boundaries before its outline quietly).
-long overflows = 0;
-bool report_overflows = true;
-ChainOverflowReport overflow_report = nullptr;
-
-void report_chain_overflows() {
-    const long count = overflows;
-    overflows = 0;
-    if (count == 0 || !report_overflows) return;
-    if (overflow_report) {
-        overflow_report(count);
+void report_chain_overflows(Tracer& t) {
+    const long count = t.overflows;
+    t.overflows = 0;
+    if (count == 0 || !t.report_overflows) return;
+    if (t.overflow_report) {
+        t.overflow_report(count);
         return;
     }
     // Up to 64 diagnostics go to the console in one write; each rings the
     // bell as it passes.
     constexpr int TEXT_LEN = sizeof CHAIN_OVERFLOW_TEXT - 1;
     constexpr int PER_WRITE = 64;
-    static char text[PER_WRITE * TEXT_LEN + 1];
-    if (text[0] == 0)
-        for (int i = 0; i < PER_WRITE; ++i)
-            std::memcpy(text + i * TEXT_LEN, CHAIN_OVERFLOW_TEXT, TEXT_LEN);
+    char text[PER_WRITE * TEXT_LEN + 1];
+    for (int i = 0; i < PER_WRITE; ++i)
+        std::memcpy(text + i * TEXT_LEN, CHAIN_OVERFLOW_TEXT, TEXT_LEN);
     for (long left = count; left > 0; left -= PER_WRITE) {
         const int k = left < PER_WRITE ? int(left) : PER_WRITE;
         text[k * TEXT_LEN] = 0;
@@ -86,18 +92,18 @@ inline void mark(int at) {
     mark_record_note(at);
 }
 
-void append_code(uint8_t code) {
-    if (chain_len == chain_capacity) {
-        if (whole_trace) {
-            grow_whole_chain(2 * chain_capacity);
+void append_code(Tracer& t, uint8_t code) {
+    if (t.len == t.capacity) {
+        if (t.whole) {
+            grow_whole_chain(t, 2 * t.capacity);
         } else {
             // The boundary is longer than the store: keep following, but
             // only the last two places change from here on.
-            ++overflows;
-            chain_len -= 2;
+            ++t.overflows;
+            t.len -= 2;
         }
     }
-    chain[chain_len++] = code;
+    t.chain[t.len++] = code;
 }
 
 // The steps of DIRECTION_STEPS as offsets in glyph_bitmap (x * GRID_SIZE + y),
@@ -114,11 +120,11 @@ bool ink_at(int x, int y) {
 
 // Follows the boundary from the start cell (sx, sy) until the first return to
 // it, marking every cell stood on; the codes are left in the chain.
-void follow_boundary(int sx, int sy) {
+void follow_boundary(Tracer& t, int sx, int sy) {
     const uint8_t* const bitmap = glyph.glyph_bitmap;
-    chain_len = 0;
+    t.len = 0;
     const int start = sx * GRID_SIZE + sy;
-    if (whole_trace) followed_starts.push_back(start);
+    if (t.whole) t.followed_starts.push_back(start);
     mark(start);
     bool alone = true;  // no ink around the start: a boundary of no steps
     for (const DirectionStep& step : DIRECTION_STEPS)
@@ -138,21 +144,21 @@ void follow_boundary(int sx, int sy) {
         } else {
             while (!ink_at(px + DIRECTION_STEPS[d].dx, py + DIRECTION_STEPS[d].dy)) d = (d + 1) & 7;
         }
-        append_code(static_cast<uint8_t>(d + 1));
+        append_code(t, static_cast<uint8_t>(d + 1));
         at += STEP_OFFSETS[d];
         mark(at);
         d = (d + 5) & 7;  // one beyond the reverse of this step
         if (at == start) break;
     }
-    if (overflows != 0) report_chain_overflows();
+    if (t.overflows != 0) report_chain_overflows(t);
 }
 
 // Replaces the diagonal short cut f,f,g,p,p across a corner by the two axis
 // steps through the corner cell: f,f,f,p,p,p. Where the two p are the first
 // codes of the chain, the start moves back one step of p.
-void correct_cut_corners(int& sx, int& sy) {
-    uint8_t* c = chain;
-    int len = chain_len;
+void correct_cut_corners(Tracer& t, int& sx, int& sy) {
+    uint8_t* c = t.chain;
+    int len = t.len;
     for (int j = 0; j <= len - 3; ++j) {
         const uint8_t f = c[j];
         if (c[j + 1] != f || (f & 1) == 0) continue;
@@ -180,7 +186,7 @@ void correct_cut_corners(int& sx, int& sy) {
         }
         ++len;
     }
-    chain_len = len;
+    t.len = len;
 }
 
 // The start cell followed by the position after every marked code.
@@ -209,14 +215,14 @@ void rebuild_contour() {
 
 // Straightens the chain just followed from (sx, sy), finds its key points
 // and leaves the outline in the work contour.
-int16_t make_outline(int sx, int sy) {
-    correct_cut_corners(sx, sy);
+int16_t make_outline(Tracer& t, int sx, int sy) {
+    correct_cut_corners(t, sx, sy);
 
-    const int len = chain_len;
+    const int len = t.len;
     chain_buffer.count = static_cast<int16_t>(len + 1);
     chain_buffer.start_x = static_cast<uint8_t>(sx);
     chain_buffer.start_y = static_cast<uint8_t>(sy);
-    chain_buffer.keys[0] = chain[0];
+    chain_buffer.keys[0] = t.chain[0];
     chain_buffer.keys[len + 1] = 0;
     chain_buffer.keys[len + 2] = 0;
     find_key_points(chain_buffer.keys, chain_buffer.count);
@@ -263,8 +269,8 @@ bool OutlineScan::follow_next(int& sx, int& sy) {
             const int x = w * 64 + std::countr_zero(pending_);
             pending_ &= pending_ - 1;
             if (cell(x, y) != CELL_INK) continue;
-            follow_boundary(x, y);
-            if (chain_len < MIN_OUTLINE_CODES) continue;
+            follow_boundary(tracer, x, y);
+            if (tracer.len < MIN_OUTLINE_CODES) continue;
             sx = x;
             sy = y;
             return true;
@@ -283,7 +289,7 @@ int16_t OutlineScan::next() {
         contours.work_len = 0;
         return 0;
     }
-    return make_outline(sx, sy);
+    return make_outline(tracer, sx, sy);
 }
 
 namespace {
@@ -294,31 +300,30 @@ int16_t trace_from_start(OutlineScan& scan, int16_t n) {
     scan.begin();
     int sx = 0, sy = 0;
     for (int16_t count = 0;; count = static_cast<int16_t>(count + 1)) {
-        report_overflows = count >= n;
+        tracer.report_overflows = count >= n;
         const bool found = scan.follow_next(sx, sy);
-        report_overflows = true;
+        tracer.report_overflows = true;
         if (!found) {
             contours.work_len = 0;
             return 0;
         }
         if (count >= n) break;
     }
-    return make_outline(sx, sy);
+    return make_outline(tracer, sx, sy);
 }
 
 }  // namespace
 
 int16_t trace_outline(int16_t n) {
-    static OutlineScan scan;
+    OutlineScan scan;
     return trace_from_start(scan, n);
 }
 
-int16_t trace_outline_stepping(int16_t n) {
-    static OutlineScan scan;
-    static uint8_t left[GLYPH_CELLS];  // glyph_bitmap as the last call left it
-    static int16_t last = -1;          // the outline it left; -1: none to go on from
+int16_t trace_outline_stepping(TracedSteps& steps, int16_t n) {
+    OutlineScan& scan = steps.scan;
+    uint8_t* const left = steps.left;
     int16_t len;
-    if (n >= 1 && n == last + 1 && std::memcmp(left, glyph.glyph_bitmap, GLYPH_CELLS) == 0) {
+    if (n >= 1 && n == steps.last + 1 && std::memcmp(left, glyph.glyph_bitmap, GLYPH_CELLS) == 0) {
         len = scan.next();
         // Marks noted for the distance map are of no use here: the editor
         // fits, if at all, long after the step.
@@ -336,11 +341,11 @@ int16_t trace_outline_stepping(int16_t n) {
         len = trace_from_start(scan, n);
         std::memcpy(left, glyph.glyph_bitmap, GLYPH_CELLS);
     }
-    last = len != 0 ? n : -1;
+    steps.last = len != 0 ? n : -1;
     return len;
 }
 
-void set_chain_overflow_report(ChainOverflowReport report) { overflow_report = report; }
+void set_chain_overflow_report(ChainOverflowReport report) { tracer.overflow_report = report; }
 
 // ---- whole outlines --------------------------------------------------------
 
@@ -351,33 +356,36 @@ namespace {
 // each stretch's end.
 constexpr int KEY_STRETCH = 30000;
 
-// While it lives, boundaries are followed into the growing store.
+// While it lives, the tracer follows boundaries into the growing store.
 class WholeChain {
   public:
-    WholeChain() {
-        whole_trace = true;
-        if (whole_keys.empty()) grow_whole_chain(CHAIN_CAPACITY);
-        chain = whole_keys.data() + 1;
-        chain_capacity = whole_capacity;
+    explicit WholeChain(Tracer& t) : t_(t) {
+        t.whole = true;
+        if (t.whole_keys.empty()) grow_whole_chain(t, CHAIN_CAPACITY);
+        t.chain = t.whole_keys.data() + 1;
+        t.capacity = t.whole_capacity;
     }
     ~WholeChain() {
-        whole_trace = false;
-        chain = chain_buffer.keys + 1;
-        chain_capacity = CHAIN_CAPACITY;
+        t_.whole = false;
+        t_.chain = chain_buffer.keys + 1;
+        t_.capacity = CHAIN_CAPACITY;
     }
     WholeChain(const WholeChain&) = delete;
     WholeChain& operator=(const WholeChain&) = delete;
+
+  private:
+    Tracer& t_;
 };
 
 // The chain just followed from (sx, sy), straightened, reduced to key
 // points and turned into SEG_LINE points: what make_outline gives, without
 // the work contour's bound.
-void make_whole_outline(int sx, int sy, std::vector<control_point>& points) {
-    correct_cut_corners(sx, sy);
-    const int len = chain_len;
+void make_whole_outline(Tracer& t, int sx, int sy, std::vector<control_point>& points) {
+    correct_cut_corners(t, sx, sy);
+    const int len = t.len;
     if (len <= KEY_STRETCH) {
-        uint8_t* keys = chain - 1;
-        keys[0] = chain[0];
+        uint8_t* keys = t.chain - 1;
+        keys[0] = t.chain[0];
         keys[len + 1] = 0;
         keys[len + 2] = 0;
         find_key_points(keys, int16_t(len + 1));
@@ -385,21 +393,21 @@ void make_whole_outline(int sx, int sy, std::vector<control_point>& points) {
         std::vector<uint8_t> keys(KEY_STRETCH + 3);
         for (int from = 0; from < len; from += KEY_STRETCH) {
             const int n = std::min(KEY_STRETCH, len - from);
-            keys[0] = chain[from];
-            std::memcpy(keys.data() + 1, chain + from, size_t(n));
+            keys[0] = t.chain[from];
+            std::memcpy(keys.data() + 1, t.chain + from, size_t(n));
             keys[size_t(n) + 1] = 0;
             keys[size_t(n) + 2] = 0;
             find_key_points(keys.data(), int16_t(n + 1));
-            std::memcpy(chain + from, keys.data() + 1, size_t(n));
+            std::memcpy(t.chain + from, keys.data() + 1, size_t(n));
         }
     }
     points.clear();
     int pending_x = sx, pending_y = sy, x = sx, y = sy;
     for (int i = 0; i < len; ++i) {
-        const DirectionStep& step = DIRECTION_STEPS[(chain[i] & 0x0F) - 1];
+        const DirectionStep& step = DIRECTION_STEPS[(t.chain[i] & 0x0F) - 1];
         x += step.dx;
         y += step.dy;
-        if (chain[i] & KEY_MARK) {
+        if (t.chain[i] & KEY_MARK) {
             points.push_back({SEG_LINE, uint8_t(pending_x), uint8_t(pending_y)});
             pending_x = x;
             pending_y = y;
@@ -446,7 +454,7 @@ void label_components(std::vector<int32_t>& ink, std::vector<int32_t>& paper) {
 }  // namespace
 
 void WholeOutlineScan::begin() {
-    followed_starts.clear();
+    tracer.followed_starts.clear();
     scan_.begin();
     holes_ = false;
 }
@@ -459,7 +467,7 @@ void WholeOutlineScan::begin() {
 void WholeOutlineScan::find_holes() {
     label_components(ink_, paper_);
     followed_.clear();
-    for (int start : followed_starts) followed_.push_back(pair_at(start));
+    for (int start : tracer.followed_starts) followed_.push_back(pair_at(start));
     std::sort(followed_.begin(), followed_.end());
     hole_at_ = 0;
 }
@@ -481,8 +489,8 @@ bool WholeOutlineScan::follow_next_hole(int& sx, int& sy) {
         const auto place = std::lower_bound(followed_.begin(), followed_.end(), pair);
         if (place != followed_.end() && *place == pair) continue;
         followed_.insert(place, pair);
-        follow_boundary(x, y);
-        if (chain_len < MIN_OUTLINE_CODES) continue;
+        follow_boundary(tracer, x, y);
+        if (tracer.len < MIN_OUTLINE_CODES) continue;
         sx = x;
         sy = y;
         ++hole_at_;
@@ -492,7 +500,7 @@ bool WholeOutlineScan::follow_next_hole(int& sx, int& sy) {
 }
 
 bool WholeOutlineScan::next(std::vector<control_point>& points) {
-    const WholeChain whole;
+    const WholeChain whole(tracer);
     int sx = 0, sy = 0;
     mark_record_open();
     bool found = !holes_ && scan_.follow_next(sx, sy);
@@ -506,6 +514,6 @@ bool WholeOutlineScan::next(std::vector<control_point>& points) {
         points.clear();
         return false;
     }
-    make_whole_outline(sx, sy, points);
+    make_whole_outline(tracer, sx, sy, points);
     return true;
 }

@@ -40,13 +40,6 @@ extern ChainBuffer chain_buffer;
 // as one continuing scan gives them.
 int16_t trace_outline(int16_t n);
 
-// trace_outline(n) for stepping through the traced set: when the last call
-// left outline n - 1 and glyph_bitmap still holds what that call left, the
-// scan goes on from there, so a step costs one outline whatever n is;
-// otherwise the scan starts again. The outline, the marks and the
-// diagnostics are those of trace_outline(n).
-int16_t trace_outline_stepping(int16_t n);
-
 // Chain overflow: each time a code arrives at a full chain while a boundary
 // is followed, one diagnostic "out of aword range\n\a". The report gets the
 // number of them one boundary gave, once that boundary has been followed;
@@ -88,6 +81,18 @@ class OutlineScan {
     int word_ = 256 * ROW_WORDS;  // the row word being scanned
     uint64_t pending_ = 0;        // its start cells not looked at yet
 };
+
+// trace_outline(n) for stepping through the traced set: when the last call
+// with the same steps left outline n - 1 and glyph_bitmap still holds what
+// that call left, the scan goes on from there, so a step costs one outline
+// whatever n is; otherwise the scan starts again. The outline, the marks
+// and the diagnostics are those of trace_outline(n).
+struct TracedSteps {
+    OutlineScan scan;
+    uint8_t left[GLYPH_CELLS];  // glyph_bitmap as the last call left it
+    int16_t last = -1;          // the outline it left; -1: none to go on from
+};
+int16_t trace_outline_stepping(TracedSteps& steps, int16_t n);
 
 // Every outline of glyph_bitmap traced to its close, whatever its length,
 // for the glyphs that become fonts: the outlines of OutlineScan in its order,

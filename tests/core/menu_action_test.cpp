@@ -7,6 +7,7 @@
 #include "input/event_host.h"
 #include "input/key_codes.h"
 #include "model/library_store.h"
+#include "ui/menu.h"
 #include "model/model.h"
 
 namespace {
@@ -57,13 +58,20 @@ TEST_F(MenuAction, ContourItemsRunTheirCommands) {
 }
 
 TEST_F(MenuAction, ExitItemAndUnknownItems) {
-    menu_action(0, 3);
+    // Exit is the file menu's last item, whatever comes before it.
+    const int16_t file_items = menu_table[MENU_FILE].item_count;
+    menu_action(0, int16_t(file_items - 1));
     EXPECT_EQ(interaction.last_key, KEY_ALT_F4);
 
     interaction.last_key = 0;
     const auto before = work_points();
-    for (auto [menu, item] :
-         {std::pair<int16_t, int16_t>{0, 4}, {1, 7}, {1, -1}, {2, 8}, {3, 2}, {4, 0}, {-1, 0}}) {
+    for (auto [menu, item] : {std::pair<int16_t, int16_t>{0, file_items},
+                              {1, 7},
+                              {1, -1},
+                              {2, 8},
+                              {3, 2},
+                              {4, 0},
+                              {-1, 0}}) {
         SCOPED_TRACE(testing::Message() << menu << "," << item);
         menu_action(menu, item);
         EXPECT_EQ(interaction.last_key, 0);

@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "pipeline/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
 #include "fontfile/plist.h"
+#include "fontfile/ufo_tree.h"
 #include "fontfile/ufo_writer.h"
 
 using namespace font_test;
@@ -39,8 +42,10 @@ std::string slurp(const std::string& path) {
 }
 
 // Runs the tool with the arguments; path_variable, when given, is its PATH.
+// bounded: the run is stopped after 20 s and may write no file over 256 MB
+// (a run that reads a FIFO or /dev/zero ends instead of hanging the test).
 ToolResult run_tool_env(const std::string& dir, const std::vector<std::string>& args,
-                        const char* path_variable = nullptr) {
+                        const char* path_variable = nullptr, bool bounded = false) {
     const std::string out_file = dir + "/run.stdout", err_file = dir + "/run.stderr";
     std::fflush(nullptr);
     pid_t pid = fork();
@@ -50,6 +55,11 @@ ToolResult run_tool_env(const std::string& dir, const std::vector<std::string>& 
         dup2(o, 1);
         dup2(e, 2);
         if (path_variable) setenv("PATH", path_variable, 1);
+        if (bounded) {
+            struct rlimit size = {256 << 20, 256 << 20};
+            setrlimit(RLIMIT_FSIZE, &size);
+            alarm(20);  // kept across the exec
+        }
         std::vector<char*> argv;
         std::string tool = GLYPHED_TOOL_BIN;
         argv.push_back(tool.data());
@@ -487,6 +497,104 @@ TEST_F(FontTool, ExportAllKeepsTheOtherGlyphsOfAGlyphsFolder) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("contents.plist"), std::string::npos);
     EXPECT_FALSE(fs::exists(glyphs + "/uniE_3A_1.glif"));
+}
+
+TEST_F(FontTool, OddFilesOfAnExistingUfoAreRefusedUnread) {
+    const std::string ufo = path("odd.ufo");
+    ASSERT_EQ(run_tool_env(dir, {"font", path("uni4E00.dm"), "-o", ufo}).status, 0);
+    enum Kind { DevZero, Fifo, Huge };
+    const struct {
+        const char* file;
+        Kind kind;
+        const char* reason;
+    } cases[] = {
+        {"glyphs/uni4E_00.glif", DevZero, "not a regular file"},
+        {"glyphs/contents.plist", DevZero, "not a regular file"},
+        {"fontinfo.plist", Fifo, "not a regular file"},
+        {"glyphs/uni4E_00.glif", Fifo, "not a regular file"},
+        {"glyphs/uni4E_00.glif", Huge, "longer than the"},
+        {"lib.plist", Huge, "longer than the"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.kind));
+        const std::string file = ufo + "/" + c.file, kept = path("kept");
+        fs::rename(file, kept);
+        if (c.kind == DevZero) {
+            fs::create_symlink("/dev/zero", file);
+        } else if (c.kind == Fifo) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else {
+            fs::copy_file(kept, file);
+            fs::resize_file(file, UFO_FILE_MAX_SIZE + 1);  // sparse: costs no disk
+        }
+        ToolResult r = run_tool_env(dir, {"font", path("u20001.dm"), "-o", ufo}, nullptr, true);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err.rfind("glyphed-tool: font: " + file + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        fs::remove(file);
+        fs::rename(kept, file);
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path();
+    }
+}
+
+TEST_F(FontTool, UpdateKeepsOwnersModesAndLinks) {
+    const bool root = geteuid() == 0;
+    // The UFO reached through a link, its glyphs folder a link to elsewhere.
+    fs::create_directories(path("real"));
+    fs::create_directories(path("shared"));
+    const std::string real = path("real/a.ufo");
+    ASSERT_EQ(run_tool_env(dir, {"font", path("uni4E00.dm"), "-o", real}).status, 0);
+    fs::rename(real + "/glyphs", path("shared/glyphs"));
+    fs::create_directory_symlink("../../shared/glyphs", real + "/glyphs");
+    fs::create_directory_symlink("real/a.ufo", path("link.ufo"));
+    ASSERT_EQ(chmod(real.c_str(), 0750), 0);
+    ASSERT_EQ(chmod(path("shared/glyphs").c_str(), 0750), 0);
+    ASSERT_EQ(chmod((real + "/fontinfo.plist").c_str(), 0640), 0);
+    ASSERT_EQ(chmod((real + "/lib.plist").c_str(), 0600), 0);
+    if (root) {
+        for (const std::string& p : {real, real + "/fontinfo.plist", real + "/lib.plist",
+                                     path("shared/glyphs"), path("shared/glyphs/contents.plist")})
+            ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
+    }
+    // What updates killed before left beside the folders.
+    fs::create_directories(path("real/.a.ufo.new-AbC123/glyphs"));
+    fs::create_directories(path("shared/.glyphs.new-XyZ789"));
+
+    ToolResult r = run_tool_env(dir, {"font", path("u20001.dm"), "-o", path("link.ufo")});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    EXPECT_TRUE(fs::is_symlink(path("link.ufo")));
+    EXPECT_TRUE(fs::is_symlink(real + "/glyphs"));
+    EXPECT_EQ(fs::read_symlink(real + "/glyphs"), "../../shared/glyphs");
+    EXPECT_EQ(slurp(path("shared/glyphs/u20001.glif")),
+              in_ufo(expected_glif(RING, "u20001", 0x20001)));
+    EXPECT_NE(slurp(path("shared/glyphs/contents.plist")).find("u20001"), std::string::npos);
+    const struct {
+        std::string path;
+        unsigned mode;
+    } kept[] = {
+        {real, 0750},
+        {real + "/fontinfo.plist", 0640},  // rewritten
+        {real + "/lib.plist", 0600},       // rewritten
+        {path("shared/glyphs"), 0750},
+        {path("shared/glyphs/contents.plist"), 0644},
+        {path("shared/glyphs/u20001.glif"), 0640},  // new: the folder's bits
+    };
+    for (const auto& k : kept) {
+        struct stat st;
+        ASSERT_EQ(lstat(k.path.c_str(), &st), 0) << k.path;
+        EXPECT_EQ(st.st_mode & 07777, k.mode) << k.path;
+        if (root) {
+            EXPECT_EQ(st.st_uid, 65534u) << k.path;
+        }
+    }
+    EXPECT_FALSE(fs::exists(path("real/.a.ufo.new-AbC123")));
+    EXPECT_FALSE(fs::exists(path("shared/.glyphs.new-XyZ789")));
+    for (const std::string& d : {path("real"), path("shared"), dir})
+        for (const auto& e : fs::directory_iterator(d))
+            EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path();
 }
 
 TEST_F(FontTool, UpdateCutShortLeavesTheUfoAsItWas) {

@@ -3,6 +3,7 @@
 
 #include "ui/hit_test.h"
 #include "input/mouse.h"
+#include "ui/menu.h"
 
 namespace {
 
@@ -56,16 +57,20 @@ TEST(HitTest, RectanglesHaveTheirExactEdges) {
 }
 
 TEST(HitTest, MenuItemsShareTheirBoundaryRowWithTheUpperItemWinning) {
+    // The file menu's last item reaches its bottom row, 16 below its top.
+    const int16_t last = int16_t(menu_table[MENU_FILE].item_count - 1);
+    const int bottom = 32 + 16 * last;
     const struct {
         int16_t menu;
         int x, y;
         int16_t item;
     } cases[] = {
-        {0, 8, 16, 0},    {0, 152, 31, 0},  {0, 100, 32, 0},   {0, 100, 33, 1},  {0, 7, 20, -1},
-        {0, 153, 20, -1}, {0, 100, 15, -1}, {0, 100, 64, 2},   {0, 100, 65, 3},  {0, 100, 80, 3},
-        {0, 100, 81, -1}, {1, 168, 20, 0},  {1, 312, 20, 0},   {1, 313, 20, -1}, {2, 368, 20, 0},
-        {2, 568, 20, 0},  {2, 569, 20, -1}, {2, 400, 144, 7},  {3, 528, 20, 0},  {3, 632, 48, 1},
-        {3, 600, 49, -1}, {4, 100, 20, -1}, {-1, 100, 20, -1},
+        {0, 8, 16, 0},    {0, 152, 31, 0},        {0, 100, 32, 0},          {0, 100, 33, 1},
+        {0, 7, 20, -1},   {0, 153, 20, -1},       {0, 100, 15, -1},         {0, 100, 64, 2},
+        {0, 100, 65, 3},  {0, 100, bottom, last}, {0, 100, bottom + 1, -1}, {1, 168, 20, 0},
+        {1, 312, 20, 0},  {1, 313, 20, -1},       {2, 368, 20, 0},          {2, 568, 20, 0},
+        {2, 569, 20, -1}, {2, 400, 144, 7},       {3, 528, 20, 0},          {3, 632, 48, 1},
+        {3, 600, 49, -1}, {4, 100, 20, -1},       {-1, 100, 20, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.menu << ": " << c.x << "," << c.y);

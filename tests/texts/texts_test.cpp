@@ -75,7 +75,8 @@ TEST(Texts, EveryTextHoldsTheBytesIconvMakesOfTheTable) {
     }
     // Spot checks in bytes: a GB2312 pair, and ASCII as it is.
     EXPECT_EQ(std::string(texts::RESTORE_BUTTON), "\xBB\xD6\xB8\xB4");
-    EXPECT_EQ(std::string(texts::FILE_MENU_ITEMS[3]).substr(4), "    Alt_F4");
+    EXPECT_EQ(std::string(texts::FILE_MENU_ITEMS[std::size(texts::FILE_MENU_ITEMS) - 1]).substr(4),
+              "    Alt_F4");
 }
 
 // The one way to write a text: no string literal in the editor's sources

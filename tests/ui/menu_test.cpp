@@ -47,13 +47,16 @@ TEST(MenuTable, EditTitleFollowsTheVariant) {
     reset_model();
 }
 
+// The file menu's drop box ends 4 pixels below its last item (16 each).
+int file_drop_bottom() { return 16 * (1 + menu_table[MENU_FILE].item_count) + 4; }
+
 TEST(MenuGeometry, RectanglesFromTheTextCells) {
-    EXPECT_TRUE(same_rect(menu_drop_box(MENU_FILE), 4, 16, 148, 84));
+    EXPECT_TRUE(same_rect(menu_drop_box(MENU_FILE), 4, 16, 148, file_drop_bottom()));
     EXPECT_TRUE(same_rect(menu_item_box(MENU_FILE, 2), 8, 48, 144, 63));
     EXPECT_TRUE(same_rect(menu_title_box(MENU_FILE), 4, 0, 132, 15));
     EXPECT_TRUE(same_rect(menu_title_save_rect(MENU_FILE), 4, 0, 135, 15));
     EXPECT_TRUE(same_rect(menu_title_buffer_rect(MENU_FILE), 4, 0, 140, 15));
-    EXPECT_TRUE(same_rect(menu_drop_save_rect(MENU_FILE), 4, 16, 156, 100));
+    EXPECT_TRUE(same_rect(menu_drop_save_rect(MENU_FILE), 4, 16, 156, file_drop_bottom() + 16));
     // The contour menu: eight items of 24 cells from column 47.
     EXPECT_TRUE(same_rect(menu_title_box(MENU_CONTOURS), 364, 0, 492, 15));
     EXPECT_TRUE(same_rect(menu_drop_box(MENU_CONTOURS), 364, 16, 564, 148));
@@ -75,18 +78,22 @@ TEST_F(MenuTest, MenuBarShowsTheFourTitles) {
 TEST_F(MenuTest, OpenFileMenuDrawsBoxFrameAndItems) {
     draw_menu_bar();
     open_menu(MENU_FILE);
+    const int b = file_drop_bottom();
     struct Probe {
         int x, y, colour;
     } probes[] = {
-        {4, 16, 3},  {148, 84, 3}, {4, 84, 3},   {148, 16, 3},  // box corners
-        {5, 16, 4},  {5, 83, 4},   {147, 16, 4}, {147, 83, 4},  // frame lines, no top line
-        {60, 83, 4}, {60, 84, 3},  {140, 17, 3}, {149, 50, 0},  // bottom line; below and outside
-        {4, 0, 1},   {132, 15, 1}, {133, 15, 3},                // open title box
+        {4, 16, 3},      {148, b, 3},   {4, b, 3},
+        {148, 16, 3},  // box corners
+        {5, 16, 4},      {5, b - 1, 4}, {147, 16, 4},
+        {147, b - 1, 4},  // frame lines, no top line
+        {60, b - 1, 4},  {60, b, 3},    {140, 17, 3},
+        {149, 50, 0},                                  // bottom line; below and outside
+        {4, 0, 1},       {132, 15, 1},  {133, 15, 3},  // open title box
     };
     for (const Probe& p : probes)
         EXPECT_EQ(gfx::physical_pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     EXPECT_TRUE(shows_text(1, 2, menu_table[0].title_text, 15, 1));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < menu_table[0].item_count; ++i)
         EXPECT_TRUE(shows_text(2 + i, 2, menu_table[0].item_texts[i], 15, 3)) << i;
     EXPECT_TRUE(menu_is_open());
     close_menu();
@@ -112,7 +119,7 @@ TEST_F(MenuTest, ItemHighlightBoxAndText) {
 TEST_F(MenuTest, ItemBeyondTheMenuDrawsNothing) {
     draw_menu_bar();
     const auto before = snapshot();
-    draw_menu_item(4, 1, MENU_FILE);
+    draw_menu_item(menu_table[MENU_FILE].item_count, 1, MENU_FILE);
     draw_menu_item(2, 1, MENU_HELP);
     draw_menu_item(-1, 1, MENU_EDIT);
     EXPECT_EQ(snapshot(), before);

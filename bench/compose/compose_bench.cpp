@@ -1,0 +1,217 @@
+// Leave-one-out measure of composition: every character of the table with
+// a side-by-side or above-below description that a font has, with its
+// parts, is composed from its parts with its own entry left out of the
+// layout, and compared with the font's glyph on the 256 grid: intersection
+// over union of the ink, and the stem and horizontal weights of each part
+// against the same part of the real glyph.
+//
+// usage: bench_compose [--dump DIR] [--limit N] FONTFILE...
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "compose/compose.h"
+#include "compose/weight.h"
+
+namespace {
+
+struct face_render {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    mutable std::unordered_map<char32_t, ink_grid> cache;
+    mutable std::unordered_map<char32_t, bool> missing;
+
+    bool open(const char* path) {
+        if (FT_Init_FreeType(&lib) || FT_New_Face(lib, path, 0, &face)) return false;
+        return FT_Set_Pixel_Sizes(face, 256, 256) == 0;
+    }
+    // The em on the 256 grid, the baseline at row 224, as fonts are built.
+    bool operator()(char32_t c, ink_grid& out) const {
+        if (auto it = cache.find(c); it != cache.end()) {
+            out = it->second;
+            return true;
+        }
+        if (missing.count(c)) return false;
+        const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
+        if (!index || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING)) {
+            missing[c] = true;
+            return false;
+        }
+        const FT_Bitmap& b = face->glyph->bitmap;
+        ink_grid g;
+        for (unsigned row = 0; row < b.rows; ++row)
+            for (unsigned col = 0; col < b.width; ++col) {
+                const int x = face->glyph->bitmap_left + int(col);
+                const int y = 224 - face->glyph->bitmap_top + int(row);
+                if (g.inside(x, y) && b.buffer[row * unsigned(b.pitch) + col] >= 128) g.set(x, y);
+            }
+        cache[c] = g;
+        out = std::move(g);
+        return true;
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(std::lround(p * double(v.size() - 1)))];
+}
+
+void write_pbm(const std::string& path, const ink_grid& g) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P1\n256 256\n");
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) std::fputc(g.at(x, y) ? '1' : '0', f);
+        std::fputc('\n', f);
+    }
+    std::fclose(f);
+}
+
+struct result {
+    char32_t character;
+    double iou;
+};
+
+struct mode {
+    const char* name;
+    compose_options options;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dump;
+    size_t limit = 0;
+    bool quick = false;  // the first way only
+    std::vector<std::string> fonts;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--dump") && i + 1 < argc) {
+            dump = argv[++i];
+        } else if (!std::strcmp(argv[i], "--quick")) {
+            quick = true;
+        } else if (!std::strcmp(argv[i], "--limit") && i + 1 < argc) {
+            limit = size_t(std::atol(argv[++i]));
+        } else {
+            fonts.push_back(argv[i]);
+        }
+    }
+    if (fonts.empty())
+        fonts = {"/usr/share/fonts/truetype/arphic/uming.ttc",
+                 "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"};
+    const ids_table& table = builtin_ids_table();
+    for (const std::string& font : fonts) {
+        face_render face;
+        if (!face.open(font.c_str())) {
+            std::fprintf(stderr, "cannot open %s\n", font.c_str());
+            return 1;
+        }
+        const glyph_render render = [&face](char32_t c, ink_grid& g) { return face(c, g); };
+        const auto t0 = std::chrono::steady_clock::now();
+        layout_model layout;
+        layout.measure(table, render);
+        const double measure_s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::vector<const measured_layout*> cases;
+        for (const measured_layout& m : layout.measured)
+            if (m.op == ids_op::left_right || m.op == ids_op::above_below) cases.push_back(&m);
+        if (limit && cases.size() > limit) cases.resize(limit);
+        std::printf("%s: %zu characters measured in %.2f s, %zu side-by-side or above-below\n",
+                    font.c_str(), layout.measured.size(), measure_s, cases.size());
+        const std::string font_name = font.substr(font.rfind('/') + 1);
+        const mode modes[] = {
+            {"parts from characters", {true, true, 0}},
+            {"parts' own glyphs, weight kept", {false, true, 0}},
+            {"parts' own glyphs, plain scaling", {false, false, 0}},
+        };
+        for (const mode& md : modes) {
+            if (quick && &md != modes) break;
+            std::vector<double> ious, stem_err, horizontal_err, seconds;
+            std::vector<result> results;
+            for (const measured_layout* m : cases) {
+                const ids_entry* e = table.find(m->character);
+                compose_options o = md.options;
+                o.leave_out = m->character;
+                ink_grid composed, real;
+                std::string error;
+                const auto s0 = std::chrono::steady_clock::now();
+                if (!compose_glyph(e->ids, table, layout, render, o, composed, error)) continue;
+                seconds.push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count());
+                render(m->character, real);
+                const double iou = ink_iou(composed, real);
+                ious.push_back(iou);
+                results.push_back({m->character, iou});
+                // The parts' weights: both glyphs cut as the layout cuts them.
+                std::vector<ink_grid> part_glyphs, real_parts, composed_parts;
+                for (char32_t p : m->parts) {
+                    part_glyphs.emplace_back();
+                    render(p, part_glyphs.back());
+                }
+                if (cut_into_parts(real, m->op, part_glyphs, real_parts) &&
+                    cut_into_parts(composed, m->op, part_glyphs, composed_parts))
+                    for (size_t k = 0; k < real_parts.size(); ++k) {
+                        const stroke_weights r =
+                            measure_stroke_weights(real_parts[k], real_parts[k].box());
+                        const stroke_weights c =
+                            measure_stroke_weights(composed_parts[k], composed_parts[k].box());
+                        if (r.stem > 0) stem_err.push_back(std::fabs(c.stem - r.stem) / r.stem);
+                        if (r.horizontal > 0)
+                            horizontal_err.push_back(std::fabs(c.horizontal - r.horizontal) /
+                                                     r.horizontal);
+                    }
+                if (!dump.empty() && md.options.from_characters) {
+                    std::string name;
+                    append_utf8(name, m->character);
+                    char code[16];
+                    std::snprintf(code, sizeof code, "%04X", unsigned(m->character));
+                    write_pbm(dump + "/" + font_name + "-" + code + "-composed.pbm", composed);
+                    write_pbm(dump + "/" + font_name + "-" + code + "-real.pbm", real);
+                }
+            }
+            std::printf(
+                "  %-34s %4zu composed: IoU median %.3f, 10th percentile %.3f; stem width error "
+                "median %.1f %%, horizontal %.1f %%; %.1f ms a character (slowest %.1f)\n",
+                md.name, ious.size(), percentile(ious, 0.5), percentile(ious, 0.1),
+                100 * percentile(stem_err, 0.5), 100 * percentile(horizontal_err, 0.5),
+                1000 * percentile(seconds, 0.5), 1000 * percentile(seconds, 1.0));
+            std::sort(results.begin(), results.end(),
+                      [](const result& a, const result& b) { return a.iou < b.iou; });
+            std::string worst;
+            for (size_t k = 0; k < results.size() && k < 10; ++k) {
+                append_utf8(worst, results[k].character);
+                char v[32];
+                std::snprintf(v, sizeof v, " %.2f  ", results[k].iou);
+                worst += v;
+            }
+            std::printf("    worst: %s\n", worst.c_str());
+        }
+        // What the command does for one character: a layout measured for its
+        // parts alone, then the composition.
+        std::vector<double> command_s;
+        for (size_t k = 0; k < cases.size() && k < 20; ++k) {
+            ink_grid out;
+            std::string error;
+            const ids_entry* e = table.find(cases[k]->character);
+            const auto s0 = std::chrono::steady_clock::now();
+            face.cache.clear();
+            compose_from_font(e->ids, render, out, error);
+            command_s.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count());
+        }
+        std::printf(
+            "  one character as the command composes it (layout of its parts measured "
+            "first, nothing cached): median %.0f ms, slowest %.0f ms\n",
+            1000 * percentile(command_s, 0.5), 1000 * percentile(command_s, 1.0));
+    }
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "compose/compose.h"
+
+#include <cstdio>
+#include <set>
+
+#include "compose/weight.h"
+
+std::string describe_character(char32_t c) {
+    std::string s;
+    append_utf8(s, c);
+    char code[16];
+    std::snprintf(code, sizeof code, " (U+%04X)", unsigned(c));
+    return s + code;
+}
+
+void ids_leaves(const ids_node& node, std::vector<char32_t>& out) {
+    if (node.op == ids_op::leaf) {
+        out.push_back(node.leaf);
+        return;
+    }
+    for (const ids_node& p : node.parts) ids_leaves(p, out);
+}
+
+namespace {
+
+struct composer {
+    const ids_table& table;
+    const layout_model& layout;
+    const glyph_render& render;
+    const compose_options& options;
+
+    // The character a part stands for: a leaf, or a sequence the table
+    // names and the font has (never the character left out); 0 otherwise.
+    char32_t character_of(const ids_node& node) const {
+        if (node.op == ids_op::leaf) return node.leaf;
+        const char32_t c = table.character_of(node);
+        ink_grid probe;
+        return c && c != options.leave_out && render(c, probe) ? c : 0;
+    }
+
+    // The part in slot `slot` as drawn in the measured character most
+    // typical for it; false when none has it there.
+    bool from_character(ids_op op, int slot, char32_t part, const std::vector<ink_box>& expected,
+                        ink_grid& into) const {
+        const measured_layout* d = layout.donor(op, slot, part, options.leave_out, expected);
+        if (!d) return false;
+        ink_grid glyph;
+        std::vector<ink_grid> part_glyphs, pieces;
+        if (!render(d->character, glyph)) return false;
+        for (char32_t p : d->parts) {
+            part_glyphs.emplace_back();
+            if (!render(p, part_glyphs.back())) return false;
+        }
+        if (!cut_into_parts(glyph, op, part_glyphs, pieces)) return false;
+        const ink_grid& piece = pieces[size_t(slot)];
+        const ink_box source = piece.box();
+        place_scaled(piece, source, expected[size_t(slot)], measure_stroke_weights(piece, source),
+                     options.keep_weight, into);
+        return true;
+    }
+
+    void node(const ids_node& n, ink_grid& out) const {
+        if (const char32_t c = character_of(n)) {
+            render(c, out);
+            return;
+        }
+        const int slots = int(n.parts.size());
+        std::vector<char32_t> chars;
+        for (const ids_node& p : n.parts) chars.push_back(character_of(p));
+        // Each slot's box, then each part: as a character of the font draws
+        // it there (the one whose parts' boxes are nearest these), or its own
+        // glyph scaled into the box.
+        const std::vector<ink_box> boxes = layout.boxes_for(n.op, chars, options.leave_out);
+        for (int i = 0; i < slots; ++i) {
+            if (options.from_characters && chars[size_t(i)] &&
+                from_character(n.op, i, chars[size_t(i)], boxes, out))
+                continue;
+            ink_grid piece;
+            node(n.parts[size_t(i)], piece);
+            const ink_box source = piece.box();
+            if (source.empty()) continue;
+            const ink_box& target = boxes[size_t(i)];
+            place_scaled(piece, source, target, measure_stroke_weights(piece, source),
+                         options.keep_weight, out);
+        }
+    }
+};
+
+}  // namespace
+
+bool compose_glyph(const ids_node& ids, const ids_table& table, const layout_model& layout,
+                   const glyph_render& render, const compose_options& options, ink_grid& out,
+                   std::string& error) {
+    std::vector<char32_t> leaves;
+    ids_leaves(ids, leaves);
+    ink_grid probe;
+    for (char32_t c : leaves)
+        if (!render(c, probe)) {
+            error = "the font has no " + describe_character(c);
+            return false;
+        }
+    ink_grid result;
+    composer{table, layout, render, options}.node(ids, result);
+    out = std::move(result);
+    return true;
+}
+
+bool compose_from_font(const ids_node& ids, const glyph_render& render, ink_grid& out,
+                       std::string& error) {
+    std::vector<char32_t> leaves;
+    ids_leaves(ids, leaves);
+    const std::set<char32_t> parts(leaves.begin(), leaves.end());
+    layout_model layout;
+    const ids_table& table = builtin_ids_table();
+    layout.measure(table, render, &parts);
+    return compose_glyph(ids, table, layout, render, compose_options{}, out, error);
+}

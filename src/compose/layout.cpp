@@ -1,0 +1,313 @@
+#include "compose/layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
+int ids_parts(ids_op op) { return ids_arity(char32_t(op)); }
+
+namespace {
+
+bool side_by_side(ids_op op) { return op == ids_op::left_right || op == ids_op::left_middle_right; }
+bool stacked(ids_op op) { return op == ids_op::above_below || op == ids_op::above_middle_below; }
+
+// Connected ink (8 neighbours), as a label per cell (0: no ink).
+int label_components(const ink_grid& g, std::vector<int>& label) {
+    label.assign(g.cells.size(), 0);
+    int count = 0;
+    std::vector<int> stack;
+    for (int start = 0; start < int(g.cells.size()); ++start) {
+        if (!g.cells[size_t(start)] || label[size_t(start)]) continue;
+        label[size_t(start)] = ++count;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int c = stack.back();
+            stack.pop_back();
+            const int x = c / INK_GRID_SIZE, y = c % INK_GRID_SIZE;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (!g.inside(nx, ny)) continue;
+                    const int n = nx * INK_GRID_SIZE + ny;
+                    if (g.cells[size_t(n)] && !label[size_t(n)]) {
+                        label[size_t(n)] = count;
+                        stack.push_back(n);
+                    }
+                }
+        }
+    }
+    return count;
+}
+
+// The ink of a box shrunk onto a small square, as shares of ink: what a
+// part looks like whatever its size.
+constexpr int SHAPE = 24;
+std::vector<float> shape_of(const ink_grid& g, const ink_box& b) {
+    std::vector<float> s(SHAPE * SHAPE, 0);
+    if (b.empty()) return s;
+    std::vector<int> count(SHAPE * SHAPE, 0);
+    for (int x = b.x0; x < b.x1; ++x)
+        for (int y = b.y0; y < b.y1; ++y) {
+            const size_t k = size_t((x - b.x0) * SHAPE / b.width()) * SHAPE +
+                             size_t((y - b.y0) * SHAPE / b.height());
+            ++count[k];
+            if (g.at(x, y)) s[k] += 1;
+        }
+    for (size_t k = 0; k < s.size(); ++k)
+        if (count[k]) s[k] /= float(count[k]);
+    return s;
+}
+
+float shape_distance(const std::vector<float>& a, const std::vector<float>& b) {
+    float d = 0;
+    for (size_t k = 0; k < a.size(); ++k) d += std::fabs(a[k] - b[k]);
+    return d;
+}
+
+// Where a glyph may be cut between two parts along one axis: the middles of
+// the runs of empty lines and the lightest lines between them, keeping a
+// tenth of the extent on both sides.
+std::vector<int> cut_candidates(const ink_grid& g, bool along_x) {
+    std::vector<int> out;
+    const ink_box b = g.box();
+    if (b.empty()) return out;
+    const int lo = along_x ? b.x0 : b.y0, hi = along_x ? b.x1 : b.y1;
+    const int extent = hi - lo;
+    if (extent < 8) return out;
+    std::vector<int> profile(size_t(INK_GRID_SIZE), 0);
+    for (int x = b.x0; x < b.x1; ++x)
+        for (int y = b.y0; y < b.y1; ++y)
+            if (g.at(x, y)) ++profile[size_t(along_x ? x : y)];
+    const int from = lo + extent / 10, to = hi - extent / 10;
+    for (int p = from; p < to;) {
+        if (profile[size_t(p)] != 0) {
+            // A line lighter than every line within 4 of it.
+            bool lightest = true;
+            for (int q = std::max(from, p - 4); q <= std::min(to - 1, p + 4) && lightest; ++q)
+                lightest = profile[size_t(q)] > profile[size_t(p)] ||
+                           (profile[size_t(q)] == profile[size_t(p)] && q >= p);
+            if (lightest) out.push_back(p);
+            ++p;
+            continue;
+        }
+        int q = p;
+        while (q < to && profile[size_t(q)] == 0) ++q;
+        out.push_back((p + q) / 2);
+        p = q;
+    }
+    return out;
+}
+
+// The ink cut at the given lines into pieces: a connected stroke goes whole
+// to the piece holding nine tenths of it, else it is cut at the lines.
+void cut_at(const ink_grid& glyph, const std::vector<int>& label, int count, bool along_x,
+            const std::vector<int>& cuts, std::vector<ink_grid>& pieces) {
+    const int slots = int(cuts.size()) + 1;
+    auto slot_of = [&](int p) {
+        int s = 0;
+        while (s < int(cuts.size()) && p >= cuts[size_t(s)]) ++s;
+        return s;
+    };
+    std::vector<std::array<int, 3>> share(size_t(count + 1), {0, 0, 0});
+    for (int x = 0; x < INK_GRID_SIZE; ++x)
+        for (int y = 0; y < INK_GRID_SIZE; ++y)
+            if (const int l = label[size_t(x * INK_GRID_SIZE + y)])
+                ++share[size_t(l)][size_t(slot_of(along_x ? x : y))];
+    pieces.assign(size_t(slots), ink_grid());
+    for (int x = 0; x < INK_GRID_SIZE; ++x)
+        for (int y = 0; y < INK_GRID_SIZE; ++y) {
+            const int l = label[size_t(x * INK_GRID_SIZE + y)];
+            if (!l || !glyph.at(x, y)) continue;
+            const auto& s = share[size_t(l)];
+            const int total = s[0] + s[1] + s[2];
+            int slot = slot_of(along_x ? x : y);
+            for (int k = 0; k < slots; ++k)
+                if (s[size_t(k)] * 10 >= total * 9) slot = k;
+            pieces[size_t(slot)].set(x, y);
+        }
+}
+
+// Cuts side by side (along_x) or stacked parts where the pieces look most
+// like the parts' own glyphs.
+bool cut_in_line(const ink_grid& glyph, bool along_x, const std::vector<ink_grid>& part_glyphs,
+                 std::vector<ink_grid>& pieces) {
+    const int slots = int(part_glyphs.size());
+    const std::vector<int> candidates = cut_candidates(glyph, along_x);
+    if (int(candidates.size()) < slots - 1) return false;
+    std::vector<std::vector<float>> shapes;
+    for (const ink_grid& p : part_glyphs) shapes.push_back(shape_of(p, p.box()));
+    std::vector<int> label;
+    const int count = label_components(glyph, label);
+    float best = -1;
+    std::vector<ink_grid> trial;
+    auto consider = [&](const std::vector<int>& cuts) {
+        cut_at(glyph, label, count, along_x, cuts, trial);
+        float d = 0;
+        for (int k = 0; k < slots; ++k) {
+            const ink_box b = trial[size_t(k)].box();
+            if (b.empty()) return;
+            d += shape_distance(shape_of(trial[size_t(k)], b), shapes[size_t(k)]);
+        }
+        if (best < 0 || d < best) best = d, pieces = trial;
+    };
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (slots == 2) {
+            consider({candidates[i]});
+            continue;
+        }
+        for (size_t j = i + 1; j < candidates.size(); ++j) consider({candidates[i], candidates[j]});
+    }
+    return best >= 0;
+}
+
+int box_distance(const ink_box& a, const ink_box& b) {
+    return std::abs(a.x0 - b.x0) + std::abs(a.y0 - b.y0) + std::abs(a.x1 - b.x1) +
+           std::abs(a.y1 - b.y1);
+}
+
+}  // namespace
+
+bool cut_into_parts(const ink_grid& glyph, ids_op op, const std::vector<ink_grid>& part_glyphs,
+                    std::vector<ink_grid>& pieces) {
+    const int slots = ids_parts(op);
+    if (int(part_glyphs.size()) != slots) return false;
+    if (side_by_side(op)) return cut_in_line(glyph, true, part_glyphs, pieces);
+    if (stacked(op)) return cut_in_line(glyph, false, part_glyphs, pieces);
+    if (op == ids_op::overlaid || part_glyphs.size() != 2) return false;
+    // The surrounding part keeps the ink near its own glyph's ink (within a
+    // few cells, as the font may draw it a little narrower around a part);
+    // the rest is the surrounded part.
+    const ink_grid& outer = part_glyphs[0];
+    constexpr int near = 4;
+    pieces.assign(2, ink_grid());
+    for (int x = 0; x < INK_GRID_SIZE; ++x)
+        for (int y = 0; y < INK_GRID_SIZE; ++y) {
+            if (!glyph.at(x, y)) continue;
+            bool close = false;
+            for (int dx = -near; dx <= near && !close; ++dx)
+                for (int dy = -near; dy <= near && !close; ++dy)
+                    close = outer.inside(x + dx, y + dy) && outer.at(x + dx, y + dy);
+            pieces[close ? 0 : 1].set(x, y);
+        }
+    return !pieces[0].box().empty() && !pieces[1].box().empty();
+}
+
+void layout_model::measure(const ids_table& table, const glyph_render& render,
+                           const std::set<char32_t>* parts) {
+    ink_grid glyph;
+    std::vector<ink_grid> part_glyphs, pieces;
+    for (const ids_entry& e : table.entries) {
+        if (e.ids.op == ids_op::leaf || e.ids.op == ids_op::overlaid) continue;
+        measured_layout m;
+        m.character = e.character;
+        m.op = e.ids.op;
+        bool flat = true, wanted = parts == nullptr;
+        for (const ids_node& p : e.ids.parts) {
+            flat = flat && p.op == ids_op::leaf;
+            m.parts.push_back(p.leaf);
+            wanted = wanted || parts->count(p.leaf);
+        }
+        if (!flat || !wanted) continue;
+        glyph = ink_grid();
+        if (!render(e.character, glyph)) continue;
+        part_glyphs.clear();
+        bool have_parts = true;
+        for (char32_t p : m.parts) {
+            part_glyphs.emplace_back();
+            have_parts = have_parts && render(p, part_glyphs.back());
+        }
+        if (!have_parts || !cut_into_parts(glyph, m.op, part_glyphs, pieces)) continue;
+        for (const ink_grid& piece : pieces) m.boxes.push_back(piece.box());
+        measured.push_back(std::move(m));
+    }
+}
+
+std::vector<ink_box> layout_model::boxes_for(ids_op op, const std::vector<char32_t>& parts,
+                                             char32_t leave_out) const {
+    const int slots = ids_parts(op);
+    std::vector<const measured_layout*> rows;
+    for (const measured_layout& m : measured)
+        if (m.op == op && m.character != leave_out) rows.push_back(&m);
+    std::vector<ink_box> out(static_cast<size_t>(slots));
+    if (rows.empty()) {
+        // A frame of 16 cells' margin, shared evenly.
+        const int lo = 16, hi = INK_GRID_SIZE - 16;
+        for (int slot = 0; slot < slots; ++slot) {
+            const int a = lo + (hi - lo) * slot / slots, c = lo + (hi - lo) * (slot + 1) / slots;
+            ink_box& b = out[size_t(slot)];
+            if (side_by_side(op)) {
+                b = {a, lo, c, hi};
+            } else if (stacked(op)) {
+                b = {lo, a, hi, c};
+            } else {
+                b = slot == 0 ? ink_box{lo, lo, hi, hi}
+                              : ink_box{lo + 48, lo + 48, hi - 48, hi - 48};
+            }
+        }
+        return out;
+    }
+    // One coordinate at a time: value = mean + effect[slot][part] summed
+    // over the slots, fitted by turns (each slot's effects the mean
+    // residual of its parts, one character more counted as none).
+    constexpr int ROUNDS = 8;
+    constexpr double SHRINK = 1.0;
+    auto coordinate = [](const ink_box& b, int k) {
+        return k == 0 ? b.x0 : k == 1 ? b.y0 : k == 2 ? b.x1 : b.y1;
+    };
+    for (int slot = 0; slot < slots; ++slot)
+        for (int k = 0; k < 4; ++k) {
+            double mean = 0;
+            for (const measured_layout* m : rows) mean += coordinate(m->boxes[size_t(slot)], k);
+            mean /= double(rows.size());
+            std::vector<std::unordered_map<char32_t, double>> effect(static_cast<size_t>(slots));
+            for (int round = 0; round < ROUNDS; ++round)
+                for (int s = 0; s < slots; ++s) {
+                    std::unordered_map<char32_t, std::pair<double, int>> sums;
+                    for (const measured_layout* m : rows) {
+                        double r = coordinate(m->boxes[size_t(slot)], k) - mean;
+                        for (int t = 0; t < slots; ++t)
+                            if (t != s) {
+                                auto it = effect[size_t(t)].find(m->parts[size_t(t)]);
+                                if (it != effect[size_t(t)].end()) r -= it->second;
+                            }
+                        auto& sum = sums[m->parts[size_t(s)]];
+                        sum.first += r;
+                        ++sum.second;
+                    }
+                    effect[size_t(s)].clear();
+                    for (const auto& [part, sum] : sums)
+                        effect[size_t(s)][part] = sum.first / (sum.second + SHRINK);
+                }
+            double v = mean;
+            for (int s = 0; s < slots && s < int(parts.size()); ++s) {
+                auto it = effect[size_t(s)].find(parts[size_t(s)]);
+                if (parts[size_t(s)] && it != effect[size_t(s)].end()) v += it->second;
+            }
+            const int c = int(std::lround(v));
+            ink_box& b = out[size_t(slot)];
+            (k == 0 ? b.x0 : k == 1 ? b.y0 : k == 2 ? b.x1 : b.y1) = c;
+        }
+    for (ink_box& b : out) {
+        b.x0 = std::clamp(b.x0, 0, INK_GRID_SIZE - 1);
+        b.y0 = std::clamp(b.y0, 0, INK_GRID_SIZE - 1);
+        b.x1 = std::clamp(b.x1, b.x0 + 1, INK_GRID_SIZE);
+        b.y1 = std::clamp(b.y1, b.y0 + 1, INK_GRID_SIZE);
+    }
+    return out;
+}
+
+const measured_layout* layout_model::donor(ids_op op, int slot, char32_t part, char32_t leave_out,
+                                           const std::vector<ink_box>& expected) const {
+    const measured_layout* best = nullptr;
+    int best_distance = 0;
+    for (const measured_layout& m : measured) {
+        if (m.op != op || m.character == leave_out || m.parts[size_t(slot)] != part) continue;
+        int d = 0;
+        for (size_t k = 0; k < m.boxes.size() && k < expected.size(); ++k)
+            d += box_distance(m.boxes[k], expected[k]);
+        if (!best || d < best_distance) best = &m, best_distance = d;
+    }
+    return best;
+}
