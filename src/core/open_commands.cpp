@@ -136,6 +136,6 @@ void open_font_glyph_command() {
         return;
     }
     rebuild_library(false, draw_thumbnail);
-    finish_rebuild();
+    trace_whole_glyph(false);
     show_rebuilt_library();
 }
