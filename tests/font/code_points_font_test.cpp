@@ -120,6 +120,8 @@ TEST_F(FontCodePoints, VectorizeTakesTheCharacter) {
         {{path(BIAN + ".dm")}, 0, "9089"},
         {{path("alt.dm"), "--char", "\xF0\xAC\x8E\x86"}, 0, "2C386"},
         {{path("alt.dm"), "--char", "U+9F8D"}, 0, "9F8D"},
+        {{path("alt.dm"), "--unicode", "U+2A6D6"}, 0, "2A6D6"},
+        {{path("alt.dm"), "--unicode", "U+"}, 2, ""},
         {{path("alt.dm"), "--char", "ab"}, 2, ""},
         {{path("alt.dm"), "--char", "U+D800"}, 2, ""},
         {{path("alt.dm"), "--char", "U+9F8D", "--unicode", "9F8D"}, 2, ""},
