@@ -46,9 +46,9 @@ TEST(EditorCompose, TypedDescriptionIsCodePoints) {
 
 TEST(EditorCompose, TheComposedGlyphIsOpenedAndItsLibraryBuilt) {
     test_support::TempDir temp("glyphed-compose-open");
-    auto r = headless::run_script(compose_keys("2FF0 738B 83B9", "AR PL UMing TW") +
-                                      "dump composed.txt\nkey q\nkey n\n",
-                                  {}, temp.str(), 60);
+    auto r = headless::run_script(
+        compose_keys("2FF0 738B 83B9", "AR PL UMing TW") + "dump composed.txt\nkey q\nkey n\n", {},
+        temp.str(), 60);
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<uint8_t> cells(256 * 256);
     ids_node ids;

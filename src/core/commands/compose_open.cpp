@@ -27,9 +27,10 @@ std::optional<std::string> typed_description(const std::string& text) {
         size_t j = i;
         uint32_t c = 0;
         while (j < text.size() && std::isxdigit(static_cast<unsigned char>(text[j])) && j - i < 6) {
-            c = c * 16 + uint32_t(std::isdigit(static_cast<unsigned char>(text[j]))
-                                      ? text[j] - '0'
-                                      : std::tolower(static_cast<unsigned char>(text[j])) - 'a' + 10);
+            c = c * 16 +
+                uint32_t(std::isdigit(static_cast<unsigned char>(text[j]))
+                             ? text[j] - '0'
+                             : std::tolower(static_cast<unsigned char>(text[j])) - 'a' + 10);
             ++j;
         }
         if (j == i || c > 0x10FFFF || (j < text.size() && text[j] != ' ' && text[j] != ','))
