@@ -54,8 +54,7 @@ bool copy_content(const std::string& src, const std::string& dst, const struct s
     std::fclose(in);
     if (ok) {
         // After the owner: a change of owner clears the set-id bits.
-        if (::fchown(out, st.st_uid, st.st_gid) != 0 && ::fchown(out, uid_t(-1), st.st_gid) != 0) {
-        }
+        if (::fchown(out, st.st_uid, st.st_gid) != 0 && ::fchown(out, uid_t(-1), st.st_gid) != 0) {}
         ::fchmod(out, st.st_mode & 07777);
     }
     if (::close(out) != 0 && ok) {
@@ -115,8 +114,7 @@ bool copy_ufo_tree(const std::string& src, const std::string& dst, std::string& 
                 reason = os_reason(to);
                 return false;
             }
-            if (::lchown(to.c_str(), st.st_uid, st.st_gid) != 0) {
-            }
+            if (::lchown(to.c_str(), st.st_uid, st.st_gid) != 0) {}
         } else if (S_ISREG(st.st_mode)) {
             // A link is the same file: owner, group and mode come with it.
             if (::link(from.c_str(), to.c_str()) != 0 && !copy_content(from, to, st, reason))

@@ -20,6 +20,7 @@
 #include "tool/font_outputs.h"
 #include "tool/options.h"
 #include "tool/picture_options.h"
+#include "tool/sheet_sources.h"
 #include "tool/tool.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct FontOptions {
     PictureFrameOptions picture;
     std::vector<std::string> sources;
     std::string out, map_file, css, check_against;
+    std::string sheet;  // --sheet: the sources are pictures of its pages
     std::optional<std::string> family, style;
     bool fit = false, centre_line = false;
     long baseline = DEFAULT_BASELINE_ROW;
@@ -83,7 +85,9 @@ int run_font(const FontOptions& o) {
     std::vector<ufo_glyph> glyphs;
     std::string error;
     const int jobs = o.jobs ? int(o.jobs) : batch_default_jobs();
-    if (!collect_glyphs_in_workers(o.sources, b, jobs, glyphs, error)) return fail(error);
+    if (!o.sheet.empty() ? !collect_sheet_glyphs(o.sources, o.sheet, b, glyphs, error)
+                         : !collect_glyphs_in_workers(o.sources, b, jobs, glyphs, error))
+        return fail(error);
     note_private_use(glyphs);
     std::vector<std::string> warnings;
     if (!o.check_against.empty() && !check_against_family(o.check_against, glyphs, warnings, error))
@@ -183,6 +187,11 @@ GLYPHED_TOOL_COMMAND(
         // For every picture among the sources (the whole picture unless
         // --corners frames a part).
         add_picture_options(cmd, o->picture);
+        cmd.add_option("--sheet", o->sheet,
+                       "The sheet.json of a sheet: every SOURCE is a photo or scan of one of its "
+                       "pages, cell i becomes character i")
+            ->type_name("SHEET.json")
+            ->check(not_empty);
         cmd.add_flag("--fit", o->fit, "Fit the traced outlines with the editor's fitting");
         cmd.add_flag("--centre-line", o->centre_line,
                      "Outlines through the cells' centres, not on the ink's edge");

@@ -68,10 +68,9 @@ bool check_font(const std::string& fc_query, font_file& f, std::string& error) {
     unsigned char head[4] = {};
     const bool read = std::fread(head, 1, 4, file) == 4;
     std::fclose(file);
-    const bool opentype = read && (std::memcmp(head, "OTTO", 4) == 0 ||
-                                   std::memcmp(head, "\0\1\0\0", 4) == 0 ||
-                                   std::memcmp(head, "true", 4) == 0 ||
-                                   std::memcmp(head, "ttcf", 4) == 0);
+    const bool opentype =
+        read && (std::memcmp(head, "OTTO", 4) == 0 || std::memcmp(head, "\0\1\0\0", 4) == 0 ||
+                 std::memcmp(head, "true", 4) == 0 || std::memcmp(head, "ttcf", 4) == 0);
     if (!opentype) {
         error = f.path + ": not an OpenType or TrueType font" +
                 (read && std::memcmp(head, "wOF", 3) == 0
@@ -107,8 +106,9 @@ int run_install(const InstallOptions& o) {
     const std::string fc_query = program_on_path("fc-query"), fc_list = program_on_path("fc-list"),
                       fc_cache = program_on_path("fc-cache");
     if (fc_query.empty() || fc_list.empty() || fc_cache.empty())
-        return fail("fontconfig's fc-query, fc-list and fc-cache are needed (Debian package "
-                    "fontconfig)");
+        return fail(
+            "fontconfig's fc-query, fc-list and fc-cache are needed (Debian package "
+            "fontconfig)");
     std::string dir, error;
     if (!font_folder(o.system, dir, error)) return fail(error);
 
@@ -146,7 +146,8 @@ int run_install(const InstallOptions& o) {
         if (!check_font(fc_query, f, error)) return fail(error);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) return fail(dir + ": cannot make the folder: " + ec.message());
+    if (ec || !fs::is_directory(dir))
+        return fail(dir + ": cannot make the folder: " + ec.message());
     // Every font copied beside its place first; only when all are there do
     // they take their names, so a failure copies nothing.
     std::vector<std::string> staged;
