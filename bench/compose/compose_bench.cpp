@@ -5,60 +5,25 @@
 // over union of the ink, and the stem and horizontal weights of each part
 // against the same part of the real glyph.
 //
-// usage: bench_compose [--dump DIR] [--limit N] FONTFILE...
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+// usage: bench_compose [--quick] [--dump DIR] [--limit N] [FONT...]
+// (FONT a family or a font file; default the Ming and Hei fonts of Debian's
+// fonts-arphic-uming and fonts-wqy-zenhei)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "compose/compose.h"
+#include "compose/font_parts.h"
 #include "compose/weight.h"
 
 namespace {
-
-struct face_render {
-    FT_Library lib = nullptr;
-    FT_Face face = nullptr;
-    mutable std::unordered_map<char32_t, ink_grid> cache;
-    mutable std::unordered_map<char32_t, bool> missing;
-
-    bool open(const char* path) {
-        if (FT_Init_FreeType(&lib) || FT_New_Face(lib, path, 0, &face)) return false;
-        return FT_Set_Pixel_Sizes(face, 256, 256) == 0;
-    }
-    // The em on the 256 grid, the baseline at row 224, as fonts are built.
-    bool operator()(char32_t c, ink_grid& out) const {
-        if (auto it = cache.find(c); it != cache.end()) {
-            out = it->second;
-            return true;
-        }
-        if (missing.count(c)) return false;
-        const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
-        if (!index || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING)) {
-            missing[c] = true;
-            return false;
-        }
-        const FT_Bitmap& b = face->glyph->bitmap;
-        ink_grid g;
-        for (unsigned row = 0; row < b.rows; ++row)
-            for (unsigned col = 0; col < b.width; ++col) {
-                const int x = face->glyph->bitmap_left + int(col);
-                const int y = 224 - face->glyph->bitmap_top + int(row);
-                if (g.inside(x, y) && b.buffer[row * unsigned(b.pitch) + col] >= 128) g.set(x, y);
-            }
-        cache[c] = g;
-        out = std::move(g);
-        return true;
-    }
-};
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -110,12 +75,13 @@ int main(int argc, char** argv) {
                  "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"};
     const ids_table& table = builtin_ids_table();
     for (const std::string& font : fonts) {
-        face_render face;
-        if (!face.open(font.c_str())) {
-            std::fprintf(stderr, "cannot open %s\n", font.c_str());
+        std::string open_error;
+        std::unique_ptr<installed_font> face = installed_font::open(font, open_error);
+        if (!face) {
+            std::fprintf(stderr, "%s\n", open_error.c_str());
             return 1;
         }
-        const glyph_render render = [&face](char32_t c, ink_grid& g) { return face(c, g); };
+        const glyph_render render = installed_font_render(*face, 224);
         const auto t0 = std::chrono::steady_clock::now();
         layout_model layout;
         layout.measure(table, render);
@@ -203,8 +169,7 @@ int main(int argc, char** argv) {
             std::string error;
             const ids_entry* e = table.find(cases[k]->character);
             const auto s0 = std::chrono::steady_clock::now();
-            face.cache.clear();
-            compose_from_font(e->ids, render, out, error);
+            compose_from_font(e->ids, installed_font_render(*face, 224), out, error);
             command_s.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count());
         }

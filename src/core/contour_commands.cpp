@@ -4,6 +4,7 @@
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "model/contour_edits.h"
+#include "model/glyph.h"
 #include "model/library_store.h"
 #include "model/model.h"
 #include "platform/keyboard.h"
@@ -37,6 +38,8 @@ void step_index(int16_t& index, int16_t count, bool forward) {
 void walk_contours(bool forward) {
     if (contours.work_len != 0) erase_shown_contour();
     if (shift_held() || interaction.restore_pending == 1) {
+        // An edit of the glyph's contour stays in the glyph.
+        keep_work_contour_in_glyph();
         library.contour_source = SRC_TRACED;
         step_index(library.traced_index, library.traced_count, forward);
         load_contour(library.traced_index);
@@ -138,4 +141,21 @@ void add_contour_command() {
     draw_cursor_mark(10, 10, COLOUR_CURSOR);
     draw_library_thumbnails(1);
     library.contour_source = SRC_LIBRARY;
+}
+
+void add_glyph_contour_command() {
+    if (contours.work_len != 0) erase_shown_contour();
+    if (!add_glyph_contour(10, 10)) error_box(texts::LIBRARY_FULL);
+    enter_contour();
+}
+
+void delete_glyph_contour_command() {
+    if (!editing_glyph_contour()) return;
+    uint8_t answer = 0;
+    ask_yes_no(texts::CONFIRM_DELETE, answer, 23, 17);
+    if (answer == 'n' || answer == 'N' || answer == KEY_ESC) return;
+    erase_shown_contour();
+    delete_glyph_contour();
+    info_box(texts::CONTOUR_DELETED);
+    enter_contour();
 }

@@ -7,3 +7,7 @@ void previous_contour_command();
 void store_contour_command();
 void delete_contour_command();
 void add_contour_command();
+// The glyph's own contours: a new one-point contour behind the active one,
+// and the active one deleted (asks first).
+void add_glyph_contour_command();
+void delete_glyph_contour_command();

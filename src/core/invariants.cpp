@@ -1,15 +1,16 @@
 #include "core/invariants.h"
 
 #include "model/model.h"
+#include "model/work_room.h"
 #include "platform/farmem.h"
 #include "platform/mouse_driver.h"
 
 namespace {
 
 // Drawing copies two points behind the last one, so a contour may fill the
-// room only up to that copy.
+// room only up to that copy: what work_contour_capacity() gives.
 std::string length_fault(const char* name, int16_t len) {
-    if (len < 0 || len % 3 != 0 || len + CONTOUR_LEAD_IN > CONTOUR_ROOM)
+    if (len < 0 || len % 3 != 0 || len > work_contour_capacity())
         return std::string(name) + " " + std::to_string(len) +
                " is no contour length within the buffer room";
     return "";

@@ -6,20 +6,15 @@
 
 #include "input/mouse.h"
 #include "model/contour_edits.h"
+#include "model/glyph.h"
 #include "model/model.h"
 #include "platform/surface.h"
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
 #include "texts/texts.h"
-#include "trace/trace.h"
 #include "ui/dialog.h"
 #include "ui/panel.h"
-
-namespace {
-// The editor's walk through the traced set goes on with one scan.
-TracedSteps traced_steps;
-}  // namespace
 
 int16_t load_contour(int16_t n) {
     if (n < 1) {
@@ -30,7 +25,12 @@ int16_t load_contour(int16_t n) {
     if (library.contour_source == SRC_LIBRARY) {
         copy_slot_into_work(n);
     } else if (library.contour_source == SRC_TRACED) {
-        trace_outline_stepping(traced_steps, static_cast<int16_t>(n - 1));
+        // The glyph's contour as it stands, edits made on earlier visits kept.
+        if (!load_glyph_contour(n)) {
+            error_box(texts::NO_CONTOUR);
+            library.contour_source = SRC_LIBRARY;
+            return 0;
+        }
     }
     remember_work_contour();
     return contours.work_len;

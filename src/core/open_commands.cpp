@@ -4,22 +4,28 @@
 #include "core/open_commands.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/library_ops.h"
 #include "core/unstored_edits.h"
 #include "fit/library_rebuild.h"
 #include "core/commands/save_command.h"
 #include "render/background.h"
+#include "core/commands/compose_open.h"
 #include "core/commands/font_glyph_open.h"
 #include "core/commands/matrix_open.h"
 #include "core/commands/scan_browser.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/glyph.h"
 #include "model/model.h"
+#include "pipeline/glyph_outlines.h"
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
 #include "texts/texts.h"
+#include "trace/trace.h"
 #include "ui/dialog.h"
 #include "ui/text.h"
 
@@ -62,6 +68,18 @@ void ask_curve_question() {
         ask_number(question, 23, 17, interaction.fit_choice, 2);
 }
 
+// The whole glyph, traced again without the library's limits and fitted as
+// the library was. It is the same scan from clear marks, so glyph_bitmap
+// ends with the marks the rebuild left; the scan's diagnostics came once
+// already, with the rebuild.
+void trace_whole_glyph(bool fit) {
+    set_chain_overflow_report([](long) {});
+    std::vector<GlyphContour> outlines = trace_glyph_outlines(fit);
+    set_chain_overflow_report(nullptr);
+    finish_rebuild();
+    set_glyph_contours(std::move(outlines));
+}
+
 // After the rebuild (each outline drawn into the thumbnail box as it came):
 // the thumbnails of the new library and its first contour entered.
 void show_rebuilt_library() {
@@ -87,8 +105,8 @@ void open_image_command() {
     const bool fit = interaction.fit_choice == 1;
     if (fit) open_prompt_box(texts::FITTING_WAIT, 23, 17, 7, 1);
     rebuild_library(fit, draw_thumbnail);
+    trace_whole_glyph(fit);
     if (fit) close_prompt_box();
-    finish_rebuild();
     show_rebuilt_library();
 }
 
@@ -104,7 +122,7 @@ void open_matrix_command() {
         return;
     }
     rebuild_library(false, draw_thumbnail);
-    finish_rebuild();
+    trace_whole_glyph(false);
     show_rebuilt_library();
 }
 
@@ -119,6 +137,22 @@ void open_font_glyph_command() {
         return;
     }
     rebuild_library(false, draw_thumbnail);
-    finish_rebuild();
+    trace_whole_glyph(false);
+    show_rebuilt_library();
+}
+
+void open_composed_command() {
+    // As the dot-matrix open: the composed glyph is a clean bitmap, traced
+    // whole.
+    offer_save();
+    draw_library_thumbnails(0);
+    draw_frame_box(1, 1, 510, 438, 0, 0, 0);
+    if (open_composed_glyph() != 1) {
+        draw_background(1, 256, 256);
+        redisplay_old_contour();
+        return;
+    }
+    rebuild_library(false, draw_thumbnail);
+    trace_whole_glyph(false);
     show_rebuilt_library();
 }

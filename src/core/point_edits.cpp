@@ -4,6 +4,7 @@
 #include "input/mouse.h"
 #include "model/contour_edits.h"
 #include "model/model.h"
+#include "model/work_room.h"
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
@@ -35,7 +36,7 @@ void erase_marks_at(int16_t p) {
     draw_point_mark(pt[1], pt[2], 0);
 }
 
-bool work_contour_has_room() { return contours.work_len + 3 <= MAX_CONTOUR_BYTES; }
+bool work_contour_has_room() { return contours.work_len + 3 <= active_contour_room(); }
 
 void add_point_command() {
     const int16_t p = contours.cur_point;

@@ -1,6 +1,7 @@
 #include "core/state_dump.h"
 
 #include "model/model.h"
+#include "model/work_room.h"
 #include "platform/console.h"
 #include "platform/mouse_driver.h"
 
@@ -16,7 +17,8 @@ void points(FILE* out, const uint8_t* p, int count) {
 int points_in(int16_t len) {
     if (len <= 0) return 0;
     int n = len / 3;
-    return n > CONTOUR_ROOM / 3 ? CONTOUR_ROOM / 3 : n;
+    const int room = work_contour_capacity() / 3 + 2;
+    return n > room ? room : n;
 }
 
 }  // namespace

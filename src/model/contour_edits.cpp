@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/model.h"
+#include "model/work_room.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ ContourStretch around(int16_t p, int16_t reach) {
 }  // namespace
 
 ContourStretch insert_point_after(int16_t p, uint8_t x, uint8_t y) {
+    if (contours.work_len + 3 > work_contour_capacity()) grow_work_contour();
     // Open a gap behind the point; the new point starts as its copy.
     uint8_t* wc = contours.work_contour;
     std::memmove(wc + p + 6, wc + p + 3, size_t(contours.work_len - (p + 3)));

@@ -10,6 +10,7 @@ constinit thread_local RenderState render_state{};
 MenuState menu_state;
 ScanCorners scan_corners;
 LoadedContour loaded_contour;
+WholeGlyph whole_glyph;
 
 const control_point default_contour[8] = {
     {3, 64, 96},   {3, 64, 160}, {3, 96, 192}, {3, 160, 192},
@@ -33,6 +34,7 @@ void reset_model() {
     library.contour_source = SRC_LIBRARY;
 
     std::memset(&glyph, 0, sizeof glyph);
+    whole_glyph.contours.clear();
 
     interaction = Interaction{};
     interaction.show_background = 1;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // ---- control points and contours -------------------------------------------
 
@@ -27,6 +28,10 @@ constexpr int CONTOUR_LEAD_IN = 6;
 constexpr int CONTOUR_ROOM = 994;
 constexpr int MAX_CONTOUR_POINTS = 329;
 constexpr int MAX_CONTOUR_BYTES = MAX_CONTOUR_POINTS * 3;  // 987
+// The longest contour of the whole glyph (model/glyph.h), which the work
+// contour grows to hold.
+constexpr int GLYPH_CONTOUR_POINTS = 10000;
+constexpr int GROWN_CONTOUR_BYTES = 3 * GLYPH_CONTOUR_POINTS;
 
 // ---- stroke library ----------------------------------------------------------
 
@@ -122,9 +127,21 @@ struct ScanCorners {
 // The work contour as it was last loaded from or stored to a library slot or
 // traced outline: edits since then are unstored.
 struct LoadedContour {
-    uint8_t bytes[CONTOUR_ROOM];
+    uint8_t bytes[GROWN_CONTOUR_BYTES];
     int16_t len;
 };
+
+// The whole glyph being edited (model/glyph.h): its contours in scan order.
+using GlyphContour = std::vector<control_point>;
+
+// The most contours a glyph holds (the most points of one of them is
+// GLYPH_CONTOUR_POINTS).
+constexpr int GLYPH_MAX_CONTOURS = 1024;
+
+struct WholeGlyph {
+    std::vector<GlyphContour> contours;
+};
+extern WholeGlyph whole_glyph;
 
 // Per thread (constinit: read without an initialisation check): fitting
 // runs on worker threads too (fit/outline_fits.h).

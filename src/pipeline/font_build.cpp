@@ -20,6 +20,8 @@
 #include "fontfile/glyph_code_points.h"
 #include "pipeline/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
+#include "compose/font_parts.h"
+#include "compose/ids_table.h"
 #include "fontsource/font_glyph.h"
 #include "image/matrix_reader.h"
 #include "platform/checked_open.h"
@@ -80,7 +82,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
         const std::pair<uint32_t, uint32_t> key(*g.unicode, g.selector);
         if (auto it = by_unicode.find(key); it != by_unicode.end()) {
             error = g.origin + ": " + sequence_text(g) + " is also the code point of " +
-                    out[it->second].origin;
+                    out[it->second].origin + map_lines_of(o.map, g);
             return false;
         }
         if (auto it = by_name.find(g.name); it != by_name.end()) {
@@ -114,6 +116,30 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             const code_map_entry* m = o.map ? o.map->find_source(source) : nullptr;
             ufo_glyph g;
             g.unicode = m ? m->unicode : code_point;
+            g.name = m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
+            g.origin = source;
+            g.glif = glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
+                                          g.unicode, o.baseline_row, glif_numbers::binary_256);
+            if (!add(std::move(g))) return false;
+            continue;
+        }
+        if (is_compose_source(source)) {
+            // compose:IDS@FONT, a character made from the parts of a font
+            ids_node ids;
+            std::string font;
+            if (!parse_compose_source(source, ids, font, reason) ||
+                !compose_with_font(ids, font, o.baseline_row, glyph.glyph_bitmap, reason)) {
+                error = source + ": " + reason;
+                return false;
+            }
+            const code_map_entry* m = o.map ? o.map->find_source(source) : nullptr;
+            const char32_t known = builtin_ids_table().character_of(ids);
+            if (!m && !known) {
+                error = source + ": no code point: give it one with a --map line";
+                return false;
+            }
+            ufo_glyph g;
+            g.unicode = m ? m->unicode : uint32_t(known);
             g.name = m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
             g.origin = source;
             g.glif = glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,

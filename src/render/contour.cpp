@@ -3,6 +3,7 @@
 #include "render/contour.h"
 
 #include "model/model.h"
+#include "model/work_room.h"
 #include "render/curve_walk.h"
 #include "render/draw_modes.h"
 #include "render/line_walk.h"
@@ -94,10 +95,17 @@ void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mo
     draw_line_segment(w.x, w.y, p1.x, p1.y, mode);
 }
 
+void draw_contour_segments(ContourView contour, int16_t mode) {
+    if (contour.len <= 0 || contour.len > contour.limit) return;
+    make_cyclic(contour.points, contour.len);
+    for (int d = 0; d < contour.len; d += 3) draw_segment(contour.points, d, mode);
+}
+
 void draw_contour(int16_t mode, int16_t from, int16_t to) {
     // The work contour's colour tells where it came from.
     if (mode == COLOUR_TRACED && library.contour_source == SRC_LIBRARY) mode = COLOUR_LIBRARY;
-    draw_contour_view({contours.work_contour, contours.work_len}, mode, from, to);
+    draw_contour_view({contours.work_contour, contours.work_len, work_contour_capacity()}, mode,
+                      from, to);
 }
 
 void draw_contour_view(ContourView contour, int16_t mode, int16_t from, int16_t to) {

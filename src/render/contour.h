@@ -16,5 +16,8 @@
 void draw_contour(int16_t mode, int16_t from, int16_t to);
 // The same for any contour, in the mode as given (measuring a fit's contour).
 void draw_contour_view(ContourView contour, int16_t mode, int16_t from, int16_t to);
+// Every segment of a contour whose buffer has the lead-in's room in front of
+// it and behind it, without point marks.
+void draw_contour_segments(ContourView contour, int16_t mode);
 void draw_quadratic_segment(Point16 g, Point16 s, Point16 e, int kind, int16_t mode);
 void draw_cubic_segment(Point16 a, Point16 p0, Point16 p1, Point16 b, int16_t mode);

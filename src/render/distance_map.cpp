@@ -32,20 +32,41 @@ constexpr std::array<std::array<uint8_t, 16>, 8> make_stamp() {
 }
 constexpr auto stamp = make_stamp();
 
-// glyph_bitmap as it was at the last sync, unless seen_stale says records
-// were taken since. Starts as an empty bitmap, which is what the map (all
-// NONE) starts as too.
-uint8_t seen[GLYPH_CELLS];  // only the thread that syncs with glyph_bitmap uses it
-thread_local bool map_filled = false;
-// The map holds no boundary cell, nor the copy a traced mark (so a bitmap
-// without marks is in sync with both).
-thread_local bool without_boundary = true;
-// The copy lags behind the bitmap: records were taken without it.
-thread_local bool seen_stale = false;
+// How this thread's map (squared) stands: synced with glyph_bitmap, or
+// built from the cells it was given. Per thread, as the map itself.
+struct MapSync {
+    bool filled = false;
+    // The map holds no boundary cell, nor the copy a traced mark (so a
+    // bitmap without marks is in sync with both).
+    bool without_boundary = true;
+    // The copy of the bitmap lags behind it: records were taken without it.
+    bool seen_stale = false;
+    uint32_t synced_at = 0;  // the write count of the last sync
+    // The map is built from given cells, and they changed since the last sync.
+    bool given = false;
+    bool given_changed = false;
+};
+constinit thread_local MapSync map_sync{};
 
-void fill_none() {
+// What syncing with glyph_bitmap compares against, kept by the one thread
+// that scans glyph_bitmap and syncs its map with it; a thread whose map is
+// given its cells (distance_map_start_given) reads none of it. The copy is
+// glyph_bitmap as it was at the last sync, unless seen_stale says records
+// were taken since; it starts as an empty bitmap, which is what the map (all
+// NONE) starts as too. Steps of scans and other writes are counted; the map
+// knows the count it was last synced at, and a record the counts before and
+// after its step.
+struct BitmapSync {
+    uint8_t seen[GLYPH_CELLS];
+    uint32_t write_count = 1;
+    uint32_t record_before = 0, record_after = 0;
+    bool record_usable = false;
+};
+BitmapSync bitmap_sync;
+
+void fill_none(MapSync& m) {
     std::memset(squared, NONE, sizeof squared);
-    map_filled = true;
+    m.filled = true;
 }
 
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
@@ -91,18 +112,18 @@ const Bytes16 traced_bytes = Bytes16{} + CELL_TRACED;
 // The map from the bitmap alone, 16 cells at a time: a boundary cell is
 // rare among them, and a branch on every cell would mostly mispredict
 // around the few there are.
-void rebuild() {
-    fill_none();
+void rebuild(MapSync& m, BitmapSync& b) {
+    fill_none(m);
     const uint8_t* bm = glyph.glyph_bitmap;
-    without_boundary = true;
+    m.without_boundary = true;
     for (int i = 0; i < GLYPH_CELLS; i += 16) {
         Bytes16 cells;
         std::memcpy(&cells, bm + i, 16);
         const Bytes16 marked = Bytes16(cells == traced_bytes);
-        if (any_byte(marked) && add_marked_cells(marked, i)) without_boundary = false;
+        if (any_byte(marked) && add_marked_cells(marked, i)) m.without_boundary = false;
     }
-    std::memcpy(seen, bm, sizeof seen);
-    seen_stale = false;
+    std::memcpy(b.seen, bm, sizeof b.seen);
+    m.seen_stale = false;
 }
 
 constexpr int BLOCK = 64;
@@ -122,11 +143,11 @@ enum class BlockChange { Lost, Gained, Other };
 
 // Adds the boundary cells the block at cell i gained and takes it into the
 // copy; Lost (and the copy left as it was) when it lost one.
-BlockChange sync_block(int i) {
+BlockChange sync_block(MapSync& m, BitmapSync& b, int i) {
     constexpr int PARTS = BLOCK / 16;
     Bytes16 now[PARTS], then[PARTS], gained[PARTS];
     std::memcpy(now, glyph.glyph_bitmap + i, BLOCK);
-    std::memcpy(then, seen + i, BLOCK);
+    std::memcpy(then, b.seen + i, BLOCK);
     Bytes16 lost = {};
     for (int k = 0; k < PARTS; ++k) {
         const Bytes16 is = Bytes16(now[k] == traced_bytes), was = Bytes16(then[k] == traced_bytes);
@@ -134,11 +155,11 @@ BlockChange sync_block(int i) {
         gained[k] = is & ~was;
     }
     if (any_byte(lost)) return BlockChange::Lost;
-    std::memcpy(seen + i, now, BLOCK);
+    std::memcpy(b.seen + i, now, BLOCK);
     BlockChange result = BlockChange::Other;
     for (int k = 0; k < PARTS; ++k)
         if (add_marked_cells(gained[k], i + 16 * k)) result = BlockChange::Gained;
-    if (result == BlockChange::Gained) without_boundary = false;
+    if (result == BlockChange::Gained) m.without_boundary = false;
     return result;
 }
 
@@ -148,20 +169,13 @@ MarkRecord mark_record;
 
 namespace {
 
-// Steps of scans and other writes are counted; the map knows the count it was
-// last synced at, and a record the counts before and after its step.
-uint32_t write_count = 1;
-thread_local uint32_t synced_at = 0;
-uint32_t record_before = 0, record_after = 0;
-bool record_usable = false;
-
 // The cells of the record. Each was not a boundary cell at the last sync
 // (a step notes only the cells it marks), so the copy is not needed to tell
 // the new ones, and is left as it was: it goes stale, and the next sync
 // without a record builds the map again, which refreshes it. Until then the
 // copy's pages are not touched: a run that traces and fits one glyph never
 // reads or writes them.
-bool apply_record() {
+bool apply_record(MapSync& m) {
     const uint8_t* bm = glyph.glyph_bitmap;
     bool changed = false;
     for (int k = 0; k < mark_record.count; ++k) {
@@ -172,8 +186,8 @@ bool apply_record() {
         }
     }
     if (changed) {
-        without_boundary = false;
-        seen_stale = true;
+        m.without_boundary = false;
+        m.seen_stale = true;
     }
     return changed;
 }
@@ -181,74 +195,77 @@ bool apply_record() {
 }  // namespace
 
 void mark_record_open() {
+    BitmapSync& b = bitmap_sync;
     mark_record.count = 0;
-    record_before = write_count;
-    record_usable = false;
+    b.record_before = b.write_count;
+    b.record_usable = false;
 }
 
 void mark_record_close(bool usable) {
-    record_after = ++write_count;
-    record_usable = usable;
+    BitmapSync& b = bitmap_sync;
+    b.record_after = ++b.write_count;
+    b.record_usable = usable;
 }
 
 void mark_record_drop() {
+    BitmapSync& b = bitmap_sync;
     mark_record.count = 0;
-    record_usable = false;
-    ++write_count;
+    b.record_usable = false;
+    ++b.write_count;
 }
 
 void mark_record_drop_cleared() {
     mark_record_drop();
+    MapSync& m = map_sync;
+    const BitmapSync& b = bitmap_sync;
     // The bitmap has no marks now, like the map and its copy when they hold
     // no boundary cell: they are in sync with it, and the first step's record
     // can bring them up to date without a comparison of the whole bitmap.
-    if (without_boundary) synced_at = write_count;
+    if (m.without_boundary) m.synced_at = b.write_count;
 }
 
-namespace {
-// This thread's map is built from given cells.
-thread_local bool given = false;
-thread_local bool given_changed = false;
-}  // namespace
-
 void distance_map_start_given() {
-    fill_none();
-    given = true;
-    given_changed = true;
+    MapSync& m = map_sync;
+    fill_none(m);
+    m.given = true;
+    m.given_changed = true;
 }
 
 void distance_map_give_cells(const uint16_t* cells, int count) {
     for (int k = 0; k < count; ++k) add_boundary_cell(cells[k] / GRID_SIZE, cells[k] % GRID_SIZE);
-    if (count > 0) given_changed = true;
+    if (count > 0) map_sync.given_changed = true;
 }
 
 void distance_map_end_given() {
-    given = false;
+    MapSync& m = map_sync;
+    m.given = false;
     // Neither the map nor the copy fit the bitmap now: the next sync without
     // a record builds both again, and no record fits.
-    without_boundary = false;
-    seen_stale = true;
-    synced_at = 0;
+    m.without_boundary = false;
+    m.seen_stale = true;
+    m.synced_at = 0;
 }
 
 bool distance_map_sync() {
-    if (given) {
-        const bool changed = given_changed;
-        given_changed = false;
+    MapSync& m = map_sync;
+    BitmapSync& b = bitmap_sync;
+    if (m.given) {
+        const bool changed = m.given_changed;
+        m.given_changed = false;
         return changed;
     }
-    if (!map_filled) fill_none();
+    if (!m.filled) fill_none(m);
     constexpr int32_t ROOM = int32_t(sizeof mark_record.cells / sizeof mark_record.cells[0]);
-    if (record_usable && mark_record.count <= ROOM && synced_at == record_before &&
-        write_count == record_after) {
-        record_usable = false;
-        synced_at = write_count;
-        return apply_record();
+    if (b.record_usable && mark_record.count <= ROOM && m.synced_at == b.record_before &&
+        b.write_count == b.record_after) {
+        b.record_usable = false;
+        m.synced_at = b.write_count;
+        return apply_record(m);
     }
-    record_usable = false;
-    synced_at = write_count;
-    if (seen_stale) {
-        rebuild();
+    b.record_usable = false;
+    m.synced_at = b.write_count;
+    if (m.seen_stale) {
+        rebuild(m, b);
         return true;
     }
     const uint8_t* bm = glyph.glyph_bitmap;
@@ -256,11 +273,11 @@ bool distance_map_sync() {
     // 64 cells at a time; only the blocks that differ from the copy are
     // looked at more closely.
     for (int i = 0; i < GLYPH_CELLS; i += BLOCK) {
-        if (block_unchanged(bm + i, seen + i)) continue;
-        switch (sync_block(i)) {
+        if (block_unchanged(bm + i, b.seen + i)) continue;
+        switch (sync_block(m, b, i)) {
             case BlockChange::Lost:
                 // A boundary cell went away: lowering cannot undo it.
-                rebuild();
+                rebuild(m, b);
                 return true;
             case BlockChange::Gained:
                 changed = true;

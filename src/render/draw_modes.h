@@ -13,3 +13,5 @@ constexpr int16_t MODE_THUMBNAIL = -100;
 constexpr int16_t COLOUR_CURSOR = 10;
 constexpr int16_t COLOUR_TRACED = 2;
 constexpr int16_t COLOUR_LIBRARY = 4;
+// The glyph's contours other than the active one.
+constexpr int16_t COLOUR_QUIET = 6;

@@ -2,13 +2,15 @@
 // resampling, tracing, optional fitting, library rebuild) and saves the
 // library into a font outline file as the save command would. With --batch
 // LIST it converts every glyph the list names into the one font file of the
-// typeface, as one convert per line would, and writes the file once.
+// typeface, as one convert per line would, writing the file once per
+// BATCH_CHUNK lines.
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "fontfile/layout.h"
 #include "image/picture.h"
 #include "model/model.h"
+#include "platform/checked_open.h"
 #include "platform/files.h"
 #include "tool/glyph_input.h"
 #include "tool/options.h"
@@ -104,15 +107,10 @@ std::vector<std::string> words_of(const std::string& text) {
     return words;
 }
 
-// The whole list, checked before anything is converted; false after a
-// message naming the first bad line.
-bool read_batch_list(const std::string& name, std::vector<BatchEntry>& entries) {
-    FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "r");
-    if (!in) {
-        tool_fail("%s: %s", name.c_str(), std::strerror(errno));
-        return false;
-    }
-    const char* shown = name == "-" ? "standard input" : name.c_str();
+// The list's good lines one at a time to take (false from it stops the
+// reading); false after a message naming the first bad line. Nothing is
+// kept from line to line.
+bool scan_batch_list(FILE* in, const char* shown, const std::function<bool(BatchEntry&)>& take) {
     std::string text;
     bool ok = true;
     int line = 0;
@@ -140,7 +138,7 @@ bool read_batch_list(const std::string& name, std::vector<BatchEntry>& entries) 
             e.code = int(code);
             e.glyph.picture.has_corners = words.size() == 3;
             (words.size() == 3 ? e.glyph.image : e.glyph.matrix) = words[1];
-            entries.push_back(e);
+            if (!take(e)) return false;
             continue;
         }
         ok = false;
@@ -149,21 +147,50 @@ bool read_batch_list(const std::string& name, std::vector<BatchEntry>& entries) 
         tool_fail("%s: %s", shown, std::strerror(errno));
         ok = false;
     }
-    if (in != stdin) std::fclose(in);
     return ok;
 }
 
-// Each glyph is converted from the state a run of its own starts in; the
-// font file is read and written once, under its lock, with the characters
-// placed in list order as one save per line would place them. What each
-// line's own run would print comes after the write, line by line.
-int run_convert_batch(const ConvertOptions& o) {
-    std::vector<BatchEntry> entries;
-    if (!read_batch_list(o.batch, entries)) return 1;
-    map_drives(o.drives);
-    std::string host_path;
-    if (!font_file_path(o, host_path)) return 1;
+// The list opened for two readings: a file (a regular file only), or
+// standard input kept in a temporary file as it is read. Null after a message.
+FILE* open_batch_list(const std::string& name) {
+    if (name != "-") {
+        std::string reason;
+        FILE* in = open_checked(name, ANY_SIZE, reason);
+        if (!in) tool_fail("%s: %s", name.c_str(), reason.c_str());
+        return in;
+    }
+    FILE* kept = std::tmpfile();
+    if (!kept) {
+        tool_fail("standard input: cannot keep it in a temporary file: %s", std::strerror(errno));
+        return nullptr;
+    }
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0)
+        if (std::fwrite(chunk, 1, n, kept) != n) break;
+    if (std::ferror(stdin) || std::ferror(kept) || std::fflush(kept) != 0) {
+        tool_fail("standard input: %s", std::strerror(errno));
+        std::fclose(kept);
+        return nullptr;
+    }
+    return kept;
+}
 
+// The lines converted and saved at a time: the font file is read and
+// written once per this many, so a list of any length costs the memory of
+// this many glyphs.
+constexpr size_t BATCH_CHUNK = 256;
+
+struct BatchOutcome {
+    bool failed = false, empty = false, cut = false;
+};
+
+// Each glyph is converted from the state a run of its own starts in; the
+// font file is read and written under its lock, with the characters placed
+// in list order as one save per line would place them. What each line's
+// own run would print comes after the write, line by line.
+void convert_batch_chunk(const ConvertOptions& o, const std::string& host_path,
+                         std::vector<BatchEntry>& entries, BatchOutcome& outcome) {
     struct Converted {
         std::string failure;  // why the glyph could not be read
         StrokeLibrary lib{};
@@ -205,19 +232,18 @@ int run_convert_batch(const ConvertOptions& o) {
             !write_font_characters(host_path, writes, reason))
             file_failure = reason;
     }
-    bool failed = false, empty = false, cut = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Converted& c = converted[i];
         if (c.write < 0) {
             tool_fail("%s", c.failure.c_str());
-            failed = true;
+            outcome.failed = true;
             continue;
         }
         const FontCharacterWrite& w = writes[size_t(c.write)];
         if (!w.ok) {
             tool_fail("can't open font file: %s: %s", host_path.c_str(),
                       (file_failure.empty() ? w.reason : file_failure).c_str());
-            failed = true;
+            outcome.failed = true;
             continue;
         }
         std::printf("traced_count: %d\nlib_count: %d\nfont_file: %s\n", c.lib.traced_count,
@@ -225,16 +251,48 @@ int run_convert_batch(const ConvertOptions& o) {
         if (c.lib.lib_count < c.lib.traced_count) {
             std::fflush(stdout);
             tool_warning(TOOL_CUT_GLYPH, CUT_GLYPH_WARNING, c.lib.lib_count, c.lib.traced_count);
-            cut = true;
+            outcome.cut = true;
         }
         if (c.lib.lib_count == 0) {
             std::fflush(stdout);
             tool_empty_result("no outline traced: code %d is saved without contours",
                               entries[i].code);
-            empty = true;
+            outcome.empty = true;
         }
     }
-    return failed ? TOOL_FAILURE : cut ? TOOL_CUT_GLYPH : empty ? TOOL_EMPTY_RESULT : 0;
+}
+
+// The list is read twice: once to check every line before anything is
+// converted (keeping nothing, so a list of any length costs no memory), then
+// to convert it BATCH_CHUNK lines at a time.
+int run_convert_batch(const ConvertOptions& o) {
+    FILE* in = open_batch_list(o.batch);
+    if (!in) return 1;
+    std::unique_ptr<FILE, int (*)(FILE*)> closer(in, std::fclose);
+    const char* shown = o.batch == "-" ? "standard input" : o.batch.c_str();
+    std::rewind(in);
+    if (!scan_batch_list(in, shown, [](BatchEntry&) { return true; })) return 1;
+    map_drives(o.drives);
+    std::string host_path;
+    if (!font_file_path(o, host_path)) return 1;
+
+    BatchOutcome outcome;
+    std::vector<BatchEntry> chunk;
+    std::rewind(in);
+    const bool read = scan_batch_list(in, shown, [&](BatchEntry& e) {
+        chunk.push_back(std::move(e));
+        if (chunk.size() == BATCH_CHUNK) {
+            convert_batch_chunk(o, host_path, chunk, outcome);
+            chunk.clear();
+        }
+        return true;
+    });
+    if (!chunk.empty()) convert_batch_chunk(o, host_path, chunk, outcome);
+    if (!read) outcome.failed = true;  // the list changed between the readings
+    return outcome.failed  ? TOOL_FAILURE
+           : outcome.cut   ? TOOL_CUT_GLYPH
+           : outcome.empty ? TOOL_EMPTY_RESULT
+                           : 0;
 }
 
 int run_convert(const ConvertOptions& o) {

@@ -55,7 +55,8 @@ int run_font(const FontOptions& o) {
             return fail(
                 "the family and style names must be UTF-8 text without control "
                 "characters");
-    std::string fontmake;
+    std::string fontmake, error;
+    if (!o.css.empty() && !css_target_writable(o.css, error)) return fail(error);
     if (ext != ".ufo") {
         const char* path = std::getenv("PATH");
         fontmake = find_on_path("fontmake", path ? path : "");
@@ -83,7 +84,6 @@ int run_font(const FontOptions& o) {
     b.baseline_row = int(o.baseline);
     b.map = o.map_file.empty() ? nullptr : &map;
     std::vector<ufo_glyph> glyphs;
-    std::string error;
     const int jobs = o.jobs ? int(o.jobs) : batch_default_jobs();
     if (!o.sheet.empty() ? !collect_sheet_glyphs(o.sources, o.sheet, b, glyphs, error)
                          : !collect_glyphs_in_workers(o.sources, b, jobs, glyphs, error))

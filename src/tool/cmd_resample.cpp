@@ -7,23 +7,13 @@
 #include <vector>
 
 #include "image/picture.h"
+#include "tool/grid_outputs.h"
 #include "tool/glyph_input.h"
 #include "tool/picture_options.h"
 #include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
-
-// The dot-matrix form: 4 zero header bytes, then record y = grid row y, the
-// most significant bit of byte j being x = 8 * j.
-std::vector<uint8_t> matrix_bytes(const uint8_t* bitmap) {
-    std::vector<uint8_t> out(4 + 256 * 32, 0);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-            if (bitmap[x * 256 + y] & 1)
-                out[size_t(4 + y * 32 + x / 8)] |= uint8_t(0x80 >> (x % 8));
-    return out;
-}
 
 struct ResampleOptions {
     std::string input, output;

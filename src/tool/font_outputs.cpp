@@ -12,6 +12,7 @@
 #include "fontfile/cjk_metadata.h"
 #include "fontfile/code_points.h"
 #include "fontfile/glyph_code_points.h"
+#include "fontsource/installed_font.h"
 #include "platform/atomic_file.h"
 #include "tool/child_run.h"
 #include "tool/tool.h"
@@ -50,26 +51,6 @@ std::string first_line(const std::string& text) {
     while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
     const size_t last = t.rfind('\n');
     return last == std::string::npos ? t : t.substr(last + 1);
-}
-
-// fc-list's charset: hex code points and ranges a-b, separated by blanks.
-void parse_charset(const std::string& text, std::vector<std::pair<uint32_t, uint32_t>>& runs) {
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-        size_t j = i;
-        while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
-        if (j > i) {
-            const std::string item = text.substr(i, j - i);
-            const size_t dash = item.find('-');
-            char* end = nullptr;
-            const unsigned long a = std::strtoul(item.c_str(), &end, 16);
-            const unsigned long b =
-                dash == std::string::npos ? a : std::strtoul(item.c_str() + dash + 1, &end, 16);
-            runs.emplace_back(uint32_t(a), uint32_t(b));
-        }
-        i = j;
-    }
 }
 
 }  // namespace
@@ -224,6 +205,13 @@ std::string font_url_from(const std::string& css_path, const std::string& font_p
     return url;
 }
 
+bool css_target_writable(const std::string& css_path, std::string& error) {
+    std::string resolved, reason;
+    if (resolve_write_target(css_path, resolved, reason)) return true;
+    error = css_path + ": " + reason;
+    return false;
+}
+
 bool write_font_css(const std::string& css_path, const std::string& font_path,
                     const std::vector<ufo_glyph>& glyphs, const ufo_settings& settings,
                     std::string& error) {
@@ -238,39 +226,14 @@ bool write_font_css(const std::string& css_path, const std::string& font_path,
 
 bool check_against_family(const std::string& family, const std::vector<ufo_glyph>& glyphs,
                           std::vector<std::string>& warnings, std::string& error) {
-    const std::string fc_list = program_on_path("fc-list");
-    if (fc_list.empty()) {
-        error = "--check-against: fc-list is not installed (Debian package fontconfig)";
+    std::unique_ptr<installed_font> font = installed_font::open(family, error);
+    if (!font) {
+        error = "--check-against: " + error;
         return false;
     }
-    child_result r = run_child({fc_list, "--format", "%{charset}\\n", family_pattern(family)});
-    if (!r.started || r.status != 0) {
-        error = "--check-against: fc-list failed: " + first_line(r.err);
-        return false;
-    }
-    std::vector<std::pair<uint32_t, uint32_t>> runs;
-    size_t fonts = 0;
-    size_t at = 0;
-    while (at < r.out.size()) {
-        size_t end = r.out.find('\n', at);
-        if (end == std::string::npos) end = r.out.size();
-        parse_charset(r.out.substr(at, end - at), runs);
-        ++fonts;
-        at = end + 1;
-    }
-    if (fonts == 0) {
-        error = "--check-against: no installed font of the family " + family;
-        return false;
-    }
-    for (const ufo_glyph& g : glyphs) {
-        const std::optional<uint32_t> u = cmap_unicode(g);
-        if (!u) continue;
-        for (const auto& [first, last] : runs)
-            if (*u >= first && *u <= last) {
-                warnings.push_back(g.origin + ": " + code_point_text(*u) +
-                                   " is already in the installed family " + family);
-                break;
-            }
-    }
+    for (const ufo_glyph& g : glyphs)
+        if (const std::optional<uint32_t> u = cmap_unicode(g); u && font->has_character(*u))
+            warnings.push_back(g.origin + ": " + code_point_text(*u) + " is already in " +
+                               font->description());
     return true;
 }

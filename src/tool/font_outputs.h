@@ -44,14 +44,17 @@ std::string font_face_css(const std::string& family, const std::string& font_url
 // The relative URL of the font as seen from the CSS file's folder.
 std::string font_url_from(const std::string& css_path, const std::string& font_path);
 
+// Whether a CSS file can go at css_path (its folder is there), checked
+// before the build so that a build that cannot write it writes nothing.
+bool css_target_writable(const std::string& css_path, std::string& error);
+
 // Writes the CSS of the compiled font at font_path for the glyphs into
 // css_path; false with an error.
 bool write_font_css(const std::string& css_path, const std::string& font_path,
                     const std::vector<ufo_glyph>& glyphs, const ufo_settings& settings,
                     std::string& error);
 
-// For each code point an installed family already maps, a warning; false
-// with an error when fontconfig's fc-list cannot be run or finds no such
-// family.
+// For each code point an installed family (or a font file) already has,
+// a warning; false with an error when there is no such family.
 bool check_against_family(const std::string& family, const std::vector<ufo_glyph>& glyphs,
                           std::vector<std::string>& warnings, std::string& error);

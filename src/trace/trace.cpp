@@ -14,6 +14,7 @@
 #include "model/model.h"
 #include "platform/console.h"
 #include "render/distance_map.h"
+#include "trace/components.h"
 #include "trace/keypoints.h"
 
 const DirectionStep DIRECTION_STEPS[8] = {
@@ -415,42 +416,6 @@ void make_whole_outline(Tracer& t, int sx, int sy, std::vector<control_point>& p
     }
 }
 
-// Labels of 8-connected ink (from 1) and 4-connected background (from 1;
-// 0 is the background joined to the outside of the grid), cell by cell.
-void label_components(std::vector<int32_t>& ink, std::vector<int32_t>& paper) {
-    const uint8_t* bm = glyph.glyph_bitmap;
-    ink.assign(GLYPH_CELLS, -1);
-    paper.assign(GLYPH_CELLS, -1);
-    std::vector<int> todo;
-    auto flood = [&](int from, int32_t label, bool of_ink) {
-        std::vector<int32_t>& out = of_ink ? ink : paper;
-        out[size_t(from)] = label;
-        todo.push_back(from);
-        while (!todo.empty()) {
-            const int at = todo.back();
-            todo.pop_back();
-            const int x = at / GRID_SIZE, y = at % GRID_SIZE;
-            for (int k = 0; k < 8; k += of_ink ? 1 : 2) {
-                const int nx = x + DIRECTION_STEPS[k].dx, ny = y + DIRECTION_STEPS[k].dy;
-                if (nx < 0 || nx >= GRID_SIZE || ny < 0 || ny >= GRID_SIZE) continue;
-                const int n = nx * GRID_SIZE + ny;
-                if ((bm[n] != 0) != of_ink || out[size_t(n)] >= 0) continue;
-                out[size_t(n)] = label;
-                todo.push_back(n);
-            }
-        }
-    };
-    for (int i = 0; i < GRID_SIZE; ++i)
-        for (int at :
-             {i, (GRID_SIZE - 1) * GRID_SIZE + i, i * GRID_SIZE, i * GRID_SIZE + GRID_SIZE - 1})
-            if (bm[at] == 0 && paper[size_t(at)] < 0) flood(at, 0, false);
-    int32_t next_ink = 1, next_paper = 1;
-    for (int at = 0; at < GLYPH_CELLS; ++at) {
-        if (bm[at] != 0 && ink[size_t(at)] < 0) flood(at, next_ink++, true);
-        if (bm[at] == 0 && paper[size_t(at)] < 0) flood(at, next_paper++, false);
-    }
-}
-
 }  // namespace
 
 void WholeOutlineScan::begin() {
@@ -465,11 +430,20 @@ void WholeOutlineScan::begin() {
 // ring one cell thick); such a hole is followed from its first start cell
 // once the scan is through.
 void WholeOutlineScan::find_holes() {
-    label_components(ink_, paper_);
+    label_components(glyph.glyph_bitmap, ink_, paper_);
     followed_.clear();
     for (int start : tracer.followed_starts) followed_.push_back(pair_at(start));
     std::sort(followed_.begin(), followed_.end());
     hole_at_ = 0;
+    // Most glyphs have every boundary followed: a pass in memory order finds
+    // whether any start cell lies on one that was not, and spares the search
+    // in row order (across the columns) when none does.
+    const uint8_t* bm = glyph.glyph_bitmap;
+    for (int at = GRID_SIZE; at < GLYPH_CELLS; ++at)
+        if (bm[at] != 0 && bm[at - GRID_SIZE] == 0 &&
+            !std::binary_search(followed_.begin(), followed_.end(), pair_at(at)))
+            return;
+    hole_at_ = GLYPH_CELLS;
 }
 
 uint64_t WholeOutlineScan::pair_at(int cell) const {

@@ -71,6 +71,8 @@ const MenuEntry menu_table[MENU_COUNT] = {
 };
 // The edit menu's title names the chosen edit function: one variant per item.
 static_assert(std::size(texts::EDIT_MENU_TITLE_VARIANTS) == std::size(texts::EDIT_MENU_ITEMS));
+// The model remembers an item per menu.
+static_assert(std::size(MenuState{}.remembered_item) == MENU_COUNT);
 
 const char* menu_title(int16_t menu) {
     const int16_t variant = menu_state.edit_title_variant;

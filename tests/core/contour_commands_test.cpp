@@ -8,6 +8,7 @@
 #include "core/commands.h"
 #include "core/library_ops.h"
 #include "input/event_host.h"
+#include "model/glyph.h"
 #include "model/model.h"
 #include "platform/surface.h"
 #include "support/glyph_fixtures.h"
@@ -119,8 +120,8 @@ TEST_F(ContourCommands, WalkingAnEmptySetShowsNoContourAndReentersTheOldOne) {
     EXPECT_EQ(work_points(), core_test::square());
 }
 
-TEST_F(ContourCommands, ShiftWalksTheTracedOutlinesAndAStoreBringsOneIntoTheLibrary) {
-    // Three blocks: three outlines, traced again whenever one is brought up.
+TEST_F(ContourCommands, ShiftWalksTheGlyphAndAStoreBringsAContourIntoTheLibrary) {
+    // Three blocks: the glyph's three outlines.
     glyph_fixtures::clear(glyph.glyph_bitmap);
     for (int i = 0; i < 3; ++i)
         glyph_fixtures::fill_block(glyph.glyph_bitmap, 20 + 60 * i, 50, 20, 30);
@@ -131,7 +132,8 @@ TEST_F(ContourCommands, ShiftWalksTheTracedOutlinesAndAStoreBringsOneIntoTheLibr
     }
     fill_library(2);
     show_slot(2);
-    library.traced_count = 3;
+    set_glyph_contours(outlines);
+    EXPECT_EQ(library.traced_count, 3);
     library.traced_index = 0;
 
     set_shift(true);
@@ -160,6 +162,61 @@ TEST_F(ContourCommands, ShiftWalksTheTracedOutlinesAndAStoreBringsOneIntoTheLibr
     EXPECT_EQ(library.lib_index, 1);
     EXPECT_EQ(work_points(), row_of_points(3));
     EXPECT_EQ(bells(), 1);
+}
+
+TEST_F(ContourCommands, AnEditOfAGlyphContourStaysWhenTheWalkGoesOn) {
+    set_glyph_contours({row_of_points(3), row_of_points(4), row_of_points(5)});
+    library.traced_index = 1;
+    set_shift(true);
+    run_command(CMD_NEXT_CONTOUR);  // to contour 2
+    contours.cur_point = 3;
+    contours.cur_x = 100;
+    contours.cur_y = 101;
+    run_command(CMD_MOVE_POINT);
+    auto edited = row_of_points(4);
+    edited[1] = {SEG_LINE, 100, 101};
+    for (int16_t code : {CMD_NEXT_CONTOUR, CMD_NEXT_CONTOUR, CMD_NEXT_CONTOUR})
+        run_command(code);  // 3, 1, 2 again
+    set_shift(false);
+    EXPECT_EQ(library.traced_index, 2);
+    EXPECT_EQ(work_points(), edited);
+    EXPECT_EQ(whole_glyph.contours[1], edited);
+    EXPECT_EQ(whole_glyph.contours[0], row_of_points(3)) << "the others are as they were";
+    EXPECT_EQ(bells(), 0) << "no question, no message";
+}
+
+TEST_F(ContourCommands, GlyphContoursAreAddedBehindTheActiveOneAndDeleted) {
+    set_glyph_contours({row_of_points(3), row_of_points(4)});
+    library.contour_source = SRC_TRACED;
+    library.traced_index = 1;
+    set_work_contour(row_of_points(3));
+    run_command(CMD_ADD_GLYPH_CONTOUR);
+    ASSERT_EQ(library.traced_count, 3);
+    EXPECT_EQ(library.traced_index, 2);
+    EXPECT_EQ(library.contour_source, SRC_TRACED);
+    const std::vector<control_point> one = {{SEG_LINE, 10, 10}};
+    EXPECT_EQ(work_points(), one);
+    EXPECT_EQ(whole_glyph.contours[1], one);
+    EXPECT_EQ(whole_glyph.contours[2], row_of_points(4));
+
+    // "n" answers the question: nothing goes; "y" deletes the new one and the
+    // one before it is shown.
+    host.key(bios_char('n'));
+    run_command(CMD_DELETE_GLYPH_CONTOUR);
+    EXPECT_EQ(library.traced_count, 3);
+    host.key(bios_char('y'));
+    expect_info("该笔划已删! ");
+    run_command(CMD_DELETE_GLYPH_CONTOUR);
+    EXPECT_EQ(library.traced_count, 2);
+    EXPECT_EQ(library.traced_index, 1);
+    EXPECT_EQ(work_points(), row_of_points(3));
+    EXPECT_EQ(whole_glyph.contours[1], row_of_points(4));
+
+    // With a library contour active, the glyph keeps its contours.
+    library.contour_source = SRC_LIBRARY;
+    run_command(CMD_DELETE_GLYPH_CONTOUR);
+    EXPECT_EQ(library.traced_count, 2);
+    EXPECT_TRUE(host.steps.empty());
 }
 
 struct StoreCase {

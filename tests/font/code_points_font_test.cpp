@@ -87,7 +87,8 @@ TEST_F(FontCodePoints, BadCodePointsAreOneLineAndNothingWritten) {
     } cases[] = {
         {"same code point and selector twice",
          {path("alt.dm"), path("lone.dm"), "--map", path("same.map")},
-         path("lone.dm") + ": U+9089 U+E0100 is also"},
+         path("lone.dm") + ": U+9089 U+E0100 is also the code point of " + path("alt.dm") + " (" +
+             path("same.map") + ":1, " + path("same.map") + ":2)"},
         {"selector beyond VS256",
          {path("alt.dm"), "--map", path("vs.map")},
          path("vs.map") + ":2:"},
@@ -120,6 +121,8 @@ TEST_F(FontCodePoints, VectorizeTakesTheCharacter) {
         {{path(BIAN + ".dm")}, 0, "9089"},
         {{path("alt.dm"), "--char", "\xF0\xAC\x8E\x86"}, 0, "2C386"},
         {{path("alt.dm"), "--char", "U+9F8D"}, 0, "9F8D"},
+        {{path("alt.dm"), "--unicode", "U+2A6D6"}, 0, "2A6D6"},
+        {{path("alt.dm"), "--unicode", "U+"}, 2, ""},
         {{path("alt.dm"), "--char", "ab"}, 2, ""},
         {{path("alt.dm"), "--char", "U+D800"}, 2, ""},
         {{path("alt.dm"), "--char", "U+9F8D", "--unicode", "9F8D"}, 2, ""},
@@ -134,6 +137,58 @@ TEST_F(FontCodePoints, VectorizeTakesTheCharacter) {
             EXPECT_NE(r.out.find("<unicode hex=\"" + c.unicode + "\"/>"), std::string::npos)
                 << r.out;
         }
+    }
+}
+
+TEST_F(FontCodePoints, CheckAgainstAnInstalledFamily) {
+    // WenQuanYi Zen Hei (a dependency of the tests) has 邉 and no private use.
+    ToolRun r = run_tool(dir, {"font", path(BIAN + ".dm"), path("uniE234.dm"), "--check-against",
+                               "WenQuanYi Zen Hei", "-o", path("c.ufo")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("glyphed-tool: font: " + path(BIAN + ".dm") + ": U+9089 is already in "),
+              r.err.find('\n') + 1)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    ToolRun none = run_tool(dir, {"font", path(BIAN + ".dm"), "--check-against",
+                                  "No Such Family Anywhere", "-o", path("d.ufo")});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << none.err;
+    EXPECT_FALSE(fs::exists(path("d.ufo")));
+}
+
+TEST_F(FontCodePoints, CssRuleOfTheCompiledFont) {
+    fs::create_directories(path("out dir"));
+    fs::create_directories(path("css"));
+    put(path("v.map"), path("alt.dm") + " U+9089 U+E0100\n");
+    ToolRun r = run_tool(dir, {"font", path(BIAN + ".dm"), path("alt.dm"), path("uniE234.dm"),
+                               "--map", path("v.map"), "--family", "My \"Hand\"", "-o",
+                               path("out dir/a\xE9\xBE\x8D.woff2"), "--css", path("css/f.css")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(path("css/f.css")),
+              "@font-face {\n"
+              "  font-family: \"My \\\"Hand\\\"\";\n"
+              "  src: url(\"../out%20dir/a%E9%BE%8D.woff2\") format(\"woff2\");\n"
+              "  font-display: swap;\n"
+              "  unicode-range: U+9089, U+E234, U+E0100;\n"
+              "}\n");
+    std::vector<uint8_t> head = read_bytes(path("out dir/a\xE9\xBE\x8D.woff2"));
+    ASSERT_GE(head.size(), 4u);
+    EXPECT_EQ(std::string(head.begin(), head.begin() + 4), "wOF2");
+    // A UFO is no web font; a CSS that cannot be written fails the build.
+    EXPECT_EQ(run_tool(dir, {"font", path("alt.dm"), "--char", "x", "-o", path("u.ufo")}).status,
+              2);
+    EXPECT_EQ(
+        run_tool(dir, {"font", path(BIAN + ".dm"), "-o", path("u.ufo"), "--css", path("u.css")})
+            .status,
+        2);
+    EXPECT_FALSE(fs::exists(path("u.ufo")));
+    put(path("file"), "x");
+    for (const char* css : {"file/f.css", "none/f.css"}) {
+        ToolRun bad =
+            run_tool(dir, {"font", path(BIAN + ".dm"), "-o", path("b.otf"), "--css", path(css)});
+        EXPECT_EQ(bad.status, 1);
+        EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+        EXPECT_FALSE(fs::exists(path("b.otf")));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fontfile/code_map.h"
+#include "fontfile/code_points.h"
 #include "fontfile/layout.h"
 #include "fontfile/plist.h"
 #include "fontfile/ufo_writer.h"
@@ -30,7 +31,8 @@ void check_map(const std::string& text) {
     int last_line = 0;
     for (size_t i = 0; i < map.entries.size(); ++i) {
         const code_map_entry& e = map.entries[i];
-        FUZZ_CHECK(valid_code_point(e.unicode));
+        FUZZ_CHECK(valid_code_point(e.unicode) && !is_noncharacter(e.unicode));
+        FUZZ_CHECK(e.selector == 0 || variation_selector_number(e.selector) != 0);
         FUZZ_CHECK(e.line > last_line && e.line <= lines);
         last_line = e.line;
         FUZZ_CHECK(!e.key.empty() && e.key[0] != '#' &&
@@ -40,7 +42,12 @@ void check_map(const std::string& text) {
         for (size_t j = 0; j < i; ++j) FUZZ_CHECK(map.entries[j].key != e.key);
         char cp[16];
         std::snprintf(cp, sizeof cp, "U+%04X", unsigned(e.unicode));
-        again += e.key + " " + cp + (e.glyph_name.empty() ? "" : " " + e.glyph_name) + "\n";
+        again += e.key + " " + cp;
+        if (e.selector) {
+            std::snprintf(cp, sizeof cp, " U+%04X", unsigned(e.selector));
+            again += cp;
+        }
+        again += (e.glyph_name.empty() ? "" : " " + e.glyph_name) + "\n";
     }
     code_map back;
     FUZZ_CHECK(parse_code_map(again, back, line, reason));
@@ -48,6 +55,7 @@ void check_map(const std::string& text) {
     for (size_t i = 0; i < map.entries.size(); ++i) {
         FUZZ_CHECK(back.entries[i].key == map.entries[i].key);
         FUZZ_CHECK(back.entries[i].unicode == map.entries[i].unicode);
+        FUZZ_CHECK(back.entries[i].selector == map.entries[i].selector);
         FUZZ_CHECK(back.entries[i].glyph_name == map.entries[i].glyph_name);
     }
 }

@@ -89,6 +89,9 @@ TEST(CheckIncludes, ReportsCyclesAndIncludesIntoALayerAbove) {
           {"core/c.h", ""}},
          {"include cycle: core/a -> core/b (core/a.h:1) -> core/c (core/b.h:1) -> core/a "
           "(core/c.cpp:2)"}},
+        {"a folder of no layer",
+         {{"widgets/w.cpp", ""}, {"core/c.cpp", ""}},
+         {"widgets/: a folder of no layer (give it one in scripts/check-includes)"}},
         {"generated headers are not followed",
          {{"texts/t.cpp", "#include \"texts/texts.h\"\n"}},
          {}},

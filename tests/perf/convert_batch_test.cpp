@@ -3,6 +3,11 @@
 // whose glyph cannot be read fails alone; a bad list converts nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,8 +79,26 @@ TEST_F(ConvertBatch, WritesWhatOneConvertPerLineWrites) {
         }
         ASSERT_EQ(want.status, 1);
 
-        std::string list = "# code, input, corners of a scan\n\n";
-        for (const Line& l : lines) list += l.code + " " + l.input + "  " + l.corners + "\n";
+        // Behind the third line, lines of missing files enough to take the
+        // rest of the list past the lines converted at a time; each says what
+        // its own convert says.
+        const headless::RunResult gap = tool({"convert", "--face", "2", "--font-dir", dir + "/one",
+                                              "--code", "8806", "--matrix", dir + "/gap.dm"});
+        ASSERT_EQ(gap.status, 1);
+        std::string list = "# code, input, corners of a scan\n\n", gaps;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            list += lines[i].code + " " + lines[i].input + "  " + lines[i].corners + "\n";
+            if (i != 2) continue;
+            for (int k = 0; k < 300; ++k) {
+                list += "8806 " + dir + "/gap.dm\n";
+                gaps += gap.err;
+            }
+        }
+        const size_t third =
+            want.err.find(dir + "/missing.dm") == std::string::npos
+                ? want.err.size()
+                : want.err.rfind("glyphed-tool", want.err.find(dir + "/missing.dm"));
+        want.err.insert(third, gaps);
         headless::write_file(dir + "/list.txt", list);
         std::vector<std::string> args = {
             "convert", "--face", "2", "--font-dir", dir + "/batch", "--batch", dir + "/list.txt"};
@@ -94,6 +117,49 @@ TEST_F(ConvertBatch, WritesWhatOneConvertPerLineWrites) {
         EXPECT_TRUE(one == bmp_fixtures::read_file(dir + "/batch/foutline.e01"));
         fs::remove(dir + "/one/foutline.e01");
         fs::remove(dir + "/batch/foutline.e01");
+    }
+}
+
+// The most memory a convert --batch of the list took, in kilobytes; the list
+// is named, or given on standard input. -1 when the run could not be made.
+long batch_peak_kb(const std::string& dir, const std::string& list, bool on_stdin) {
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("ASAN_OPTIONS", "quarantine_size_mb=0:thread_local_quarantine_size_kb=0", 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (on_stdin) {
+            const int in = open(list.c_str(), O_RDONLY);
+            dup2(in, 0);
+        }
+        const std::string font_dir = dir + "/batch";
+        execl(GLYPHED_TOOL_BIN, GLYPHED_TOOL_BIN, "convert", "--face", "1", "--font-dir",
+              font_dir.c_str(), "--batch", on_stdin ? "-" : list.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+    return usage.ru_maxrss;
+}
+
+TEST_F(ConvertBatch, ALongListCostsNoMoreMemoryThanAShortOne) {
+    // 30,000 lines naming missing glyph files: each fails at once, so the
+    // run is quick, and a list kept whole would take tens of megabytes.
+    std::string list;
+    for (int i = 0; i < 30000; ++i)
+        list += "8801 " + dir + "/missing-" + std::to_string(i) + ".dm\n";
+    headless::write_file(dir + "/long.txt", list);
+    headless::write_file(dir + "/short.txt", "8801 " + dir + "/missing.dm\n");
+    for (bool on_stdin : {false, true}) {
+        SCOPED_TRACE(on_stdin ? "standard input" : "named list");
+        const long short_kb = batch_peak_kb(dir, dir + "/short.txt", on_stdin);
+        const long long_kb = batch_peak_kb(dir, dir + "/long.txt", on_stdin);
+        ASSERT_GT(short_kb, 0);
+        EXPECT_LT(long_kb, short_kb + 8 * 1024) << short_kb << " KB for one line";
     }
 }
 

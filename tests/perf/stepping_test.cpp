@@ -1,15 +1,15 @@
 // Chain-overflow diagnostics come once per outline whichever way the outlines
-// are traced, and the editor's steps through the traced set (load_contour of
-// the traced source), which go on with one scan, leave what trace_outline(n)
-// leaves: the outline, every cell of the bitmap and the diagnostics.
+// are traced, and steps through the traced set (trace_outline_stepping),
+// which go on with one scan, leave what trace_outline(n) leaves: the
+// outline, every cell of the bitmap and the diagnostics.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
-#include "core/library_ops.h"
 #include "model/model.h"
 #include "fit/fit.h"
 #include "perf/perf_fixtures.h"
@@ -72,7 +72,7 @@ TEST_P(Stepping, DiagnosticsComeOncePerOutline) {
 }
 
 // Forward through the whole set with fits in between, round the wrap, back
-// and forward again, as Shift with + and - does: each step leaves what
+// and forward again, as a walk through the set goes: each step leaves what
 // trace_outline(n - 1) leaves.
 TEST_P(Stepping, StepsThroughTheTracedSetLeaveWhatTraceOutlineLeaves) {
     OverflowCount count;
@@ -81,19 +81,20 @@ TEST_P(Stepping, StepsThroughTheTracedSetLeaveWhatTraceOutlineLeaves) {
     const int total = int(plain.size());
     ASSERT_GT(total, 0);
 
-    std::vector<int> steps;  // 1-based, as load_contour takes them
+    auto steps_state = std::make_unique<TracedSteps>();
+    std::vector<int> steps;  // 1-based, as the walk counts them
     for (int k = 1; k <= total; ++k) steps.push_back(k);
     for (int k = 1; k <= 3 && k <= total; ++k) steps.push_back(k);     // round the wrap
     for (int k = std::min(2, total); k >= 1; --k) steps.push_back(k);  // back
     steps.push_back(total);                                            // back round the wrap
     for (int k = 1; k <= 4 && k <= total; ++k) steps.push_back(k);
 
-    library.contour_source = SRC_TRACED;
     for (size_t i = 0; i < steps.size(); ++i) {
         const int k = steps[i];
         SCOPED_TRACE(testing::Message() << "step " << i << " to outline " << k);
         const Traced& want = plain[size_t(k - 1)];
-        ASSERT_EQ(load_contour(int16_t(k)), int16_t(want.outline.size()));
+        ASSERT_EQ(trace_outline_stepping(*steps_state, int16_t(k - 1)),
+                  int16_t(want.outline.size()));
         ASSERT_EQ(work_bytes(), want.outline);
         ASSERT_EQ(bitmap_hash(), want.bitmap);
         ASSERT_EQ(count.take(), want.diagnostics);
@@ -110,10 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, Stepping, ::testing::ValuesIn(cases()), case_n
 // A new glyph between two steps: the next step starts the scan again on it.
 TEST(SteppingAfterChange, NewBitmapStartsTheScanAgain) {
     reset_model();
+    auto steps_state = std::make_unique<TracedSteps>();
     OverflowCount count;
     glyph_fixtures::draw_busy_glyph(glyph.glyph_bitmap);
-    library.contour_source = SRC_TRACED;
-    for (int16_t k = 1; k <= 3; ++k) ASSERT_NE(load_contour(k), 0);
+    for (int16_t k = 0; k < 3; ++k) ASSERT_NE(trace_outline_stepping(*steps_state, k), 0);
 
     // The same ink with a block more, and the same bitmap with one cell of a
     // mark cleared: neither may go on from the old scan.
@@ -135,7 +136,7 @@ TEST(SteppingAfterChange, NewBitmapStartsTheScanAgain) {
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         glyph_fixtures::draw_busy_glyph(glyph.glyph_bitmap);
-        for (int16_t k = 1; k <= 3; ++k) ASSERT_NE(load_contour(k), 0);
+        for (int16_t k = 0; k < 3; ++k) ASSERT_NE(trace_outline_stepping(*steps_state, k), 0);
         c.apply(glyph.glyph_bitmap);
         const Bytes changed = bitmap_bytes();
         std::memcpy(glyph.glyph_bitmap, changed.data(), GLYPH_CELLS);
@@ -143,7 +144,7 @@ TEST(SteppingAfterChange, NewBitmapStartsTheScanAgain) {
         const Bytes want_outline = work_bytes(), want_bitmap = bitmap_bytes();
 
         std::memcpy(glyph.glyph_bitmap, changed.data(), GLYPH_CELLS);
-        ASSERT_NE(load_contour(4), 0);
+        ASSERT_NE(trace_outline_stepping(*steps_state, 3), 0);
         EXPECT_EQ(work_bytes(), want_outline);
         EXPECT_TRUE(bitmap_bytes() == want_bitmap);
     }

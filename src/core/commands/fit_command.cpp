@@ -3,6 +3,7 @@
 #include "fit/fit.h"
 #include "input/mouse.h"
 #include "model/model.h"
+#include "model/work_room.h"
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
@@ -12,7 +13,10 @@
 
 void fit_with_wait_box() {
     open_prompt_box(texts::FIT_COMMAND_WAIT, 23, 17, 7, 1);
-    fit_contour(contours);
+    // The work contour as long as it has grown (a long contour of the glyph).
+    ContourView work{contours.work_contour, contours.work_len, work_contour_capacity()};
+    fit_contour(work);
+    contours.work_len = work.len;
     close_prompt_box();
 }
 
