@@ -11,7 +11,7 @@
 
 struct sheet_glyph {
     uint32_t code_point = 0;
-    int index = 0;  // the cell's, from 0
+    int index = 0;       // the cell's, from 0
     std::string origin;  // "PHOTO: cell N"
     std::vector<placed_contour> outlines;
 };

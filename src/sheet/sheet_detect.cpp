@@ -454,8 +454,8 @@ std::optional<double> border_offset(const sheet_picture& p, const page_homograph
 }
 
 // The median of what the profiles at the fractions along a side found.
-double side_offset(const sheet_picture& p, const page_homography& h, double x, double y,
-                   double ax, double ay, double length, double nx, double ny) {
+double side_offset(const sheet_picture& p, const page_homography& h, double x, double y, double ax,
+                   double ay, double length, double nx, double ny) {
     std::vector<double> found;
     for (double f : {0.15, 0.3, 0.4, 0.6, 0.7, 0.85})
         if (auto o = border_offset(p, h, x + ax * length * f, y + ay * length * f, nx, ny))
@@ -513,7 +513,8 @@ void sample_cell(const sheet_picture& p, const found_page& page, const sheet_geo
         for (int bx = 0; bx < B; bx++) {
             std::vector<float> v;
             for (int y = by * BS; y < (by + 1) * BS; y++)
-                for (int x = bx * BS; x < (bx + 1) * BS; x++) v.push_back(grey[size_t(x) * N + size_t(y)]);
+                for (int x = bx * BS; x < (bx + 1) * BS; x++)
+                    v.push_back(grey[size_t(x) * N + size_t(y)]);
             std::nth_element(v.begin(), v.begin() + long(v.size() * 95 / 100), v.end());
             paper[by][bx] = std::max(1.0f, v[v.size() * 95 / 100]);
         }
@@ -525,7 +526,8 @@ void sample_cell(const sheet_picture& p, const found_page& page, const sheet_geo
             for (int dy = -1; dy <= 1; dy++)
                 for (int dx = -1; dx <= 1; dx++) {
                     const int ny = by + dy, nx = bx + dx;
-                    if (ny >= 0 && nx >= 0 && ny < B && nx < B) best = std::max(best, paper[ny][nx]);
+                    if (ny >= 0 && nx >= 0 && ny < B && nx < B)
+                        best = std::max(best, paper[ny][nx]);
                 }
             smooth[by][bx] = best;
         }
@@ -552,19 +554,22 @@ std::vector<float> smoothed(const std::vector<float>& v, double sigma) {
     const int r = int(std::ceil(sigma * 3));
     std::vector<float> k(size_t(2 * r + 1));
     float total = 0;
-    for (int i = -r; i <= r; i++) total += k[size_t(i + r)] = float(std::exp(-i * i / (2 * sigma * sigma)));
+    for (int i = -r; i <= r; i++)
+        total += k[size_t(i + r)] = float(std::exp(-i * i / (2 * sigma * sigma)));
     for (float& f : k) f /= total;
     std::vector<float> a(v.size()), b(v.size());
     for (int x = 0; x < N; x++)
         for (int y = 0; y < N; y++) {
             float s = 0;
-            for (int i = -r; i <= r; i++) s += k[size_t(i + r)] * v[size_t(std::clamp(x + i, 0, N - 1)) * N + size_t(y)];
+            for (int i = -r; i <= r; i++)
+                s += k[size_t(i + r)] * v[size_t(std::clamp(x + i, 0, N - 1)) * N + size_t(y)];
             a[size_t(x) * N + size_t(y)] = s;
         }
     for (int x = 0; x < N; x++)
         for (int y = 0; y < N; y++) {
             float s = 0;
-            for (int i = -r; i <= r; i++) s += k[size_t(i + r)] * a[size_t(x) * N + size_t(std::clamp(y + i, 0, N - 1))];
+            for (int i = -r; i <= r; i++)
+                s += k[size_t(i + r)] * a[size_t(x) * N + size_t(std::clamp(y + i, 0, N - 1))];
             b[size_t(x) * N + size_t(y)] = s;
         }
     return b;

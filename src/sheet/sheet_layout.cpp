@@ -126,8 +126,7 @@ std::string hex8(uint32_t v) {
 
 }  // namespace
 
-sheet_description describe_sheet(const std::vector<uint32_t>& characters,
-                                 const sheet_geometry& g) {
+sheet_description describe_sheet(const std::vector<uint32_t>& characters, const sheet_geometry& g) {
     sheet_description s;
     s.geometry = g;
     const int per_page = g.columns * g.rows;
@@ -221,8 +220,9 @@ std::string sheet_json(const sheet_description& s) {
         char cp[16];
         std::snprintf(cp, sizeof cp, "U+%04X", unsigned(c.code_point));
         out += i ? ",\n    " : "\n    ";
-        out += "{\"index\": " + std::to_string(i) + ", \"char\": " + json_string(utf8_of(c.code_point)) +
-               ", \"code_point\": \"" + cp + "\", \"page\": " + std::to_string(c.page + 1) +
+        out += "{\"index\": " + std::to_string(i) +
+               ", \"char\": " + json_string(utf8_of(c.code_point)) + ", \"code_point\": \"" + cp +
+               "\", \"page\": " + std::to_string(c.page + 1) +
                ", \"row\": " + std::to_string(c.row + 1) +
                ", \"column\": " + std::to_string(c.column + 1) + "}";
     }
@@ -279,14 +279,30 @@ struct json_reader {
             if (at >= t.size()) break;
             const char e = t[at++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     if (at + 4 > t.size()) return fail("a cut \\u escape");
                     uint32_t cp = 0;
@@ -314,7 +330,8 @@ struct json_reader {
                     out += utf8_of(cp);
                     break;
                 }
-                default: return fail("a bad escape");
+                default:
+                    return fail("a bad escape");
             }
         }
         if (at >= t.size()) return fail("an unterminated string");
@@ -504,8 +521,8 @@ bool parse_sheet_json(const std::string& text, sheet_description& out, std::stri
         s.cells.push_back(cell);
     }
     if (s.cells.empty() || (int(s.cells.size()) + per_page - 1) / per_page != s.pages) {
-        reason = std::to_string(s.cells.size()) + " cells do not make " +
-                 std::to_string(s.pages) + " pages of " + std::to_string(per_page);
+        reason = std::to_string(s.cells.size()) + " cells do not make " + std::to_string(s.pages) +
+                 " pages of " + std::to_string(per_page);
         return false;
     }
     out = s;

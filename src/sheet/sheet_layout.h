@@ -23,17 +23,17 @@ constexpr double PAGE_WIDTH_MM = 210;
 constexpr double PAGE_HEIGHT_MM = 297;
 constexpr int SHEET_DEFAULT_COLUMNS = 10;
 constexpr int SHEET_DEFAULT_ROWS = 10;
-constexpr int SHEET_CODE_BITS = 48;                     // id, page, check
+constexpr int SHEET_CODE_BITS = 48;                      // id, page, check
 constexpr int SHEET_CODE_MODULES = SHEET_CODE_BITS + 2;  // with the start and end modules
 
 struct sheet_geometry {
-    double margin = 10;       // page edge to the finders
-    double finder = 10;       // a finder's side (7 modules)
-    double row_marker = 5;    // a row marker's side
-    double code_module = 2.8; // a code module's side
-    double cell = 16;         // a cell's side
-    double label = 5;         // the label band under a row of cells
-    double inset = 1.2;       // a cell's inside lies this far within its border
+    double margin = 10;        // page edge to the finders
+    double finder = 10;        // a finder's side (7 modules)
+    double row_marker = 5;     // a row marker's side
+    double code_module = 2.8;  // a code module's side
+    double cell = 16;          // a cell's side
+    double label = 5;          // the label band under a row of cells
+    double inset = 1.2;        // a cell's inside lies this far within its border
     int columns = SHEET_DEFAULT_COLUMNS;
     int rows = SHEET_DEFAULT_ROWS;  // rows of cells on a page
     double grid_x = 0, grid_y = 0;  // the top-left corner of the first cell

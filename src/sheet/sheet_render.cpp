@@ -81,9 +81,9 @@ std::vector<page_rect> page_rects(const sheet_description& s, int page) {
 }
 
 struct page_text {
-    std::string text;   // UTF-8
-    double x, y;        // the baseline's start, mm
-    double em;          // mm
+    std::string text;  // UTF-8
+    double x, y;       // the baseline's start, mm
+    double em;         // mm
 };
 
 std::vector<uint32_t> code_points_of(const std::string& text) {
@@ -118,7 +118,8 @@ std::vector<page_text> page_texts(const sheet_description& s, int page) {
     }
     double cx, cy;
     g.finder_centre(1, cx, cy);
-    t.push_back({sheet_caption(s, page), PAGE_WIDTH_MM / 2 - 38, cy + CAPTION_EM * 0.35, CAPTION_EM});
+    t.push_back(
+        {sheet_caption(s, page), PAGE_WIDTH_MM / 2 - 38, cy + CAPTION_EM * 0.35, CAPTION_EM});
     return t;
 }
 
@@ -222,8 +223,8 @@ std::string sheet_page_svg(const sheet_description& s, int page, const label_fon
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%02x%02x%02x", r.grey, r.grey, r.grey);
         out += "<rect x=\"" + svg_number(r.x0) + "\" y=\"" + svg_number(r.y0) + "\" width=\"" +
-               svg_number(r.x1 - r.x0) + "\" height=\"" + svg_number(r.y1 - r.y0) +
-               "\" fill=\"" + colour + "\"/>\n";
+               svg_number(r.x1 - r.x0) + "\" height=\"" + svg_number(r.y1 - r.y0) + "\" fill=\"" +
+               colour + "\"/>\n";
     }
     // Labels as the fonts' outlines, so the file needs no font to show them.
     for (const page_text& t : page_texts(s, page)) {
@@ -307,7 +308,8 @@ std::string pdf_of_pages(const std::vector<page_raster>& pages) {
     object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     std::string kids;
     for (size_t i = 0; i < pages.size(); i++) kids += std::to_string(3 + 3 * i) + " 0 R ";
-    object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+    object(2,
+           "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
     const std::string w = "595.2756", h = "841.8898";  // A4 in points
     for (size_t i = 0; i < pages.size(); i++) {
         const page_raster& p = pages[i];
@@ -316,8 +318,8 @@ std::string pdf_of_pages(const std::vector<page_raster>& pages) {
                          "] /Resources << /XObject << /Im0 " + std::to_string(image) +
                          " 0 R >> >> /Contents " + std::to_string(contents) + " 0 R >>");
         const std::string draw = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q\n";
-        object(contents, "<< /Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw +
-                             "endstream");
+        object(contents,
+               "<< /Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw + "endstream");
         uLongf size = compressBound(uLong(p.grey.size()));
         std::string packed(size, '\0');
         compress2(reinterpret_cast<Bytef*>(packed.data()), &size, p.grey.data(),
@@ -327,8 +329,7 @@ std::string pdf_of_pages(const std::vector<page_raster>& pages) {
                           " /Height " + std::to_string(p.height) +
                           " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode "
                           "/Length " +
-                          std::to_string(packed.size()) + " >>\nstream\n" + packed +
-                          "\nendstream");
+                          std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream");
     }
     const size_t xref = out.size();
     out += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
@@ -337,7 +338,7 @@ std::string pdf_of_pages(const std::vector<page_raster>& pages) {
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets[n]);
         out += line;
     }
-    out += "trailer\n<< /Size " + std::to_string(offsets.size()) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + std::to_string(offsets.size()) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     return out;
 }

@@ -85,7 +85,8 @@ int run_sheet(const SheetOptions& o) {
     if (!layout_sheet(int(o.columns), o.cell, geometry, reason))
         return tool_usage_error("%s", reason.c_str());
     const sheet_description sheet = describe_sheet(chars, geometry);
-    if (sheet.pages > 255) return tool_fail("%zu characters need more than 255 pages", chars.size());
+    if (sheet.pages > 255)
+        return tool_fail("%zu characters need more than 255 pages", chars.size());
 
     label_fonts fonts;
     std::vector<std::pair<std::string, std::string>> files;
@@ -142,7 +143,8 @@ GLYPHED_TOOL_COMMAND(
         add_whole_option(cmd, "--columns", o->columns, 1, 40, 10, "a whole number from 1 to 40",
                          "Cells across a row (default 10)")
             ->type_name("N");
-        cmd.add_option("--cell", o->cell, "A cell's side in millimetres (default: 16 for 10 columns)")
+        cmd.add_option("--cell", o->cell,
+                       "A cell's side in millimetres (default: 16 for 10 columns)")
             ->type_name("MM")
             ->check(CLI::Range(8.0, 100.0));
         add_whole_option(cmd, "--dpi", o->dpi, 72, 1200, 10, "a whole number from 72 to 1200",

@@ -59,10 +59,9 @@ int vectorize_sheet(const std::string& picture, const std::string& sheet_json,
     for (const sheet_glyph& sg : cut.glyphs) {
         const std::string name = glyph_name_of(sg.code_point);
         const std::string file = svg ? name + ".svg" : glif_file_name(name);
-        const std::string text =
-            svg ? svg_placed_document(sg.outlines)
-                : glif_placed_document(sg.outlines, name, sg.code_point, baseline_row,
-                                       glif_numbers::binary_256);
+        const std::string text = svg ? svg_placed_document(sg.outlines)
+                                     : glif_placed_document(sg.outlines, name, sg.code_point,
+                                                            baseline_row, glif_numbers::binary_256);
         if (!write_tool_output((std::filesystem::path(out_dir) / file).string(), text))
             return TOOL_FAILURE;
         contents.emplace_back(name, file);

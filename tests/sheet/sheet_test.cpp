@@ -90,7 +90,8 @@ TEST(SheetLayout, DescriptionAndCodeStripReadBack) {
         {"{\"cells\": [", "not JSON"},
         {"[1, 2]", "not a sheet description"},
         {replaced("\"pages\": 2", "\"pages\": 3"), "do not make 3 pages"},
-        {replaced("\"cell_mm\": 16", "\"cell_mm\": 15"), "a geometry the sheet command does not make"},
+        {replaced("\"cell_mm\": 16", "\"cell_mm\": 15"),
+         "a geometry the sheet command does not make"},
         {replaced("\"U+4E00\"", "\"4E00\""), "cell 0 has no code point"},
         {replaced(s.id, "XYZ"), "no id"},
     };
@@ -118,8 +119,12 @@ TEST(SheetDetect, HomographyFromPointsIsExact) {
     // A known projective map, sampled at six points, comes back.
     const page_homography truth{{3.1, 0.4, 120, -0.3, 2.9, 80, 0.0004, -0.0002, 1}};
     std::vector<double> fx, fy, tx, ty;
-    for (auto [x, y] : {std::pair{0.0, 0.0}, {210.0, 0.0}, {0.0, 297.0}, {210.0, 297.0},
-                        {15.0, 100.0}, {195.0, 200.0}}) {
+    for (auto [x, y] : {std::pair{0.0, 0.0},
+                        {210.0, 0.0},
+                        {0.0, 297.0},
+                        {210.0, 297.0},
+                        {15.0, 100.0},
+                        {195.0, 200.0}}) {
         double u, v;
         truth.map(x, y, u, v);
         fx.push_back(x), fy.push_back(y), tx.push_back(u), ty.push_back(v);
@@ -203,10 +208,14 @@ TEST(SheetDetect, FindsAPhotographedPageAndCutsItsCells) {
     const double inside = s.geometry.cell - 2 * s.geometry.inset, k = 100 / 25.4;
     double cx, cy;
     s.geometry.cell_origin(0, 0, cx, cy);
-    const double lo = (int((cx + 0.25 * s.geometry.cell) * k) / k - cx - s.geometry.inset) / inside * 256;
-    const double hi = (int((cx + 0.75 * s.geometry.cell) * k) / k - cx - s.geometry.inset) / inside * 256;
-    const double lo_y = (int((cy + 0.25 * s.geometry.cell) * k) / k - cy - s.geometry.inset) / inside * 256;
-    const double hi_y = (int((cy + 0.75 * s.geometry.cell) * k) / k - cy - s.geometry.inset) / inside * 256;
+    const double lo =
+        (int((cx + 0.25 * s.geometry.cell) * k) / k - cx - s.geometry.inset) / inside * 256;
+    const double hi =
+        (int((cx + 0.75 * s.geometry.cell) * k) / k - cx - s.geometry.inset) / inside * 256;
+    const double lo_y =
+        (int((cy + 0.25 * s.geometry.cell) * k) / k - cy - s.geometry.inset) / inside * 256;
+    const double hi_y =
+        (int((cy + 0.75 * s.geometry.cell) * k) / k - cy - s.geometry.inset) / inside * 256;
     int x0 = 256, x1 = -1, y0 = 256, y1 = -1;
     for (int x = 0; x < 256; x++)
         for (int y = 0; y < 256; y++)
@@ -308,8 +317,8 @@ TEST(SheetTool, DrawsPagesInEachFormatWithTheirDescription) {
         text += char(0x80 + ((cp - 0x4E00) & 0x3F));
     }
     std::ofstream(dir.file("chars.txt")) << text;
-    ToolRun png = run_tool(dir, {"sheet", "--chars", dir.file("chars.txt"), "--dpi", "72", "-o",
-                                 dir.file("s.png")});
+    ToolRun png = run_tool(
+        dir, {"sheet", "--chars", dir.file("chars.txt"), "--dpi", "72", "-o", dir.file("s.png")});
     ASSERT_EQ(png.status, 0) << png.err;
     EXPECT_TRUE(std::filesystem::exists(dir.file("s-1.png")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("s-2.png")));
@@ -321,8 +330,8 @@ TEST(SheetTool, DrawsPagesInEachFormatWithTheirDescription) {
     EXPECT_EQ(back.cells[0].code_point, 0x6C38u);
     EXPECT_EQ(back.cells[104].code_point, 0x4E00u + 103);
 
-    ToolRun pdf = run_tool(dir, {"sheet", "--chars", dir.file("chars.txt"), "--dpi", "72", "-o",
-                                 dir.file("s.pdf")});
+    ToolRun pdf = run_tool(
+        dir, {"sheet", "--chars", dir.file("chars.txt"), "--dpi", "72", "-o", dir.file("s.pdf")});
     ASSERT_EQ(pdf.status, 0) << pdf.err;
     const std::string doc = slurp(dir.file("s.pdf"));
     EXPECT_EQ(doc.rfind("%PDF-1.4", 0), 0u);
@@ -392,7 +401,8 @@ TEST(SheetTool, CutsAPhotographedPageAndRefusesWhatIsNotThatSheet) {
     for (const auto& b : bad) {
         SCOPED_TRACE(b.says);
         for (const char* command : {"vectorize", "font"}) {
-            const std::string out = std::string(command) == "font" ? dir.file("x.ufo") : dir.file("x");
+            const std::string out =
+                std::string(command) == "font" ? dir.file("x.ufo") : dir.file("x");
             ToolRun r = run_tool(dir, {command, b.picture, "--sheet", b.json, "-o", out});
             EXPECT_EQ(r.status, 1);
             EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
