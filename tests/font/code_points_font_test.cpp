@@ -87,7 +87,8 @@ TEST_F(FontCodePoints, BadCodePointsAreOneLineAndNothingWritten) {
     } cases[] = {
         {"same code point and selector twice",
          {path("alt.dm"), path("lone.dm"), "--map", path("same.map")},
-         path("lone.dm") + ": U+9089 U+E0100 is also"},
+         path("lone.dm") + ": U+9089 U+E0100 is also the code point of " + path("alt.dm") + " (" +
+             path("same.map") + ":1, " + path("same.map") + ":2)"},
         {"selector beyond VS256",
          {path("alt.dm"), "--map", path("vs.map")},
          path("vs.map") + ":2:"},
