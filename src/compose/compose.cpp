@@ -93,8 +93,16 @@ struct composer {
             const ink_box source = piece.box();
             if (source.empty()) continue;
             const ink_box& target = boxes[size_t(i)];
-            place_scaled(piece, source, target, measure_stroke_weights(piece, source),
-                         options.keep_weight, out);
+            // The part's strokes at the weight the font gives them in that
+            // slot.
+            const stroke_weights own = measure_stroke_weights(piece, source);
+            const stroke_weights ratio = layout.weight_ratio(n.op, i, options.leave_out);
+            place_with_weights(piece, source, target, own,
+                               options.keep_weight
+                                   ? std::optional<stroke_weights>(
+                                         {own.stem * ratio.stem, own.horizontal * ratio.horizontal})
+                                   : std::nullopt,
+                               out);
         }
     }
 };
