@@ -16,8 +16,8 @@ from PIL import Image, ImageDraw
 
 CHARACTERS = "河好林明想花语铜笑意"
 FONTS = [
-    ("AR PL UMing", "/usr/share/fonts/truetype/arphic/uming.ttc"),
-    ("WenQuanYi Zen Hei", "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"),
+    ("UMing", "/usr/share/fonts/truetype/arphic/uming.ttc"),
+    ("Zen Hei", "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"),
 ]
 CELL = 128  # each 256-cell glyph at half size
 
@@ -57,9 +57,9 @@ def main():
                 composed.append(a)
                 real.append(b)
                 both.append(overlay(a, b))
-            rows += [(name + ": composed", composed), (name + ": the font's own", real),
-                     (name + ": both", both)]
-    label_w, gap = 190, 4
+            rows += [(name + " composed", composed), (name + " real", real),
+                     (name + " both", both)]
+    label_w, gap = 110, 4
     sheet = Image.new("RGB", (label_w + len(CHARACTERS) * (CELL + gap), len(rows) * (CELL + gap)),
                       (200, 200, 200))
     draw = ImageDraw.Draw(sheet)

@@ -323,6 +323,31 @@ std::vector<ink_box> layout_model::boxes_for(ids_op op, const std::vector<char32
             ink_box& b = out[size_t(slot)];
             (k == 0 ? b.x0 : k == 1 ? b.y0 : k == 2 ? b.x1 : b.y1) = c;
         }
+    // Neighbouring parts overlap no more than the operator's parts do at
+    // the most (the tenth of its characters overlapping most): two effects
+    // fitted from different characters may add up to boxes that run into
+    // each other.
+    if (side_by_side(op) || stacked(op)) {
+        const bool along_x = side_by_side(op);
+        auto start = [&](ink_box& b) -> int& { return along_x ? b.x0 : b.y0; };
+        auto end = [&](ink_box& b) -> int& { return along_x ? b.x1 : b.y1; };
+        for (int k = 0; k + 1 < slots; ++k) {
+            std::vector<int> overlaps;
+            for (const measured_layout* m : rows) {
+                ink_box a = m->boxes[size_t(k)], c = m->boxes[size_t(k + 1)];
+                overlaps.push_back(end(a) - start(c));
+            }
+            std::sort(overlaps.begin(), overlaps.end());
+            const int most = overlaps[overlaps.size() * 9 / 10];
+            ink_box& a = out[size_t(k)];
+            ink_box& c = out[size_t(k + 1)];
+            if (end(a) - start(c) > most) {
+                const int middle = (end(a) + start(c)) / 2;
+                end(a) = middle + most / 2;
+                start(c) = middle - most + most / 2;
+            }
+        }
+    }
     for (ink_box& b : out) {
         b.x0 = std::clamp(b.x0, 0, INK_GRID_SIZE - 1);
         b.y0 = std::clamp(b.y0, 0, INK_GRID_SIZE - 1);

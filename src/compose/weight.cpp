@@ -113,10 +113,13 @@ void place_with_weights(const ink_grid& from, const ink_box& source, const ink_b
         // A stroke of weight w across a box of size S drawn into size D
         // becomes weight v when the rest scales by s = (D - v) / (S - w):
         // the runs grow by (v / s - w) / 2 at each end before that scaling.
+        // No stroke is drawn thinner than 2.5 cells, which the sampling
+        // below keeps whole.
         auto adjust = [](double w, double v, int s_size, int d_size) {
             if (w <= 0 || v <= 0 || w >= s_size - 1 || v >= d_size - 1) return 0;
+            v = std::max(v, 2.5);
             const double scale = (d_size - v) / (s_size - w);
-            return int(std::lround((v / scale - w) / 2));
+            return int(std::ceil((v / scale - w) / 2 - 0.5));
         };
         const int rx = adjust(weights.stem, wanted->stem, source.width(), target.width());
         const int ry =
