@@ -249,8 +249,6 @@ void layout_model::measure(const ids_table& table, const glyph_render& render,
             m.boxes.push_back(pieces[k].box());
             const stroke_weights there = measure_stroke_weights(pieces[k], m.boxes.back());
             const stroke_weights own = measure_stroke_weights(part_glyphs[k], part_glyphs[k].box());
-            m.unlikeness.push_back(shape_distance(shape_of(pieces[k], m.boxes.back()),
-                                                  shape_of(part_glyphs[k], part_glyphs[k].box())));
             m.weight_ratios.push_back({own.stem > 0 && there.stem > 0 ? there.stem / own.stem : 0,
                                        own.horizontal > 0 && there.horizontal > 0
                                            ? there.horizontal / own.horizontal
@@ -378,18 +376,10 @@ stroke_weights layout_model::weight_ratio(ids_op op, int slot, char32_t leave_ou
 
 const measured_layout* layout_model::donor(ids_op op, int slot, char32_t part, char32_t leave_out,
                                            const std::vector<ink_box>& expected) const {
-    float likest = -1;
-    for (const measured_layout& m : measured)
-        if (m.op == op && m.character != leave_out && m.parts[size_t(slot)] == part &&
-            size_t(slot) < m.unlikeness.size() &&
-            (likest < 0 || m.unlikeness[size_t(slot)] < likest))
-            likest = m.unlikeness[size_t(slot)];
     const measured_layout* best = nullptr;
     int best_distance = 0;
     for (const measured_layout& m : measured) {
         if (m.op != op || m.character == leave_out || m.parts[size_t(slot)] != part) continue;
-        if (size_t(slot) < m.unlikeness.size() && m.unlikeness[size_t(slot)] > 1.5f * likest + 8)
-            continue;
         int d = 0;
         for (size_t k = 0; k < m.boxes.size() && k < expected.size(); ++k)
             d += box_distance(m.boxes[k], expected[k]);

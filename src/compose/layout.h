@@ -26,9 +26,6 @@ struct measured_layout {
     std::vector<ink_box> boxes;
     // Each part's stroke weights there over those of its own glyph.
     std::vector<stroke_weights> weight_ratios;
-    // How unlike its own glyph each cut part is (0: alike); a part cut
-    // wrongly is far from it.
-    std::vector<float> unlikeness;
 };
 
 // The ink of a character cut into the parts of its operator, in the order
@@ -64,9 +61,7 @@ struct layout_model {
     stroke_weights weight_ratio(ids_op op, int slot, char32_t leave_out) const;
 
     // The measured character holding `part` in that slot whose boxes lie
-    // nearest `expected` (a box for every slot), among those whose cut part
-    // is not much less like the part's glyph than the likest one; or
-    // nullptr.
+    // nearest `expected` (a box for every slot), or nullptr.
     const measured_layout* donor(ids_op op, int slot, char32_t part, char32_t leave_out,
                                  const std::vector<ink_box>& expected) const;
 };

@@ -214,7 +214,6 @@ TEST(Layout, BoxesFollowThePartBeside) {
                               ids_op::left_right,
                               {l, r},
                               {ink_box{20, 20, split - 6, 236}, ink_box{split + 6, 20, 236, 236}},
-                              {},
                               {}});
     };
     for (char32_t k = 0; k < 4; ++k) {
