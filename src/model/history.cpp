@@ -67,7 +67,8 @@ Bytes work_bytes() {
 }
 
 bool same_points(const GlyphContour& a, const GlyphContour& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * 3) == 0);
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * 3) == 0);
 }
 
 // Contour i of the glyph, shared with the previous state's contour at i or
@@ -119,7 +120,8 @@ bool glyph_changed(const State& s) {
 
 bool changed_since(const State& s) {
     if (glyph_changed(s) || s.lib_count != library.lib_count ||
-        std::memcmp(s.library->data(), library.stroke_library, sizeof library.stroke_library) != 0 ||
+        std::memcmp(s.library->data(), library.stroke_library, sizeof library.stroke_library) !=
+            0 ||
         std::memcmp(history.bitmap.data(), glyph.glyph_bitmap, GLYPH_CELLS) != 0)
         return true;
     // The same contour active with other points: an edit of it.
@@ -130,9 +132,7 @@ bool changed_since(const State& s) {
     return same_contour && *s.work != work_bytes();
 }
 
-void keep_bitmap() {
-    history.bitmap.assign(glyph.glyph_bitmap, glyph.glyph_bitmap + GLYPH_CELLS);
-}
+void keep_bitmap() { history.bitmap.assign(glyph.glyph_bitmap, glyph.glyph_bitmap + GLYPH_CELLS); }
 
 void apply(const State& s) {
     whole_glyph.contours.clear();

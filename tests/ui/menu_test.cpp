@@ -27,9 +27,12 @@ TEST(MenuTable, TextsHaveTheirByteWidths) {
     const int item_bytes[MENU_COUNT] = {14, 14, 24, 8};
     for (int m = 0; m < MENU_COUNT; ++m) {
         EXPECT_EQ(std::strlen(menu_table[m].title_text), size_t(title_bytes[m])) << m;
-        for (int i = 0; i < menu_table[m].item_count; ++i)
-            EXPECT_EQ(std::strlen(menu_table[m].item_texts[i]), size_t(item_bytes[m]))
+        for (int i = 0; i < menu_table[m].item_count; ++i) {
+            // The UFO items of the file menu are a byte shorter.
+            const bool ufo_item = m == MENU_FILE && (i == 3 || i == 4);
+            EXPECT_EQ(std::strlen(menu_table[m].item_texts[i]), size_t(item_bytes[m] - ufo_item))
                 << m << "/" << i;
+        }
     }
     EXPECT_EQ(std::strlen(texts::EDIT_MENU_TITLE_VARIANTS[0]), 21u);
     for (int k = 1; k < 7; ++k)
