@@ -29,3 +29,4 @@ constexpr int16_t CMD_DELETE_GLYPH_CONTOUR = 31;
 constexpr int16_t CMD_SAVE_UFO_GLYPH = 32;
 constexpr int16_t CMD_OPEN_UFO_GLYPH = 33;
 constexpr int16_t CMD_OPEN_FONT_GLYPH = 36;
+constexpr int16_t CMD_OPEN_COMPOSED = 40;

@@ -35,7 +35,10 @@ std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads);
 // reach of the fit's 16-bit offsets). An outline that neither store of the
 // tracing cuts (at most 4,091 chain codes and 329 points) is traced and
 // fitted exactly as by trace_and_fit_outlines.
-std::vector<std::vector<control_point>> trace_and_fit_whole_outlines(bool fit, int threads);
+// left_out, when given, gets the number of boundaries too short to be
+// outlines.
+std::vector<std::vector<control_point>> trace_and_fit_whole_outlines(bool fit, int threads,
+                                                                     int* left_out = nullptr);
 
 // fit_contour's fit of an outline of any length, in a buffer of its own;
 // the work contour stays as it was. Beyond LONG_FIT_POINTS points the fit's
@@ -48,6 +51,11 @@ void fit_outline_points(std::vector<control_point>& points);
 // CJK glyphs measured, and a running worker pays for its hand-over from
 // about 100 us of fitting.
 int fit_threads_for(long contour_bytes, int limit);
+
+// The most threads FIT_THREADS_AUTO takes in this process from now on (0:
+// as many as the cores allow). A process that is one of several workers,
+// each on a core of its own, fits on its own thread alone: limit 1.
+void limit_fit_threads(int threads);
 
 // Puts an outline back into the work contour.
 void load_fitted_outline(const FittedOutline& outline);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fit/outline_fits.h"
 #include "platform/forked_workers.h"
 
 namespace {
@@ -98,9 +99,18 @@ bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
     const bool all = run_in_forked_workers(
         int(sources.size()), jobs,
         [&](int i) {
+            // The workers have a core each: no fitting threads beside them.
+            limit_fit_threads(1);
             std::vector<ufo_glyph> glyphs;
             std::string e;
-            const bool ok = collect_glyphs({sources[size_t(i)]}, options, glyphs, e);
+            // The source's own settings go with it.
+            build_options one = options;
+            std::vector<source_settings> own;
+            if (options.per_source && size_t(i) < options.per_source->size()) {
+                own.push_back((*options.per_source)[size_t(i)]);
+                one.per_source = &own;
+            }
+            const bool ok = collect_glyphs({sources[size_t(i)]}, one, glyphs, e);
             // The glyphs go last, their length behind them, so that whatever
             // collecting printed stays in front.
             std::string packed = pack_collected(ok, e, glyphs);
