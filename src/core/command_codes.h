@@ -27,3 +27,4 @@ constexpr int16_t CMD_ADD_CONTOUR = 27;
 constexpr int16_t CMD_ADD_GLYPH_CONTOUR = 30;
 constexpr int16_t CMD_DELETE_GLYPH_CONTOUR = 31;
 constexpr int16_t CMD_OPEN_FONT_GLYPH = 36;
+constexpr int16_t CMD_OPEN_COMPOSED = 40;

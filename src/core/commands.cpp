@@ -58,6 +58,7 @@ constexpr CommandEntry command_table[] = {
     {CMD_OPEN_IMAGE, Guard::None, open_image_command},
     {CMD_OPEN_MATRIX, Guard::None, open_matrix_command},
     {CMD_OPEN_FONT_GLYPH, Guard::None, open_font_glyph_command},
+    {CMD_OPEN_COMPOSED, Guard::None, open_composed_command},
     {CMD_STORE_CONTOUR, Guard::None, store_contour_command},
     {CMD_DELETE_CONTOUR, Guard::None, delete_contour_command},
     {CMD_SAVE_FONT, Guard::None, save_font},
@@ -99,13 +100,21 @@ struct MenuCommand {
 };
 
 constexpr MenuCommand menu_commands[] = {
-    {MENU_FILE, 0, CMD_OPEN_IMAGE, false},         {MENU_FILE, 1, CMD_OPEN_MATRIX, false},
-    {MENU_FILE, 2, CMD_SAVE_FONT, false},          {MENU_FILE, 3, CMD_OPEN_FONT_GLYPH, false},
-    {MENU_CONTOURS, 0, CMD_NEXT_CONTOUR, false},   {MENU_CONTOURS, 1, CMD_PREVIOUS_CONTOUR, false},
-    {MENU_CONTOURS, 2, CMD_NEXT_CONTOUR, true},    {MENU_CONTOURS, 3, CMD_PREVIOUS_CONTOUR, true},
-    {MENU_CONTOURS, 4, CMD_DELETE_CONTOUR, false}, {MENU_CONTOURS, 5, CMD_STORE_CONTOUR, false},
-    {MENU_CONTOURS, 6, CMD_ADD_CONTOUR, false},    {MENU_CONTOURS, 7, CMD_FIT_CONTOUR, false},
-    {MENU_HELP, 0, CMD_KEY_HELP, false},           {MENU_HELP, 1, CMD_MOUSE_HELP, false},
+    {MENU_FILE, 0, CMD_OPEN_IMAGE, false},
+    {MENU_FILE, 1, CMD_OPEN_MATRIX, false},
+    {MENU_FILE, 2, CMD_SAVE_FONT, false},
+    {MENU_FILE, 3, CMD_OPEN_FONT_GLYPH, false},
+    {MENU_FILE, 4, CMD_OPEN_COMPOSED, false},
+    {MENU_CONTOURS, 0, CMD_NEXT_CONTOUR, false},
+    {MENU_CONTOURS, 1, CMD_PREVIOUS_CONTOUR, false},
+    {MENU_CONTOURS, 2, CMD_NEXT_CONTOUR, true},
+    {MENU_CONTOURS, 3, CMD_PREVIOUS_CONTOUR, true},
+    {MENU_CONTOURS, 4, CMD_DELETE_CONTOUR, false},
+    {MENU_CONTOURS, 5, CMD_STORE_CONTOUR, false},
+    {MENU_CONTOURS, 6, CMD_ADD_CONTOUR, false},
+    {MENU_CONTOURS, 7, CMD_FIT_CONTOUR, false},
+    {MENU_HELP, 0, CMD_KEY_HELP, false},
+    {MENU_HELP, 1, CMD_MOUSE_HELP, false},
 };
 
 }  // namespace

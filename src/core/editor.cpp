@@ -20,6 +20,7 @@
 #include "input/events.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
+#include "model/history.h"
 #include "model/library_store.h"
 #include "model/model.h"
 #include "platform/keyboard.h"
@@ -133,8 +134,21 @@ void on_alt_i() {
     }
 }
 
-// The screen drawn from the model once the event's commands are done.
-void after_each_event() { refresh_glyph_view(); }
+// The screen drawn from the model once the event's commands are done, and
+// what they changed taken into the undo history.
+void after_each_event() {
+    refresh_glyph_view();
+    history_commit();
+}
+
+// Ctrl+Z; Ctrl+Y and Ctrl+Shift+Z go the other way.
+constexpr int16_t KEY_CTRL_Z = 0x1A;  // the characters the BIOS gives them
+constexpr int16_t KEY_CTRL_Y = 0x19;
+
+void step_history(bool forward) {
+    if (!work_focus()) return;
+    if (forward ? history_redo() : history_undo()) redraw_from_model();
+}
 
 struct KeyAction {
     int16_t key;
@@ -159,6 +173,8 @@ const KeyAction key_table[] = {
     {'S', [] { run_command(CMD_STORE_CONTOUR); }},
     {'s', [] { run_command(CMD_STORE_CONTOUR); }},
     {KEY_ALT_R, [] { run_command(CMD_RESTORE); }},
+    {KEY_CTRL_Z, [] { step_history(shift_held()); }},
+    {KEY_CTRL_Y, [] { step_history(true); }},
     {KEY_ALT_F, [] { open_menu_by_key(MENU_FILE); }},
     {KEY_ALT_E, [] { open_menu_by_key(MENU_EDIT); }},
     {KEY_ALT_O, [] { open_menu_by_key(MENU_CONTOURS); }},
@@ -242,6 +258,7 @@ void init_screen() {
 
 int16_t main_loop() {
     set_event_hooks(editor_event_hooks());
+    history_reset();
     draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
     update_coordinates();
     mouse_show();

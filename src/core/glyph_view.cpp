@@ -3,13 +3,16 @@
 #include <cstring>
 #include <vector>
 
+#include "core/library_ops.h"
 #include "input/mouse.h"
 #include "model/glyph.h"
 #include "model/model.h"
 #include "model/work_room.h"
+#include "render/background.h"
 #include "render/contour.h"
 #include "render/draw_modes.h"
 #include "render/raster.h"
+#include "ui/panel.h"
 
 namespace {
 
@@ -44,4 +47,15 @@ void refresh_glyph_view() {
     if (contours.work_len > 3) draw_contour(COLOUR_TRACED, 0, contours.work_len);
     if (contours.work_len > 0) draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
     mouse_show();
+}
+
+void redraw_from_model() {
+    mouse_hide();
+    draw_background(1, 256, 256);
+    draw_library_thumbnails(1);
+    draw_side_panel();
+    if (contours.work_len > 3) draw_contour(COLOUR_TRACED, 0, contours.work_len);
+    if (contours.work_len > 0) draw_cursor_mark(contours.cur_x, contours.cur_y, COLOUR_CURSOR);
+    mouse_show();
+    refresh_glyph_view();
 }

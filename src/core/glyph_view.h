@@ -7,3 +7,7 @@
 // cursor mark on top. Does nothing while no contour of the glyph is active
 // and none is shown.
 void refresh_glyph_view();
+
+// The whole work area, the thumbnails and the side panel drawn afresh from
+// the model (after an undo or redo put another state in place).
+void redraw_from_model();

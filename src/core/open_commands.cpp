@@ -12,6 +12,7 @@
 #include "fit/library_rebuild.h"
 #include "core/commands/save_command.h"
 #include "render/background.h"
+#include "core/commands/compose_open.h"
 #include "core/commands/font_glyph_open.h"
 #include "core/commands/matrix_open.h"
 #include "core/commands/scan_browser.h"
@@ -136,6 +137,22 @@ void open_font_glyph_command() {
         return;
     }
     rebuild_library(false, draw_thumbnail);
-    finish_rebuild();
+    trace_whole_glyph(false);
+    show_rebuilt_library();
+}
+
+void open_composed_command() {
+    // As the dot-matrix open: the composed glyph is a clean bitmap, traced
+    // whole.
+    offer_save();
+    draw_library_thumbnails(0);
+    draw_frame_box(1, 1, 510, 438, 0, 0, 0);
+    if (open_composed_glyph() != 1) {
+        draw_background(1, 256, 256);
+        redisplay_old_contour();
+        return;
+    }
+    rebuild_library(false, draw_thumbnail);
+    trace_whole_glyph(false);
     show_rebuilt_library();
 }

@@ -121,6 +121,10 @@ class FitPool {
         return first;
     }
 
+    // The most threads FIT_THREADS_AUTO takes here (0: as the cores allow).
+    int thread_limit() const { return thread_limit_; }
+    void set_thread_limit(int threads) { thread_limit_ = threads; }
+
     // Fits all of run's outlines with up to helpers workers beside the
     // calling thread.
     void run(FitRun& run, int helpers) {
@@ -190,6 +194,7 @@ class FitPool {
 
     pid_t owner_;
     bool first_glyph_ = true;
+    int thread_limit_ = 0;
     int started_ = 0;
     std::atomic<unsigned> epoch_{0};
     std::atomic<int> wanted_{0};  // workers still to join the current run
@@ -237,6 +242,8 @@ constexpr long FIRST_HELPER_BYTES = 250;
 constexpr long BYTES_PER_HELPER = 250;
 }  // namespace
 
+void limit_fit_threads(int threads) { pool_of_this_process().set_thread_limit(threads); }
+
 int fit_threads_for(long contour_bytes, int limit) {
     const long wanted = contour_bytes < FIRST_HELPER_BYTES
                             ? 1
@@ -257,6 +264,7 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
         // start, and its pages: map, cache and stack). From the second glyph
         // on they are started and kept.
         if (pool_of_this_process().take_first_glyph()) threads = 1;
+        if (pool_of_this_process().thread_limit() == 1) threads = 1;
     }
     std::vector<Step> steps;
     // Without the shortcuts a fit measures against glyph_bitmap itself,
@@ -283,6 +291,8 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
             threads = fit_threads_for(bytes, std::numeric_limits<int>::max());
             // The cores are looked up only for a glyph worth more than one.
             if (threads > 1) threads = std::min(threads, usable_cores());
+            if (const int limit = pool_of_this_process().thread_limit(); limit > 0)
+                threads = std::min(threads, limit);
         }
         FitRun run;
         run.steps = &steps;

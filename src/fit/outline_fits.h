@@ -49,5 +49,10 @@ void fit_outline_points(std::vector<control_point>& points);
 // about 100 us of fitting.
 int fit_threads_for(long contour_bytes, int limit);
 
+// The most threads FIT_THREADS_AUTO takes in this process from now on (0:
+// as many as the cores allow). A process that is one of several workers,
+// each on a core of its own, fits on its own thread alone: limit 1.
+void limit_fit_threads(int threads);
+
 // Puts an outline back into the work contour.
 void load_fitted_outline(const FittedOutline& outline);

@@ -33,6 +33,17 @@ std::string sequence_text(const ufo_glyph& g) {
     return text;
 }
 
+std::string map_lines_of(const code_map* map, const ufo_glyph& g) {
+    std::string lines;
+    if (map && g.unicode)
+        for (const code_map_entry& e : map->entries)
+            if (e.unicode == *g.unicode && e.selector == g.selector) {
+                lines += lines.empty() ? " (" : ", ";
+                lines += map->file + ":" + std::to_string(e.line);
+            }
+    return lines.empty() ? lines : lines + ")";
+}
+
 size_t private_use_count(const std::vector<ufo_glyph>& glyphs) {
     size_t n = 0;
     for (const ufo_glyph& g : glyphs)

@@ -26,6 +26,10 @@ void assign_mapped_name(ufo_glyph& g, const code_map_entry* m);
 // "U+9089" or, for a variant, "U+9089 U+E0100".
 std::string sequence_text(const ufo_glyph& g);
 
+// " (MAP:LINE, ...)": the map lines that give the glyph's code point and
+// selector, for messages; empty when none does.
+std::string map_lines_of(const code_map* map, const ufo_glyph& g);
+
 // The glyphs whose cmap code point is a private-use one.
 size_t private_use_count(const std::vector<ufo_glyph>& glyphs);
 

@@ -82,7 +82,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
         const std::pair<uint32_t, uint32_t> key(*g.unicode, g.selector);
         if (auto it = by_unicode.find(key); it != by_unicode.end()) {
             error = g.origin + ": " + sequence_text(g) + " is also the code point of " +
-                    out[it->second].origin;
+                    out[it->second].origin + map_lines_of(o.map, g);
             return false;
         }
         if (auto it = by_name.find(g.name); it != by_name.end()) {

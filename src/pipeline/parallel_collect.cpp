@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fit/outline_fits.h"
 #include "platform/forked_workers.h"
 
 namespace {
@@ -98,6 +99,8 @@ bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
     const bool all = run_in_forked_workers(
         int(sources.size()), jobs,
         [&](int i) {
+            // The workers have a core each: no fitting threads beside them.
+            limit_fit_threads(1);
             std::vector<ufo_glyph> glyphs;
             std::string e;
             const bool ok = collect_glyphs({sources[size_t(i)]}, options, glyphs, e);

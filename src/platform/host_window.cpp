@@ -406,7 +406,11 @@ bool WindowHost::handle_key(const SDL_Event& e) {
         printable && !(k.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) && SDL_IsTextInputActive();
     if (text_expected_) return false;
     KeyStroke stroke;
-    if (base.empty() || !key_from_base(base, k.mod & KMOD_SHIFT, alt, stroke)) return false;
+    // Ctrl with a letter is the editor's (Ctrl+Z, Ctrl+Y); with other keys
+    // it gives what the key gives alone.
+    const bool ctrl_letter = (k.mod & KMOD_CTRL) && !alt && key_with_ctrl(base, false, stroke);
+    if (!ctrl_letter && (base.empty() || !key_from_base(base, k.mod & KMOD_SHIFT, alt, stroke)))
+        return false;
     keyboard_push(stroke.word);
     return true;
 }

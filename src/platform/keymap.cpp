@@ -120,19 +120,35 @@ bool key_from_base(const std::string& base, bool shift, bool alt, KeyStroke& out
     return false;
 }
 
+bool key_with_ctrl(const std::string& base, bool shift, KeyStroke& out) {
+    out = KeyStroke{};
+    if (base.size() != 1) return false;
+    const char letter = char(std::tolower(static_cast<unsigned char>(base[0])));
+    if (letter < 'a' || letter > 'z') return false;
+    bool is_shifted = false;
+    const CharKey* k = char_key(letter, &is_shifted);
+    out.word = static_cast<uint16_t>(k->scan << 8 | (letter - 'a' + 1));
+    out.shift = shift;
+    out.ctrl = true;
+    return true;
+}
+
 bool key_from_name(const std::string& name, KeyStroke& out) {
     std::string base = name;
-    bool shift = false, alt = false;
+    bool shift = false, alt = false, ctrl = false;
     for (;;) {
         if (strip_prefix(base, "Shift+")) {
             shift = true;
         } else if (strip_prefix(base, "Alt+")) {
             alt = true;
+        } else if (strip_prefix(base, "Ctrl+")) {
+            ctrl = true;
         } else {
             break;
         }
     }
     if (base.size() == 1 && (base[0] <= ' ' || base[0] > '~')) return false;
+    if (ctrl) return !alt && key_with_ctrl(base, shift, out);
     return key_from_base(base, shift, alt, out);
 }
 
@@ -141,4 +157,6 @@ bool key_from_char(char c, KeyStroke& out) {
     return key_from_base(std::string(1, c), false, false, out);
 }
 
-uint8_t key_flags(const KeyStroke& k) { return (k.shift ? 0x02 : 0) | (k.alt ? 0x08 : 0); }
+uint8_t key_flags(const KeyStroke& k) {
+    return (k.shift ? 0x02 : 0) | (k.ctrl ? 0x04 : 0) | (k.alt ? 0x08 : 0);
+}

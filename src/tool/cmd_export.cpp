@@ -163,9 +163,8 @@ GLYPHED_TOOL_COMMAND(
             ->type_name("NAME")
             ->check(not_empty)
             ->check(glyph_name_text);
-        add_whole_option(cmd, "--unicode", o->unicode, 0, 0x10FFFF, 16,
-                         "a hexadecimal code point up to 10FFFF",
-                         "The .glif's Unicode code point (default: from the code)")
+        add_unicode_option(cmd, "--unicode", o->unicode,
+                           "The .glif's Unicode code point (default: from the code)")
             ->type_name("HEX");
         add_whole_option(cmd, "--baseline", o->baseline, -10000, 10000, 10,
                          "a grid row from -10000 to 10000",

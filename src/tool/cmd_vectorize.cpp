@@ -144,10 +144,9 @@ GLYPHED_TOOL_COMMAND(
         cmd.add_flag("--fit", o->fit, "Fit each outline with the editor's fitting");
         cmd.add_flag("--centre-line", o->centre_line,
                      "Outlines through the cells' centres, not on the ink's edge");
-        add_whole_option(cmd, "--unicode", o->unicode, 0, 0x10FFFF, 16,
-                         "a hexadecimal code point up to 10FFFF",
-                         "The .glif's code point (default: from INPUT's name uXXXX, uniXXXX or "
-                         "U+XXXX)")
+        add_unicode_option(cmd, "--unicode", o->unicode,
+                           "The .glif's code point (default: from INPUT's name uXXXX, uniXXXX or "
+                           "U+XXXX)")
             ->type_name("HEX");
         cmd.add_option("--char", o->character,
                        "The .glif's character: itself or U+XXXX (default: from INPUT's name)")

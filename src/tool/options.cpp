@@ -32,6 +32,22 @@ CLI::Option* add_whole_option(CLI::App& cmd, const std::string& name, long& valu
         });
 }
 
+CLI::Option* add_unicode_option(CLI::App& cmd, const std::string& name, long& value,
+                                const std::string& description) {
+    auto bare = [](const std::string& s) { return s.rfind("U+", 0) == 0 ? s.substr(2) : s; };
+    return cmd
+        .add_option_function<std::string>(
+            name,
+            [&value, bare](const std::string& s) { parse_whole(bare(s), 16, 0, 0x10FFFF, value); },
+            description)
+        ->check([bare](const std::string& s) {
+            long v = 0;
+            return parse_whole(bare(s), 16, 0, 0x10FFFF, v)
+                       ? std::string()
+                       : "'" + s + "' is not a hexadecimal code point up to 10FFFF";
+        });
+}
+
 CLI::Option* add_code_option(CLI::App& cmd, const std::string& name, int& code,
                              const std::string& description) {
     auto valid = [](const std::string& s, long& v) {

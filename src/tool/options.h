@@ -17,6 +17,10 @@ bool parse_whole(const std::string& text, int base, long lo, long hi, long& valu
 CLI::Option* add_whole_option(CLI::App& cmd, const std::string& name, long& value, long lo, long hi,
                               int base, const std::string& what, const std::string& description);
 
+// A code point in hex, written bare (4E00) or as U+4E00, up to 10FFFF.
+CLI::Option* add_unicode_option(CLI::App& cmd, const std::string& name, long& value,
+                                const std::string& description);
+
 // A character code of rows 88..91, columns 1..94 (an option or a positional).
 CLI::Option* add_code_option(CLI::App& cmd, const std::string& name, int& code,
                              const std::string& description);

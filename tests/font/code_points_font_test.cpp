@@ -87,7 +87,8 @@ TEST_F(FontCodePoints, BadCodePointsAreOneLineAndNothingWritten) {
     } cases[] = {
         {"same code point and selector twice",
          {path("alt.dm"), path("lone.dm"), "--map", path("same.map")},
-         path("lone.dm") + ": U+9089 U+E0100 is also"},
+         path("lone.dm") + ": U+9089 U+E0100 is also the code point of " + path("alt.dm") + " (" +
+             path("same.map") + ":1, " + path("same.map") + ":2)"},
         {"selector beyond VS256",
          {path("alt.dm"), "--map", path("vs.map")},
          path("vs.map") + ":2:"},
@@ -120,6 +121,8 @@ TEST_F(FontCodePoints, VectorizeTakesTheCharacter) {
         {{path(BIAN + ".dm")}, 0, "9089"},
         {{path("alt.dm"), "--char", "\xF0\xAC\x8E\x86"}, 0, "2C386"},
         {{path("alt.dm"), "--char", "U+9F8D"}, 0, "9F8D"},
+        {{path("alt.dm"), "--unicode", "U+2A6D6"}, 0, "2A6D6"},
+        {{path("alt.dm"), "--unicode", "U+"}, 2, ""},
         {{path("alt.dm"), "--char", "ab"}, 2, ""},
         {{path("alt.dm"), "--char", "U+D800"}, 2, ""},
         {{path("alt.dm"), "--char", "U+9F8D", "--unicode", "9F8D"}, 2, ""},

@@ -40,10 +40,28 @@ TEST(KeyMap, NamesGiveUsKeyboardBiosWords) {
 }
 
 TEST(KeyMap, UnknownNamesAreRefused) {
-    for (const char* name : {"", "ab", "Shift+", "Alt+", "Alt+[", "Alt+Esc", "F13", "Kp", "Ctrl+a",
-                             "Shift+Shift", "\x01", "\xb0\xa1"}) {
+    for (const char* name : {"", "ab", "Shift+", "Alt+", "Alt+[", "Alt+Esc", "F13", "Kp", "Ctrl+1",
+                             "Ctrl+Alt+z", "Ctrl+Enter", "Shift+Shift", "\x01", "\xb0\xa1"}) {
         KeyStroke k;
         EXPECT_FALSE(key_from_name(name, k)) << name;
+    }
+}
+
+TEST(KeyMap, CtrlWithALetterGivesItsControlCharacter) {
+    struct Case {
+        const char* name;
+        uint16_t word;
+        bool shift;
+    } cases[] = {
+        {"Ctrl+z", 0x2C1A, false}, {"Ctrl+Z", 0x2C1A, false},      {"Ctrl+y", 0x1519, false},
+        {"Ctrl+a", 0x1E01, false}, {"Ctrl+Shift+Z", 0x2C1A, true}, {"Shift+Ctrl+z", 0x2C1A, true},
+    };
+    for (const Case& c : cases) {
+        KeyStroke k;
+        ASSERT_TRUE(key_from_name(c.name, k)) << c.name;
+        EXPECT_EQ(k.word, c.word) << c.name;
+        EXPECT_EQ(k.shift, c.shift) << c.name;
+        EXPECT_EQ(key_flags(k), (c.shift ? 0x02 : 0) | 0x04) << c.name;
     }
 }
 

@@ -211,8 +211,9 @@ TEST_F(WindowHostTest, EveryButtonChangeReachesAReadOfItsOwn) {
     EXPECT_EQ(mouse_device().y, 120);
 }
 
-// Ctrl with "=" / "-" / "0" and the arrows change what the window shows,
-// never the surface, and reach the editor as no key.
+// Ctrl with "=" / "-" / "0" and the arrows, and the middle button's drag,
+// change what the window shows, never the surface, and reach the editor as
+// no key.
 TEST_F(WindowHostTest, TheMagnifierKeysZoomAndPan) {
     const std::vector<std::pair<SDL_Scancode, WorkView>> steps = {
         {SDL_SCANCODE_EQUALS, {2, 128, 150}}, {SDL_SCANCODE_EQUALS, {4, 192, 205}},
@@ -229,6 +230,20 @@ TEST_F(WindowHostTest, TheMagnifierKeysZoomAndPan) {
     }
     EXPECT_TRUE(keyboard_empty());
     EXPECT_EQ(gfx::picture_generation(), before);
+    // A drag with the middle button: the picture follows the hand, a
+    // quarter of the distance in surface pixels at 4 times.
+    push_key(SDL_SCANCODE_EQUALS, KMOD_LCTRL);
+    push_key(SDL_SCANCODE_EQUALS, KMOD_LCTRL);
+    push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 300, 300);
+    push_motion(236, 344);
+    console_key_ready();
+    EXPECT_EQ(host_->view(), (WorkView{4, 208, 194}));
+    push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 236, 344);
+    push_motion(100, 100);
+    console_key_ready();
+    EXPECT_EQ(host_->view(), (WorkView{4, 208, 194}));
+    EXPECT_EQ(read_pointer()[0], 0);  // the middle button is no button of the driver's
+    push_key(SDL_SCANCODE_0, KMOD_LCTRL);
     // The view stays inside the work area.
     for (int i = 0; i < 3; ++i) push_key(SDL_SCANCODE_EQUALS, KMOD_LCTRL);
     for (int i = 0; i < 40; ++i) push_key(SDL_SCANCODE_RIGHT, KMOD_LCTRL);

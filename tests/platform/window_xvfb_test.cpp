@@ -251,7 +251,8 @@ TEST_F(WindowOnXvfb, EveryClickLandsHoweverShort) {
 
 // Magnified 2, 4 and 8 times around the pointer (Ctrl with "=" and the
 // wheel), moved with Ctrl and an arrow, and in a resized window: a click adds
-// its point at the grid point of the surface pixel it shows.
+// its point at the grid point of the surface pixel it shows, and a drag
+// takes the active point there.
 TEST_F(WindowOnXvfb, MagnifiedClicksLandOnTheGridPointUnderThePointer) {
     start_editor({});
     xdotool({"key", "Insert"});
@@ -308,8 +309,31 @@ TEST_F(WindowOnXvfb, MagnifiedClicksLandOnTheGridPointUnderThePointer) {
     view = WorkView{};
     zoom_in_at(700, 500, true);
     click_in_view();
+    // A drag of the active point (the one just added) with the right button
+    // to a pixel of the view: it lands on that pixel's grid point. The drag
+    // starts by putting the pointer on the point, and the view moves the
+    // least that shows the point's pixel (here a row above the view: the
+    // clicked pixel's grid row is drawn from the pixel above).
+    {
+        const PictureRect r = picture_rect(w, h, 0, false);
+        int16_t ax = 0, ay = 0;
+        grid_to_screen(ax, ay, int16_t(expected.back().first), int16_t(expected.back().second));
+        view = showing(view, ax, ay);
+        const int sx = view.x + view.w() / 5, sy = view.y + view.h() / 4;
+        int wx = 0, wy = 0;
+        surface_to_window(r, view, sx, sy, wx, wy);
+        xdotool({"mousedown", "3", "sleep", "0.3", "mousemove", "--window", window_,
+                 std::to_string(wx), std::to_string(wy), "sleep", "0.3", "mouseup", "3"});
+        int16_t gx = 0, gy = 0;
+        screen_to_grid(int16_t(sx), int16_t(sy), gx, gy);
+        expected.back() = {gx, gy};
+    }
 
-    auto s = snapshot_when([&](const RecoverySnapshot& r) { return points(r) == expected.size(); });
+    const std::pair<int, int> dragged = expected.back();
+    auto s = snapshot_when([&](const RecoverySnapshot& r) {
+        return points(r) == expected.size() && r.cur_x == dragged.first &&
+               r.cur_y == dragged.second;
+    });
     ASSERT_TRUE(s);
     std::vector<std::pair<int, int>> got;
     for (size_t i = 0; i + 2 < s->work.size(); i += 3)

@@ -27,9 +27,12 @@ TEST(MenuTable, TextsHaveTheirByteWidths) {
     const int item_bytes[MENU_COUNT] = {14, 14, 24, 8};
     for (int m = 0; m < MENU_COUNT; ++m) {
         EXPECT_EQ(std::strlen(menu_table[m].title_text), size_t(title_bytes[m])) << m;
+        // An item may be shorter than the drop: its box is filled before
+        // the text is drawn ("按部件组字  " has 12 bytes).
         for (int i = 0; i < menu_table[m].item_count; ++i)
-            EXPECT_EQ(std::strlen(menu_table[m].item_texts[i]), size_t(item_bytes[m]))
+            EXPECT_LE(std::strlen(menu_table[m].item_texts[i]), size_t(item_bytes[m]))
                 << m << "/" << i;
+        EXPECT_EQ(std::strlen(menu_table[m].item_texts[0]), size_t(item_bytes[m])) << m;
     }
     EXPECT_EQ(std::strlen(texts::EDIT_MENU_TITLE_VARIANTS[0]), 21u);
     for (int k = 1; k < 7; ++k)
