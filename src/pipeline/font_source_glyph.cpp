@@ -33,8 +33,9 @@ bool trace_font_source(const std::string& source, int baseline_row, const GlyphT
     const long long min_cells = std::max(2LL, (long long)(1.5 * per_cell * per_cell + 0.5));
     const CellTrace traced = trace_cells(ink, grid, min_cells);
     for (const CellBoundary& b : traced.boundaries)
-        out.outlines.push_back(o.fine.smooth ? smooth_boundary(b, grid, 1 / per_cell, o.fine.smoothing)
-                                             : boundary_polygon(b, 1 / per_cell));
+        out.outlines.push_back(o.fine.smooth
+                                   ? smooth_boundary(b, grid, 1 / per_cell, o.fine.smoothing)
+                                   : boundary_polygon(b, 1 / per_cell));
     out.grid = grid;
     code_point = cp;
     return true;

@@ -12,5 +12,6 @@
 
 // False with one line naming what is not there; code_point is the
 // character's.
-bool trace_font_source(const std::string& source, int baseline_row, const GlyphTraceOptions& options,
-                       uint32_t& code_point, TracedGlyph& out, std::string& error);
+bool trace_font_source(const std::string& source, int baseline_row,
+                       const GlyphTraceOptions& options, uint32_t& code_point, TracedGlyph& out,
+                       std::string& error);
