@@ -142,40 +142,50 @@ bool write_in_place(const std::string& path, int fd, const uint8_t* bytes, size_
         reason = os_reason("cannot read the old content");
         return false;
     }
+    // The mark comes first and goes last: it tells readers and lock holders
+    // of any of the file's names where the old content is. While it names a
+    // backup that is there, the file may be neither old nor new; once the
+    // backup is gone (or before it came) the file is whole. A file system
+    // without extended attributes gets no mark; there only the backup beside
+    // this name tells.
+    std::string backup = beside(path, BACKUP_TAG), temp;
+    const bool marked =
+        ::fsetxattr(fd, TORN_MARK, backup.data(), backup.size(), 0) == 0 && ::fsync(fd) == 0;
+    auto unmark = [&] {
+        if (marked) ::fremovexattr(fd, TORN_MARK);
+    };
     // The backup appears whole or not at all: written as a temporary file
     // and renamed, so the next lock holder can trust any backup it finds.
-    std::string backup = beside(path, BACKUP_TAG), temp;
     int bfd = make_temporary(path, temp, reason);
-    if (bfd < 0) return false;
+    if (bfd < 0) {
+        unmark();
+        return false;
+    }
     if (!finish_temporary(bfd, old.data(), old.size(), reason)) {
         ::unlink(temp.c_str());
+        unmark();
         return false;
     }
     if (::rename(temp.c_str(), backup.c_str()) != 0) {
         reason = os_reason("cannot place the backup copy");
         ::unlink(temp.c_str());
+        unmark();
         return false;
     }
     sync_folder(path);
-    // From here until the mark goes the file may be neither old nor new:
-    // the mark tells readers and lock holders of any of its names where
-    // the old content is. A file system without extended attributes gets
-    // no mark; there only the backup beside this name tells.
-    const bool marked =
-        ::fsetxattr(fd, TORN_MARK, backup.data(), backup.size(), 0) == 0 && ::fsync(fd) == 0;
     if (!overwrite(fd, bytes, size, reason)) {
         // The old content goes back at once; where even that fails the
         // backup and the mark stay for the next lock holder.
         std::string ignored;
         if (overwrite(fd, old.data(), old.size(), ignored)) {
-            if (marked) ::fremovexattr(fd, TORN_MARK);
             ::unlink(backup.c_str());
+            unmark();
         }
         return false;
     }
-    if (marked) ::fremovexattr(fd, TORN_MARK);
     ::unlink(backup.c_str());
     sync_folder(path);
+    unmark();
     return true;
 }
 
@@ -190,11 +200,17 @@ bool torn_mark_of(int fd, std::string& backup) {
 }
 
 // Puts the content of the backup named by fd's torn mark back into fd,
-// then drops the mark and the backup. True when fd carries no mark.
+// then drops the mark and the backup. True when fd carries no mark; a mark
+// whose backup is not there (the write died before the backup came or
+// after it went) is only dropped.
 bool undo_marked_write(int fd, std::string& reason) {
     std::string backup;
     if (!torn_mark_of(fd, backup)) return true;
     int bfd = ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (bfd < 0 && errno == ENOENT) {
+        ::fremovexattr(fd, TORN_MARK);
+        return true;
+    }
     std::vector<uint8_t> old;
     struct stat st;
     bool ok = bfd >= 0 && ::fstat(bfd, &st) == 0 && S_ISREG(st.st_mode) && read_all(bfd, old);
@@ -339,17 +355,21 @@ bool write_own_file(const std::string& host_path, const std::vector<uint8_t>& by
 bool torn_by_interrupted_write(const std::string& path, std::string& backup) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    bool torn = torn_mark_of(fd, backup);
+    bool marked = torn_mark_of(fd, backup);
     ::close(fd);
-    return torn;
+    struct stat st;
+    return marked && ::lstat(backup.c_str(), &st) == 0;
 }
 
 bool restore_interrupted_write(const std::string& resolved_path, std::string& reason) {
-    // A write in place through another name of the file, cut short.
+    // A write in place through this or another name of the file, cut short.
     struct stat fst;
     if (::stat(resolved_path.c_str(), &fst) == 0 && S_ISREG(fst.st_mode)) {
         std::string marked;
-        if (torn_by_interrupted_write(resolved_path, marked)) {
+        int mfd = ::open(resolved_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const bool has_mark = mfd >= 0 && torn_mark_of(mfd, marked);
+        if (mfd >= 0) ::close(mfd);
+        if (has_mark) {
             int fd = ::open(resolved_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) {
                 reason = os_reason("cannot open the file to undo an interrupted write");

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -313,6 +314,20 @@ TEST_F(SafeFiles, WriteInPlaceKilledThroughOneLinkIsUndoneThroughAnother) {
         ASSERT_TRUE(lock.acquire(at("f"), reason)) << reason;
     }
     EXPECT_EQ(headless::read_file(at("f")), "newer");
+
+    // A mark whose backup is gone belongs to a write that died after it
+    // ended (or before it began): the file is whole, and the mark goes.
+    headless::write_file(at("f"), "whole");
+    const std::string gone = at(".f.glyphed-backup");
+    ASSERT_EQ(setxattr(at("f").c_str(), "user.glyphed.backup", gone.data(), gone.size(), 0), 0);
+    ASSERT_TRUE(read_shared_file(at("g"), 100000, bytes, reason)) << reason;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "whole");
+    {
+        FileLock lock;
+        ASSERT_TRUE(lock.acquire(at("g"), reason)) << reason;
+    }
+    EXPECT_EQ(headless::read_file(at("f")), "whole");
+    EXPECT_LT(getxattr(at("f").c_str(), "user.glyphed.backup", nullptr, 0), 0);
 
     // A reader who may not write refuses the torn file instead of reading it.
     if (geteuid() != 0) return;
