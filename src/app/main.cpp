@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     }
     editor_picture_options().threshold = opt.threshold;
     editor_picture_options().invert = opt.invert;
+    editor_picture_perspective() = opt.perspective;
     if (!opt.file.empty()) {
         // As the open dialogs take it: a FIFO or device is refused, not waited on.
         FILE* f = open_checked(opt.file, ANY_SIZE, error);
