@@ -20,6 +20,7 @@
 #include "tool/font_outputs.h"
 #include "tool/options.h"
 #include "tool/glyph_options.h"
+#include "tool/sheet_sources.h"
 #include "tool/source_list.h"
 #include "tool/streams.h"
 #include "tool/tool.h"
@@ -30,6 +31,7 @@ struct FontOptions {
     GlyphOptionValues picture;
     std::vector<std::string> sources;
     std::string out, map_file, css, check_against, sources_list;
+    std::string sheet;  // --sheet: the sources are pictures of its pages
     std::optional<std::string> family, style;
     bool fit = false, centre_line = false;
     long baseline = DEFAULT_BASELINE_ROW;
@@ -120,7 +122,9 @@ int run_font(const FontOptions& o) {
     b.map = o.map_file.empty() ? nullptr : &map;
     std::vector<ufo_glyph> glyphs;
     const int jobs = o.jobs ? int(o.jobs) : batch_default_jobs();
-    if (!collect_glyphs_in_workers(sources, b, jobs, glyphs, error)) return fail(error);
+    if (!o.sheet.empty() ? !collect_sheet_glyphs(o.sources, o.sheet, b, glyphs, error)
+                         : !collect_glyphs_in_workers(sources, b, jobs, glyphs, error))
+        return fail(error);
     // A picture or dot-matrix glyph that traced nothing (its note said so).
     bool empty_glyph = false;
     for (const ufo_glyph& g : glyphs)
@@ -228,6 +232,11 @@ GLYPHED_TOOL_COMMAND(
                        "More sources, a line each: INPUT [U+XXXX | CODE] [--corners ...] "
                        "[--threshold ...] [--invert] (# starts a comment; - for standard input)")
             ->type_name("LIST")
+            ->check(not_empty);
+        cmd.add_option("--sheet", o->sheet,
+                       "The sheet.json of a sheet: every SOURCE is a photo or scan of one of its "
+                       "pages, cell i becomes character i")
+            ->type_name("SHEET.json")
             ->check(not_empty);
         cmd.add_flag("--fit", o->fit, "Fit the traced outlines with the editor's fitting");
         cmd.add_flag("--centre-line", o->centre_line,

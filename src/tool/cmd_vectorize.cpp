@@ -19,6 +19,7 @@
 #include "tool/options.h"
 #include "tool/glyph_options.h"
 #include "tool/streams.h"
+#include "tool/sheet_sources.h"
 #include "tool/tool.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 struct VectorizeOptions {
     GlyphOptionValues picture;
     std::string input, out, format, name, character;
+    std::string sheet;  // --sheet: INPUT is a picture of one of its pages
     bool fit = false, centre_line = false;
     long unicode = -1;  // -1: from the input's name, if it carries one
     long baseline = DEFAULT_BASELINE_ROW;
@@ -37,6 +39,9 @@ bool ends_with(const std::string& s, const char* tail) {
 }
 
 int run_vectorize(const VectorizeOptions& o) {
+    if (!o.sheet.empty())
+        return vectorize_sheet(o.input, o.sheet, o.out, o.format.empty() ? "glif" : o.format, o.fit,
+                               o.centre_line, int(o.baseline));
     std::optional<uint32_t> given;
     if (o.unicode >= 0) given = uint32_t(o.unicode);
     if (!o.character.empty()) {
@@ -152,6 +157,11 @@ GLYPHED_TOOL_COMMAND(
             ->type_name("FORMAT")
             ->check(CLI::IsMember({"svg", "glif"}));
         add_glyph_options(cmd, o->picture);
+        cmd.add_option("--sheet", o->sheet,
+                       "The sheet.json of a sheet: INPUT is a photo or scan of one of its pages, "
+                       "OUT a folder that gets a .glif (or .svg) a filled cell")
+            ->type_name("SHEET.json")
+            ->check(not_empty);
         cmd.add_flag("--fit", o->fit, "Fit each outline with the editor's fitting");
         cmd.add_flag("--centre-line", o->centre_line,
                      "Outlines through the cells' centres, not on the ink's edge");

@@ -380,6 +380,9 @@ TEST_F(WindowRecovery, TerminateWhileAMessageBoxIsOpenIsTakenWhenItCloses) {
     start_editor();
     // s on the start-up contour: "stored already", a box waiting for Enter.
     keys({"s"});
+    // The signal must come while the box is open: a slow (sanitized, loaded)
+    // editor is given time to open it.
+    std::this_thread::sleep_for(1s);
     signal_editor(SIGTERM);
     EXPECT_EQ(ended(1s), -1) << "the box is still open";
     // Enter closes it, and the exit question comes: "n" ends the run.
