@@ -276,11 +276,18 @@ class Fitter {
         const V pa = point(s), pb = point(e);
         const int lo = first_edge(s), hi = last_edge(e) + 1;  // the vertices of the edges
         const std::vector<V> pts = span_points(s, e);
-        // A line when it follows the boundary closely enough.
-        double line_err = 0;
-        for (const V& p : pts) line_err = std::max(line_err, to_segment(p, pa, pb));
+        // A line when it follows the boundary closely enough and runs
+        // through the middle of it, not along one side of its steps.
+        double line_err = 0, side = 0;
+        const V normal = unit(V{pa.y - pb.y, pb.x - pa.x});
+        for (const V& p : pts) {
+            line_err = std::max(line_err, to_segment(p, pa, pb));
+            side += dot(p - pa, normal);
+        }
+        side /= double(pts.size());
         auto line_at = [&](double u) { return pa + u * (pb - pa); };
-        if (line_err <= fit_tolerance_ && keeps_to_boundary(line_at, lo, hi)) {
+        if (line_err <= fit_tolerance_ && std::fabs(side) <= 0.1 &&
+            keeps_to_boundary(line_at, lo, hi)) {
             emit({curve_kind::line, scaled(pa), scaled(pa), scaled(pb), scaled(pb)}, smooth_start);
             return;
         }
@@ -332,18 +339,23 @@ class Fitter {
     // The largest distance of a point from the curve (the curve drawn as a
     // fine polyline, each point measured near its parameter), and the
     // point it belongs to.
-    static double max_error(const Cubic& c, const std::vector<V>& pts, const std::vector<double>& u,
-                            size_t& worst) {
+    double max_error(const Cubic& c, const std::vector<V>& pts, const std::vector<double>& u,
+                     size_t& worst) const {
         const int samples = std::max(16, int(3 * pts.size()));
         std::vector<V> line(size_t(samples) + 1);
         for (int i = 0; i <= samples; ++i) line[size_t(i)] = c.at(double(i) / samples);
-        const int window = samples / 8 + 4;
+        // Near the point's parameter: a curve whose points run that far
+        // from their parameters is refitted or split anyway.
+        auto nearest = [&](V p, int lo, int hi) {
+            double d = 1e18;
+            for (int k = std::max(0, lo); k < std::min(samples, hi); ++k)
+                d = std::min(d, to_segment(p, line[size_t(k)], line[size_t(k) + 1]));
+            return d;
+        };
         double err = 0;
         for (size_t i = 0; i < pts.size(); ++i) {
             const int mid = int(u[i] * samples);
-            double d = 1e18;
-            for (int k = std::max(0, mid - window); k < std::min(samples, mid + window); ++k)
-                d = std::min(d, to_segment(pts[i], line[size_t(k)], line[size_t(k) + 1]));
+            const double d = nearest(pts[i], mid - 24, mid + 24);
             if (d > err) {
                 err = d;
                 worst = i;
