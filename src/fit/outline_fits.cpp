@@ -319,7 +319,8 @@ std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads) {
     return out;
 }
 
-std::vector<std::vector<control_point>> trace_and_fit_whole_outlines(bool fit, int threads) {
+std::vector<std::vector<control_point>> trace_and_fit_whole_outlines(bool fit, int threads,
+                                                                     int* left_out) {
     WholeOutlineScan scan;
     scan.begin();
     std::vector<control_point> points;
@@ -333,6 +334,7 @@ std::vector<std::vector<control_point>> trace_and_fit_whole_outlines(bool fit, i
         }
         return true;
     });
+    if (left_out) *left_out = scan.short_boundaries();
     std::vector<std::vector<control_point>> out;
     out.reserve(steps.size());
     for (Step& s : steps) {

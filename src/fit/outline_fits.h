@@ -35,7 +35,10 @@ std::vector<FittedOutline> trace_and_fit_outlines(bool fit, int threads);
 // reach of the fit's 16-bit offsets). An outline that neither store of the
 // tracing cuts (at most 4,091 chain codes and 329 points) is traced and
 // fitted exactly as by trace_and_fit_outlines.
-std::vector<std::vector<control_point>> trace_and_fit_whole_outlines(bool fit, int threads);
+// left_out, when given, gets the number of boundaries too short to be
+// outlines.
+std::vector<std::vector<control_point>> trace_and_fit_whole_outlines(bool fit, int threads,
+                                                                     int* left_out = nullptr);
 
 // fit_contour's fit of an outline of any length, in a buffer of its own;
 // the work contour stays as it was. Beyond LONG_FIT_POINTS points the fit's

@@ -323,6 +323,55 @@ bool read_picture_as_bitmap(const uint8_t* data, size_t size, const PictureFrame
     return ok;
 }
 
+bool read_grey_picture(FILE* file, GreyPicture& out, std::string& error) {
+    out = GreyPicture{};
+    uint8_t head[32] = {};
+    std::rewind(file);
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    const PictureFormat format = sniff_picture_format(head, got);
+    try {
+        GreyReducer grey(GREY_PICTURE_LIMIT);
+        if (format == PictureFormat::OneBitBmp) {
+            ScanFile scan;
+            const ScanCheck check = read_scan_header(file, scan);
+            if (check != ScanCheck::Ok) {
+                error = describe_scan_check(check);
+                return false;
+            }
+            if (!grey.start(scan.width, scan.image_height, error)) return false;
+            // The rows are stored bottom-up.
+            for (int y = 0; y < scan.image_height; ++y) {
+                if (!seek_image_row(scan, scan.image_height - 1 - y)) {
+                    error = "cannot seek to a row";
+                    return false;
+                }
+                read_next_row(scan);
+                uint8_t* row = grey.row();
+                for (int x = 0; x < scan.width; ++x) row[x] = row_pixel(row_buffer, x) ? 0 : 255;
+                grey.push();
+            }
+            out.one_bit = true;
+        } else {
+            if (!decode_picture(file, format, grey, error)) {
+                to_one_line(error);
+                return false;
+            }
+            if (!grey.complete()) {
+                error = "the picture ends before its last row";
+                return false;
+            }
+        }
+        out.width = grey.out_width();
+        out.height = grey.out_height();
+        out.reduce = grey.k();
+        out.grey = grey.grey();
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        return false;
+    }
+    return true;
+}
+
 namespace {
 std::string startup_path;
 bool startup_pending = false;

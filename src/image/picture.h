@@ -79,6 +79,20 @@ bool read_picture_as_bitmap(FILE* file, const PictureFrameOptions& options, uint
 bool read_picture_as_bitmap(const uint8_t* data, size_t size, const PictureFrameOptions& options,
                             uint8_t* bitmap, std::string& error);
 
+// A picture in grey at its own resolution, or reduced by a whole factor when
+// a side reaches GREY_PICTURE_LIMIT, for the glyph pipeline's own framing.
+// A 1-bit BMP is 0 where its bit is set (ink, whatever the palette says)
+// and 255 elsewhere.
+constexpr int GREY_PICTURE_LIMIT = 8192;
+struct GreyPicture {
+    int width = 0, height = 0;
+    int reduce = 1;  // original pixels to a side of a pixel here
+    bool one_bit = false;
+    std::vector<uint8_t> grey;  // rows top to bottom
+};
+// Reads the open file (from its start); false with a one-line reason.
+bool read_grey_picture(FILE* file, GreyPicture& out, std::string& error);
+
 // The file named on the launcher's command line (a host path), opened at
 // start-up by the open-image or the open-dot-matrix command instead of
 // asking for a name. Which one is told by the content: a picture of a known

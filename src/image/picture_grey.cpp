@@ -10,9 +10,9 @@ long picture_file_size(FILE* file) {
     return size;
 }
 
-int reduce_factor(long width, long height) {
+int reduce_factor(long width, long height, int reduced_limit) {
     const long side = width > height ? width : height;
-    const long limit = PICTURE_REDUCED_LIMIT - 1;
+    const long limit = reduced_limit - 1;
     // ceil(side / k) <= limit  <=>  k >= side / limit.
     return side <= limit ? 1 : int((side + limit - 1) / limit);
 }
@@ -30,7 +30,7 @@ bool GreyReducer::start(long width, long height, std::string& error) {
     width_ = width;
     height_ = height;
     next_ = 0;
-    k_ = reduce_factor(width, height);
+    k_ = reduce_factor(width, height, limit_);
     out_w_ = int((width + k_ - 1) / k_);
     out_h_ = int((height + k_ - 1) / k_);
     grey_.assign(size_t(out_w_) * size_t(out_h_), 255);

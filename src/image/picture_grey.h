@@ -20,12 +20,14 @@ long picture_file_size(FILE* file);
 
 // The smallest whole k that brings a side below PICTURE_REDUCED_LIMIT when
 // divided by k and rounded up.
-int reduce_factor(long width, long height);
+int reduce_factor(long width, long height, int limit = PICTURE_REDUCED_LIMIT);
 
 // Takes the full rows top to bottom and keeps their k x k area averages
 // (blocks at the right and bottom edges average the pixels they hold).
 class GreyReducer {
   public:
+    // Both sides of the reduced picture stay below limit.
+    explicit GreyReducer(int limit = PICTURE_REDUCED_LIMIT) : limit_(limit) {}
     // Checks the size against the limits and prepares the reduced picture;
     // false with the reason when the picture is refused.
     bool start(long width, long height, std::string& error);
@@ -47,6 +49,7 @@ class GreyReducer {
     const std::vector<uint8_t>& grey() const { return grey_; }
 
   private:
+    int limit_;
     long width_ = 0, height_ = 0, next_ = 0;
     int k_ = 1, out_w_ = 0, out_h_ = 0;
     std::vector<uint8_t> row_, grey_;

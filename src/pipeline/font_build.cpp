@@ -96,14 +96,17 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
         return true;
     };
 
-    for (const std::string& source : sources) {
+    for (size_t index = 0; index < sources.size(); ++index) {
+        const std::string& source = sources[index];
         if (o.collected) {
             std::vector<ufo_glyph> glyphs;
-            if (!o.collected(size_t(&source - sources.data()), glyphs, error)) return false;
+            if (!o.collected(index, glyphs, error)) return false;
             for (ufo_glyph& g : glyphs)
                 if (!add(std::move(g))) return false;
             continue;
         }
+        const source_settings* own =
+            o.per_source && index < o.per_source->size() ? &(*o.per_source)[index] : nullptr;
         std::vector<uint8_t> bytes;
         std::string reason;
         if (is_font_source(source)) {
@@ -192,8 +195,9 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             case source_kind::dot_matrix: {
                 const code_map_entry* m = o.map ? o.map->find_source(source) : nullptr;
                 ufo_glyph g;
-                g.unicode =
-                    m ? std::optional<uint32_t>(m->unicode) : code_point_of_file_name(source);
+                g.unicode = own && own->unicode ? own->unicode
+                            : m                 ? std::optional<uint32_t>(m->unicode)
+                                                : code_point_of_file_name(source);
                 if (!g.unicode) {
                     error = source +
                             ": no code point: name the file uXXXX, uniXXXX or U+XXXX with an "
@@ -202,18 +206,25 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                 }
                 assign_mapped_name(g, m);
                 g.origin = source;
+                const GlyphTraceOptions& trace = own ? own->trace : o.trace;
+                TracedGlyph traced;
                 if (kind == source_kind::picture) {
-                    if (!read_picture_as_bitmap(picture, o.picture, glyph.glyph_bitmap, reason)) {
+                    if (!trace_picture_source(picture, trace, traced, reason)) {
                         error = source + ": " + reason;
                         return false;
                     }
                 } else if (!read_matrix_bytes(bytes)) {
                     error = source + ": not a readable dot-matrix file";
                     return false;
+                } else {
+                    trace_matrix_source(trace, traced);
                 }
-                g.glif =
-                    glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
-                                         cmap_unicode(g), o.baseline_row, glif_numbers::binary_256);
+                if (o.note)
+                    for (const std::string& line : traced.notes) o.note(source, line);
+                if (traced.outlines.empty() && o.note)
+                    o.note(source, "no outline traced: an empty glyph");
+                g.glif = glif_placed_document(traced.outlines, g.name, cmap_unicode(g),
+                                              o.baseline_row, glif_numbers::binary_256);
                 if (!add(std::move(g))) return false;
                 break;
             }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "geometry/outline_offset.h"
 #include "fontfile/ufo_writer.h"
 #include "image/picture.h"
+#include "pipeline/glyph_source.h"
 
 enum class source_kind { picture, font_outline, dot_matrix, unknown };
 
@@ -35,9 +37,23 @@ source_kind kind_of_source(const std::vector<uint8_t>& bytes);
 bool open_source_file(const std::string& path, source_kind& kind, FILE*& picture,
                       std::vector<uint8_t>& bytes, std::string& reason);
 
+// A source's own settings (a line of a sources list): its code point and how
+// it is traced, over the command's.
+struct source_settings {
+    std::optional<uint32_t> unicode;
+    GlyphTraceOptions trace;
+};
+
 struct build_options {
     PictureFrameOptions picture;  // how a picture source is framed and thresholded
-    bool fit = false;             // fit traced outlines (not a font outline file's stored contours)
+    // How picture and dot-matrix sources are traced, and per source (the
+    // sources' order) when given.
+    GlyphTraceOptions trace;
+    const std::vector<source_settings>* per_source = nullptr;
+    // Told of every note about a source (pieces left out, no outline
+    // traced): the source and the message.
+    std::function<void(const std::string& source, const std::string& message)> note;
+    bool fit = false;  // fit traced outlines (not a font outline file's stored contours)
     outline_place place = outline_place::ink_edge;
     int baseline_row = 224;
     const code_map* map = nullptr;

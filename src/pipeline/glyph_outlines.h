@@ -12,8 +12,10 @@
 #include "geometry/curves.h"
 #include "geometry/outline_offset.h"
 
-// Traces glyph_bitmap (whose traced marks it leaves set) into contours.
-glyph_contours trace_glyph_outlines(bool fit);
+// Traces glyph_bitmap (whose traced marks it leaves set) into contours;
+// left_out, when given, gets the number of boundaries too short to be
+// outlines (fewer than 11 steps).
+glyph_contours trace_glyph_outlines(bool fit, int* left_out = nullptr);
 
 // The contours placed for a font.
 std::vector<placed_contour> place_glyph(const glyph_contours& outlines, outline_place place);

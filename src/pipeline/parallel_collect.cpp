@@ -103,7 +103,14 @@ bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
             limit_fit_threads(1);
             std::vector<ufo_glyph> glyphs;
             std::string e;
-            const bool ok = collect_glyphs({sources[size_t(i)]}, options, glyphs, e);
+            // The source's own settings go with it.
+            build_options one = options;
+            std::vector<source_settings> own;
+            if (options.per_source && size_t(i) < options.per_source->size()) {
+                own.push_back((*options.per_source)[size_t(i)]);
+                one.per_source = &own;
+            }
+            const bool ok = collect_glyphs({sources[size_t(i)]}, one, glyphs, e);
             // The glyphs go last, their length behind them, so that whatever
             // collecting printed stays in front.
             std::string packed = pack_collected(ok, e, glyphs);

@@ -19,15 +19,19 @@
 #include "tool/batch.h"
 #include "tool/font_outputs.h"
 #include "tool/options.h"
-#include "tool/picture_options.h"
+#include "tool/glyph_options.h"
+#include "tool/sheet_sources.h"
+#include "tool/source_list.h"
+#include "tool/streams.h"
 #include "tool/tool.h"
 
 namespace {
 
 struct FontOptions {
-    PictureFrameOptions picture;
+    GlyphOptionValues picture;
     std::vector<std::string> sources;
-    std::string out, map_file, css, check_against;
+    std::string out, map_file, css, check_against, sources_list;
+    std::string sheet;  // --sheet: the sources are pictures of its pages
     std::optional<std::string> family, style;
     bool fit = false, centre_line = false;
     long baseline = DEFAULT_BASELINE_ROW;
@@ -76,14 +80,55 @@ int run_font(const FontOptions& o) {
     }
 
     build_options b;
-    b.picture = o.picture;
+    std::string reason;
+    if (!glyph_trace_options(o.picture, o.fit, o.centre_line, b.trace, reason))
+        return tool_usage_error("%s", reason.c_str());
+    b.picture = b.trace.legacy;
+    // The sources of a list, each with its own settings, after those named
+    // on the command line.
+    std::vector<std::string> sources = o.sources;
+    std::vector<source_settings> per_source(sources.size(), source_settings{{}, b.trace});
+    if (!o.sources_list.empty()) {
+        std::vector<uint8_t> bytes;
+        const std::string label = stream_label(o.sources_list, false);
+        if (!read_tool_input(o.sources_list, MAX_SOURCE_SIZE, bytes, reason))
+            return fail(label + ": " + reason);
+        std::vector<ListedSource> listed;
+        int line = 0;
+        if (!parse_source_list(std::string(bytes.begin(), bytes.end()), o.picture, listed, line,
+                               reason)) {
+            tool_note("%s:%d: %s", label.c_str(), line, reason.c_str());
+            return TOOL_USAGE_ERROR;
+        }
+        for (const ListedSource& l : listed) {
+            source_settings own;
+            own.unicode = l.unicode;
+            if (!glyph_trace_options(l.options, o.fit, o.centre_line, own.trace, reason)) {
+                tool_note("%s:%d: %s", label.c_str(), l.line, reason.c_str());
+                return TOOL_USAGE_ERROR;
+            }
+            sources.push_back(l.input);
+            per_source.push_back(own);
+        }
+    }
+    if (sources.empty()) return tool_usage_error("no SOURCE and no --sources list");
+    b.per_source = &per_source;
+    b.note = [](const std::string& source, const std::string& message) {
+        tool_note("%s: %s", source.c_str(), message.c_str());
+    };
     b.fit = o.fit;
     b.place = o.centre_line ? outline_place::centre_line : outline_place::ink_edge;
     b.baseline_row = int(o.baseline);
     b.map = o.map_file.empty() ? nullptr : &map;
     std::vector<ufo_glyph> glyphs;
     const int jobs = o.jobs ? int(o.jobs) : batch_default_jobs();
-    if (!collect_glyphs_in_workers(o.sources, b, jobs, glyphs, error)) return fail(error);
+    if (!o.sheet.empty() ? !collect_sheet_glyphs(o.sources, o.sheet, b, glyphs, error)
+                         : !collect_glyphs_in_workers(sources, b, jobs, glyphs, error))
+        return fail(error);
+    // A picture or dot-matrix glyph that traced nothing (its note said so).
+    bool empty_glyph = false;
+    for (const ufo_glyph& g : glyphs)
+        if (g.glif.find("<contour>") == std::string::npos) empty_glyph = true;
     note_private_use(glyphs);
     std::vector<std::string> warnings;
     if (!o.check_against.empty() && !check_against_family(o.check_against, glyphs, warnings, error))
@@ -98,7 +143,7 @@ int run_font(const FontOptions& o) {
         if (!write_ufo(o.out, glyphs, settings, error)) return fail(error);
         print_font_warnings(warnings);
         std::printf("%zu glyphs into %s\n", glyphs.size(), o.out.c_str());
-        return 0;
+        return empty_glyph ? TOOL_EMPTY_RESULT : 0;
     }
 
     // fontmake compiles a UFO of these glyphs alone, in a scratch folder.
@@ -129,6 +174,7 @@ int run_font(const FontOptions& o) {
         } else {
             print_font_warnings(warnings);
             std::printf("%zu glyphs into %s\n", glyphs.size(), o.out.c_str());
+            if (empty_glyph) status = TOOL_EMPTY_RESULT;
         }
     }
     std::error_code ec;
@@ -144,8 +190,8 @@ GLYPHED_TOOL_COMMAND(
     "pictures",
     "font SOURCE... -o OUT.ufo|OUT.otf|OUT.ttf|OUT.woff2 [--css OUT.css] [--family NAME] "
     "[--style NAME] [--map FILE] [--check-against FAMILY] [--fit] [--centre-line] [--baseline ROW] "
-    "[--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] "
-    "[--threshold N|otsu] [--invert] [--perspective]",
+    "[--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] [--threshold auto|otsu|N] [--invert] [--grid N] "
+    "[--smooth|--no-smooth] [--legacy-resample [--perspective]] [--sources LIST]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<FontOptions>();
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
@@ -153,7 +199,6 @@ GLYPHED_TOOL_COMMAND(
                        "Font outline files (every saved code), dot-matrix files and pictures "
                        "(the whole glyph), and font:FAMILY:CHAR or font:FILE:CHAR (a character of "
                        "an installed font, CHAR or U+XXXX)")
-            ->required()
             ->type_name("");
         cmd.add_option("-o,--output", o->out,
                        "The .ufo to write or update, or the .otf, .ttf or .woff2 to compile")
@@ -182,7 +227,17 @@ GLYPHED_TOOL_COMMAND(
             ->check(not_empty);
         // For every picture among the sources (the whole picture unless
         // --corners frames a part).
-        add_picture_options(cmd, o->picture);
+        add_glyph_options(cmd, o->picture);
+        cmd.add_option("--sources", o->sources_list,
+                       "More sources, a line each: INPUT [U+XXXX | CODE] [--corners ...] "
+                       "[--threshold ...] [--invert] (# starts a comment; - for standard input)")
+            ->type_name("LIST")
+            ->check(not_empty);
+        cmd.add_option("--sheet", o->sheet,
+                       "The sheet.json of a sheet: every SOURCE is a photo or scan of one of its "
+                       "pages, cell i becomes character i")
+            ->type_name("SHEET.json")
+            ->check(not_empty);
         cmd.add_flag("--fit", o->fit, "Fit the traced outlines with the editor's fitting");
         cmd.add_flag("--centre-line", o->centre_line,
                      "Outlines through the cells' centres, not on the ink's edge");

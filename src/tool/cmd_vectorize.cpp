@@ -17,15 +17,17 @@
 #include "fontsource/font_glyph.h"
 #include "image/picture.h"
 #include "tool/options.h"
-#include "tool/picture_options.h"
+#include "tool/glyph_options.h"
 #include "tool/streams.h"
+#include "tool/sheet_sources.h"
 #include "tool/tool.h"
 
 namespace {
 
 struct VectorizeOptions {
-    PictureFrameOptions picture;
+    GlyphOptionValues picture;
     std::string input, out, format, name, character;
+    std::string sheet;  // --sheet: INPUT is a picture of one of its pages
     bool fit = false, centre_line = false;
     long unicode = -1;  // -1: from the input's name, if it carries one
     long baseline = DEFAULT_BASELINE_ROW;
@@ -37,6 +39,9 @@ bool ends_with(const std::string& s, const char* tail) {
 }
 
 int run_vectorize(const VectorizeOptions& o) {
+    if (!o.sheet.empty())
+        return vectorize_sheet(o.input, o.sheet, o.out, o.format.empty() ? "glif" : o.format, o.fit,
+                               o.centre_line, int(o.baseline));
     std::optional<uint32_t> given;
     if (o.unicode >= 0) given = uint32_t(o.unicode);
     if (!o.character.empty()) {
@@ -56,8 +61,12 @@ int run_vectorize(const VectorizeOptions& o) {
             return tool_fail("%s: the output must end in .svg or .glif", o.out.c_str());
     }
 
-    std::vector<uint8_t> bytes;
+    GlyphTraceOptions trace;
     std::string reason;
+    if (!glyph_trace_options(o.picture, o.fit, o.centre_line, trace, reason))
+        return tool_usage_error("%s", reason.c_str());
+
+    std::vector<uint8_t> bytes;
     const std::string label = stream_label(o.input, false);
     // A named picture is read from its file as it goes; standard input is
     // read whole first.
@@ -78,27 +87,33 @@ int run_vectorize(const VectorizeOptions& o) {
         return tool_fail("%s: %s", label.c_str(), reason.c_str());
     }
     std::unique_ptr<FILE, int (*)(FILE*)> picture_closer(picture, std::fclose);
+    TracedGlyph traced;
     switch (kind) {
-        case source_kind::picture:
-            if (!(picture ? read_picture_as_bitmap(picture, o.picture, glyph.glyph_bitmap, reason)
-                          : read_picture_as_bitmap(bytes.data(), bytes.size(), o.picture,
-                                                   glyph.glyph_bitmap, reason)))
+        case source_kind::picture: {
+            // Standard input's picture is read from memory.
+            std::unique_ptr<FILE, int (*)(FILE*)> memory(
+                picture ? nullptr : fmemopen(bytes.data(), bytes.size(), "rb"), std::fclose);
+            if (!picture && !memory) return tool_fail("%s: cannot read it", label.c_str());
+            if (!trace_picture_source(picture ? picture : memory.get(), trace, traced, reason))
                 return tool_fail("%s: %s", label.c_str(), reason.c_str());
             break;
+        }
         case source_kind::dot_matrix:
             if (!read_dot_matrix_bytes(bytes))
                 return tool_fail("%s: not a readable dot-matrix file", label.c_str());
+            trace_matrix_source(trace, traced);
             break;
         default:
-            if (from_font) break;
+            if (from_font) {
+                trace_matrix_source(trace, traced);
+                break;
+            }
             return tool_fail(
                 "%s: %zu bytes: neither a picture nor a dot-matrix file (from 8,165 bytes)",
                 label.c_str(), bytes.size());
     }
-
-    std::vector<placed_contour> placed =
-        place_glyph(trace_glyph_outlines(o.fit),
-                    o.centre_line ? outline_place::centre_line : outline_place::ink_edge);
+    for (const std::string& note : traced.notes) tool_note("%s: %s", label.c_str(), note.c_str());
+    const std::vector<placed_contour>& placed = traced.outlines;
     std::string text;
     if (format == "svg") {
         text = svg_placed_document(placed);
@@ -111,7 +126,7 @@ int run_vectorize(const VectorizeOptions& o) {
             glif_placed_document(placed, name, unicode, int(o.baseline), glif_numbers::binary_256);
     }
     if (!write_tool_output(o.out, text)) return TOOL_FAILURE;
-    if (placed.empty()) return tool_empty_result("no outline traced");
+    if (placed.empty()) return tool_empty_result("%s: no outline traced", label.c_str());
     return 0;
 }
 
@@ -123,7 +138,8 @@ GLYPHED_TOOL_COMMAND(
     "edge",
     "vectorize [--fit] [--centre-line] INPUT -o OUT.svg|OUT.glif|- [--format svg|glif] "
     "[--unicode HEX] [--char C] [--name NAME] [--baseline ROW] [--corners X0,Y0,X1,Y1,X2,Y2,X3,Y3] "
-    "[--threshold N|otsu] [--invert] [--perspective]",
+    "[--threshold auto|otsu|N] [--invert] [--grid N] [--smooth|--no-smooth] [--legacy-resample "
+    "[--perspective]]",
     [](CLI::App& cmd) -> ToolRun {
         auto o = std::make_shared<VectorizeOptions>();
         auto not_empty = [](const std::string& v) { return v.empty() ? "is empty" : ""; };
@@ -140,7 +156,12 @@ GLYPHED_TOOL_COMMAND(
         cmd.add_option("--format", o->format, "svg or glif (default: from OUT's extension)")
             ->type_name("FORMAT")
             ->check(CLI::IsMember({"svg", "glif"}));
-        add_picture_options(cmd, o->picture);
+        add_glyph_options(cmd, o->picture);
+        cmd.add_option("--sheet", o->sheet,
+                       "The sheet.json of a sheet: INPUT is a photo or scan of one of its pages, "
+                       "OUT a folder that gets a .glif (or .svg) a filled cell")
+            ->type_name("SHEET.json")
+            ->check(not_empty);
         cmd.add_flag("--fit", o->fit, "Fit each outline with the editor's fitting");
         cmd.add_flag("--centre-line", o->centre_line,
                      "Outlines through the cells' centres, not on the ink's edge");

@@ -70,11 +70,24 @@ class ToolFormatter : public CLI::Formatter {
     }
 };
 
+// The line goes out in one write, so lines of processes sharing the stream
+// do not mix.
 void vreport(const char* format, va_list args) {
-    std::fprintf(stderr, "glyphed-tool: ");
-    if (current) std::fprintf(stderr, "%s: ", current->name);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
+    std::string line = "glyphed-tool: ";
+    if (current) line += std::string(current->name) + ": ";
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n > 0) {
+        std::string text(size_t(n) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.resize(size_t(n));
+        line += text;
+    }
+    line += '\n';
+    std::fflush(stderr);
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 std::string overview() {
@@ -103,6 +116,14 @@ int tool_empty_result(const char* format, ...) {
     vreport(format, args);
     va_end(args);
     return TOOL_EMPTY_RESULT;
+}
+
+int tool_note(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vreport(format, args);
+    va_end(args);
+    return 0;
 }
 
 // A warning is the line as it stands, without the error prefix.

@@ -59,6 +59,10 @@ int tool_usage_error(const char* format, ...) __attribute__((format(printf, 1, 2
 // traced, a character without contours); returns TOOL_EMPTY_RESULT.
 int tool_empty_result(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A note about a result being made (pieces left out, an empty glyph among
+// others): the same line; returns 0.
+int tool_note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // A warning about a result that was written (a glyph cut short): the line as
 // it stands on standard error, without the "glyphed-tool: COMMAND: " prefix
 // of errors; returns status.

@@ -39,8 +39,10 @@ struct Tracer {
     bool whole = false;
     std::vector<uint8_t> whole_keys;
     int whole_capacity = 0;
-    // The start cells a whole trace has followed.
+    // The start cells a whole trace has followed, and how many of those
+    // boundaries were too short to be outlines.
     std::vector<int> followed_starts;
+    int short_followed = 0;
     // Diagnostics of the boundary being followed, and whether they are
     // reported (trace_outline follows the boundaries before its outline
     // quietly).
@@ -152,6 +154,7 @@ void follow_boundary(Tracer& t, int sx, int sy) {
         if (at == start) break;
     }
     if (t.overflows != 0) report_chain_overflows(t);
+    if (t.whole && t.len < MIN_OUTLINE_CODES) ++t.short_followed;
 }
 
 // Replaces the diagonal short cut f,f,g,p,p across a corner by the two axis
@@ -418,8 +421,11 @@ void make_whole_outline(Tracer& t, int sx, int sy, std::vector<control_point>& p
 
 }  // namespace
 
+int WholeOutlineScan::short_boundaries() const { return tracer.short_followed; }
+
 void WholeOutlineScan::begin() {
     tracer.followed_starts.clear();
+    tracer.short_followed = 0;
     scan_.begin();
     holes_ = false;
 }

@@ -106,6 +106,8 @@ class WholeOutlineScan {
     void begin();
     // The next outline's points; false (points empty) when none is left.
     bool next(std::vector<control_point>& points);
+    // The boundaries followed so far that were too short to be outlines.
+    int short_boundaries() const;
 
   private:
     void find_holes();

@@ -620,15 +620,17 @@ TEST_F(FontTool, UpdateCutShortLeavesTheUfoAsItWas) {
 }
 
 TEST_F(FontTool, PicturesGoTheWayOfTheirResampledGrid) {
-    // A picture traced whole gives what its resampled dot-matrix file gives.
+    // A picture read with the editor's resampling gives what its resampled
+    // dot-matrix file gives.
     const std::string scan = std::string(GLYPHED_SOURCE_DIR) + "/examples/scan.bmp";
     fs::copy_file(scan, path("u4E2D.bmp"));
     const std::string corners = "60,50,72,562,584,574,572,62";
     ASSERT_EQ(
         run_tool_env(dir, {"resample", scan, "--corners", corners, "-o", path("u4E2D.dm")}).status,
         0);
-    ToolResult from_picture = run_tool_env(dir, {"vectorize", path("u4E2D.bmp"), "--corners",
-                                                 corners, "--fit", "-o", "-", "--format", "glif"});
+    ToolResult from_picture =
+        run_tool_env(dir, {"vectorize", path("u4E2D.bmp"), "--legacy-resample", "--corners",
+                           corners, "--fit", "-o", "-", "--format", "glif"});
     ToolResult from_grid =
         run_tool_env(dir, {"vectorize", path("u4E2D.dm"), "--fit", "-o", "-", "--format", "glif"});
     ASSERT_EQ(from_picture.status, 0) << from_picture.err;
@@ -636,10 +638,10 @@ TEST_F(FontTool, PicturesGoTheWayOfTheirResampledGrid) {
     EXPECT_EQ(from_picture.out, from_grid.out);
     EXPECT_NE(from_picture.out.find("<unicode hex=\"4E2D\"/>"), std::string::npos);
 
-    ASSERT_EQ(
-        run_tool_env(dir, {"font", path("u4E2D.bmp"), "--corners", corners, "-o", path("p.ufo")})
-            .status,
-        0);
+    ASSERT_EQ(run_tool_env(dir, {"font", path("u4E2D.bmp"), "--legacy-resample", "--corners",
+                                 corners, "-o", path("p.ufo")})
+                  .status,
+              0);
     ASSERT_EQ(run_tool_env(dir, {"font", path("u4E2D.dm"), "-o", path("g.ufo")}).status, 0);
     EXPECT_EQ(slurp(path("p.ufo/glyphs/uni4E_2D_.glif")),
               slurp(path("g.ufo/glyphs/uni4E_2D_.glif")));

@@ -177,14 +177,17 @@ TEST_F(ToolPicture, VectorizeAndFontReadLargePicturesFromTheirFiles) {
 }
 
 TEST_F(ToolPicture, VectorizeAndFontTakePicturesAsTheDotMatrixOfTheWholePicture) {
-    // The picture's grid (resample of the whole picture) as a dot-matrix
-    // file gives the same outlines as the picture itself.
+    // With the editor's resampling, the picture's grid (resample of the
+    // whole picture) as a dot-matrix file gives the same outlines as the
+    // picture itself.
     const Bytes png = write_png(glyph_picture(600));
     const Bytes dm = resample(png, "");
     ASSERT_EQ(dm.size(), 4u + 256 * 32);
     ASSERT_TRUE(bmp_fixtures::write_file(path("u4E2D.png"), png));
     ASSERT_TRUE(bmp_fixtures::write_file(path("u4E2D.dm"), dm));
-    ASSERT_EQ(tool("vectorize " + quote(path("u4E2D.png")) + " -o " + quote(path("p.svg"))).status,
+    ASSERT_EQ(tool("vectorize " + quote(path("u4E2D.png")) + " --legacy-resample -o " +
+                   quote(path("p.svg")))
+                  .status,
               0);
     ASSERT_EQ(tool("vectorize " + quote(path("u4E2D.dm")) + " -o " + quote(path("m.svg"))).status,
               0);
@@ -192,7 +195,8 @@ TEST_F(ToolPicture, VectorizeAndFontTakePicturesAsTheDotMatrixOfTheWholePicture)
     EXPECT_GT(svg.size(), 100u);
     EXPECT_TRUE(svg == bmp_fixtures::read_file(path("m.svg")));
     // --invert makes the paper the ink: another glyph.
-    ASSERT_EQ(tool("vectorize " + quote(path("u4E2D.png")) + " --invert -o " + quote(path("i.svg")))
+    ASSERT_EQ(tool("vectorize " + quote(path("u4E2D.png")) + " --legacy-resample --invert -o " +
+                   quote(path("i.svg")))
                   .status,
               0);
     EXPECT_FALSE(bmp_fixtures::read_file(path("i.svg")) == svg);
@@ -202,7 +206,10 @@ TEST_F(ToolPicture, VectorizeAndFontTakePicturesAsTheDotMatrixOfTheWholePicture)
               0);
     EXPECT_TRUE(bmp_fixtures::read_file(path("x.svg")) == svg);
 
-    ASSERT_EQ(tool("font " + quote(path("u4E2D.png")) + " -o " + quote(path("p.ufo"))).status, 0);
+    ASSERT_EQ(
+        tool("font " + quote(path("u4E2D.png")) + " --legacy-resample -o " + quote(path("p.ufo")))
+            .status,
+        0);
     ASSERT_EQ(tool("font " + quote(path("u4E2D.dm")) + " -o " + quote(path("m.ufo"))).status, 0);
     int glyphs = 0;
     for (const auto& e : std::filesystem::directory_iterator(path("p.ufo/glyphs"))) {

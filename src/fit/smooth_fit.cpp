@@ -1,0 +1,433 @@
+// The fit follows the usual least-squares scheme for cubic Beziers: chord
+// length parameters, end tangents taken from the boundary, the two handle
+// lengths solved for, the parameters improved by Newton steps while the
+// error is moderate, and a split at the worst point with a shared tangent
+// there when it is not. A stretch that a straight line follows closely
+// enough is a line. Every accepted piece is checked point by point against
+// the boundary's cell edges.
+#include "fit/smooth_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+struct V {
+    double x, y;
+};
+V operator+(V a, V b) { return {a.x + b.x, a.y + b.y}; }
+V operator-(V a, V b) { return {a.x - b.x, a.y - b.y}; }
+V operator*(double k, V a) { return {k * a.x, k * a.y}; }
+double dot(V a, V b) { return a.x * b.x + a.y * b.y; }
+double len(V a) { return std::sqrt(dot(a, a)); }
+V unit(V a) {
+    const double l = len(a);
+    return l > 0 ? (1.0 / l) * a : V{0, 0};
+}
+
+struct Cubic {
+    V p0, p1, p2, p3;
+    V at(double u) const {
+        const double s = 1 - u;
+        return (s * s * s) * p0 + (3 * s * s * u) * p1 + (3 * s * u * u) * p2 + (u * u * u) * p3;
+    }
+    V d1(double u) const {
+        const double s = 1 - u;
+        return (3 * s * s) * (p1 - p0) + (6 * s * u) * (p2 - p1) + (3 * u * u) * (p3 - p2);
+    }
+    V d2(double u) const {
+        return (6 * (1 - u)) * (p2 - 2.0 * p1 + p0) + (6 * u) * (p3 - 2.0 * p2 + p1);
+    }
+};
+
+// Distance from p to the segment a-b.
+double to_segment(V p, V a, V b) {
+    const V ab = b - a;
+    const double l2 = dot(ab, ab);
+    double t = l2 > 0 ? dot(p - a, ab) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return len(p - (a + t * ab));
+}
+
+// One closed boundary being fitted.
+class Fitter {
+  public:
+    Fitter(const CellBoundary& b, int grid, const SmoothSettings& s)
+        : s_(s), n_(int(b.corners.size())) {
+        for (const CellCorner& c : b.corners) v_.push_back({double(c.x), double(c.y)});
+        reach_ = s.reach > 0 ? s.reach : std::max(3, grid / 170);
+        reach_ = std::min(reach_, std::max(1, n_ / 4));
+        tangent_reach_ = std::max(4, 6 * grid / 256);
+        // The tolerances are in cells of the 256 grid, units of the em.
+        tolerance_ = s.tolerance * grid / 256.0;
+        // The middles of a staircase's edges stray up to about a third of a
+        // cell from any smooth line: no closer fit is asked of them.
+        fit_tolerance_ = std::max(0.75, s.fit_tolerance * grid / 256.0);
+    }
+
+    placed_contour run(double scale) {
+        scale_ = scale;
+        std::vector<int> corners = find_corners();
+        place_corners(corners);
+        if (corners.empty()) {
+            // A loop without corners: joined smoothly at four places.
+            for (int k = 0; k < 4; ++k) corners.push_back(k * n_ / 4);
+            smooth_joins_ = true;
+        }
+        const int m = int(corners.size());
+        for (int i = 0; i < m; ++i) {
+            const int a = corners[size_t(i)];
+            int b = corners[size_t((i + 1) % m)];
+            if (b <= a) b += n_;
+            fit_span(a, b);
+        }
+        return std::move(out_);
+    }
+
+  private:
+    // A span's end: a corner vertex, or the middle of an edge (a smooth
+    // join: a vertex of the staircase would stand half a cell off).
+    struct End {
+        int k;
+        bool mid;
+    };
+    V mid(int k) const { return 0.5 * (vertex(k) + vertex(k + 1)); }
+    V point(End e) const {
+        if (e.mid) return mid(e.k);
+        const auto at = corner_at_.find(((e.k % n_) + n_) % n_);
+        return at != corner_at_.end() ? at->second : vertex(e.k);
+    }
+
+    // The line through the middles of edges a..b: a point and its direction
+    // from a toward b.
+    void line_of(int a, int b, V& at, V& dir) const {
+        V mean{0, 0};
+        for (int k = a; k <= b; ++k) mean = mean + mid(k);
+        at = (1.0 / (b - a + 1)) * mean;
+        double sxx = 0, sxy = 0, syy = 0;
+        for (int k = a; k <= b; ++k) {
+            const V d = mid(k) - at;
+            sxx += d.x * d.x;
+            sxy += d.x * d.y;
+            syy += d.y * d.y;
+        }
+        const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+        dir = {std::cos(angle), std::sin(angle)};
+        if (dot(dir, mid(b) - mid(a)) < 0) dir = -1.0 * dir;
+    }
+
+    // A corner stands where the boundary's two sides meet, not at the
+    // staircase's vertex, which lies on one side of a slanted edge: the
+    // lines through the middles of the edges before and after it are met,
+    // when they cross at a clear angle near the vertex.
+    void place_corners(const std::vector<int>& corners) {
+        const int m = int(corners.size());
+        for (int i = 0; i < m; ++i) {
+            const int k = corners[size_t(i)];
+            const int before = (k - corners[size_t((i + m - 1) % m)] + n_) % n_;
+            const int after = (corners[size_t((i + 1) % m)] - k + n_) % n_;
+            const int rb = std::min(tangent_reach_, (m == 1 ? n_ : before) / 2);
+            const int ra = std::min(tangent_reach_, (m == 1 ? n_ : after) / 2);
+            if (rb < 2 || ra < 2) continue;
+            V pin, din, pout, dout;
+            line_of(k - rb, k - 1, pin, din);
+            line_of(k, k + ra - 1, pout, dout);
+            const double cross = din.x * dout.y - din.y * dout.x;
+            if (std::fabs(cross) < std::sin(20 * M_PI / 180)) continue;
+            // pin + s din = pout + t dout
+            const V d = pout - pin;
+            const double sp = (d.x * dout.y - d.y * dout.x) / cross;
+            const V meet = pin + sp * din;
+            if (len(meet - vertex(k)) > 1.0) continue;
+            corner_at_[k] = meet;
+        }
+    }
+    // The edges a stretch from s to e covers.
+    static int first_edge(End s) { return s.k; }
+    static int last_edge(End e) { return e.mid ? e.k : e.k - 1; }
+
+    V vertex(int k) const { return v_[size_t(((k % n_) + n_) % n_)]; }
+    // The boundary point at position t along it: vertex floor(t) moved
+    // toward the next by the fraction.
+    V along(double t) const {
+        const int k = int(std::floor(t));
+        const double f = t - k;
+        return vertex(k) + f * (vertex(k + 1) - vertex(k));
+    }
+
+    // Vertices where the boundary turns by at least corner_degrees between
+    // the stretches of reach_ edges before and after, the largest turn
+    // among its neighbours within reach_.
+    std::vector<int> find_corners() const {
+        std::vector<double> turn(size_t(n_), 0.0);
+        const double limit = s_.corner_degrees * M_PI / 180.0;
+        for (int k = 0; k < n_; ++k) {
+            const V a = vertex(k) - vertex(k - reach_), b = vertex(k + reach_) - vertex(k);
+            const double c = dot(unit(a), unit(b));
+            turn[size_t(k)] = std::acos(std::clamp(c, -1.0, 1.0));
+        }
+        std::vector<int> out;
+        for (int k = 0; k < n_; ++k) {
+            const double t = turn[size_t(k)];
+            if (t < limit) continue;
+            // The boundary must turn at the vertex itself.
+            const V in = vertex(k) - vertex(k - 1), on = vertex(k + 1) - vertex(k);
+            if (in.x == on.x && in.y == on.y) continue;
+            bool peak = true;
+            for (int j = -reach_; j <= reach_ && peak; ++j) {
+                if (j == 0) continue;
+                const double u = turn[size_t(((k + j) % n_ + n_) % n_)];
+                // Ties go to the first vertex.
+                if (u > t || (u == t && j < 0)) peak = false;
+            }
+            if (peak) out.push_back(k);
+        }
+        return out;
+    }
+
+    // The direction of the boundary over vertices a..b: the main axis of
+    // their positions (a staircase's steps average out), pointing from a
+    // toward b.
+    V axis(int a, int b) const {
+        V mean{0, 0};
+        const int count = b - a + 1;
+        for (int k = a; k <= b; ++k) mean = mean + vertex(k);
+        mean = (1.0 / count) * mean;
+        double sxx = 0, sxy = 0, syy = 0;
+        for (int k = a; k <= b; ++k) {
+            const V d = vertex(k) - mean;
+            sxx += d.x * d.x;
+            sxy += d.x * d.y;
+            syy += d.y * d.y;
+        }
+        const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+        V dir{std::cos(angle), std::sin(angle)};
+        const V chord = vertex(b) - vertex(a);
+        if (dot(dir, chord) < 0) dir = -1.0 * dir;
+        return dir;
+    }
+    // How far along the boundary a tangent is read: a few cells of the
+    // 256 grid, at most a third of the stretch it belongs to.
+    int tangent_reach(int a, int b) const {
+        return std::max(1, std::min(tangent_reach_, (b - a) / 3));
+    }
+    // The tangent leaving vertex t forward (or arriving, pointing back).
+    V tangent_out(int t, int end) const { return axis(t, t + tangent_reach(t, end)); }
+    V tangent_in(int t, int start) const { return -1.0 * axis(t - tangent_reach(start, t), t); }
+    // The points fitted from s to e: the ends and the middle of every edge
+    // between.
+    std::vector<V> span_points(End s, End e) const {
+        std::vector<V> p;
+        if (!s.mid) p.push_back(point(s));
+        for (int k = first_edge(s); k <= last_edge(e); ++k) p.push_back(mid(k));
+        if (!e.mid) p.push_back(point(e));
+        return p;
+    }
+
+    // The distance from p to the boundary's edges a..b, looked up around
+    // the edge `near`.
+    double to_boundary(V p, int a, int b, int near) const {
+        const int window = reach_ * 2 + 4;
+        double best = 1e18;
+        const int lo = std::max(a, near - window), hi = std::min(b, near + window);
+        for (int k = lo; k < hi; ++k)
+            best = std::min(best, to_segment(p, vertex(k), vertex(k + 1)));
+        if (best > tolerance_)
+            for (int k = a; k < b; ++k)
+                best = std::min(best, to_segment(p, vertex(k), vertex(k + 1)));
+        return best;
+    }
+
+    // Every point of the curve within tolerance of the boundary's edges
+    // a..b, the curve's parameter running along them.
+    template <class At>
+    bool keeps_to_boundary(At at, int a, int b) const {
+        const int samples = std::max(8, 2 * (b - a));
+        for (int i = 0; i <= samples; ++i) {
+            const double u = double(i) / samples;
+            const int near = a + int(u * (b - a));
+            if (to_boundary(at(u), a, b, near) > tolerance_) return false;
+        }
+        return true;
+    }
+
+    void emit(const curve_segment& seg, bool smooth_start) {
+        out_.segments.push_back(seg);
+        out_.smooth.push_back(uint8_t(smooth_start));
+    }
+    curve_point scaled(V p) const { return {p.x * scale_, p.y * scale_}; }
+
+    // Fits the span of vertices a..b (corners at both ends, or smooth
+    // joins at the middle of edges a and b for a loop without corners).
+    void fit_span(int a, int b) {
+        if (smooth_joins_) {
+            const V t0 = axis(a - tangent_reach_, a + 1 + tangent_reach_);
+            const V t1 = -1.0 * axis(b - tangent_reach_, b + 1 + tangent_reach_);
+            fit_piece({a, true}, {b, true}, t0, t1, true);
+            return;
+        }
+        fit_piece({a, false}, {b, false}, tangent_out(a, b), tangent_in(b, a), false);
+    }
+
+    // Fits s..e with the given end tangents (t1 pointing back from e);
+    // smooth_start tells whether s is a smooth join.
+    void fit_piece(End s, End e, V t0, V t1, bool smooth_start) {
+        const V pa = point(s), pb = point(e);
+        const int lo = first_edge(s), hi = last_edge(e) + 1;  // the vertices of the edges
+        const std::vector<V> pts = span_points(s, e);
+        // A line when it follows the boundary closely enough.
+        double line_err = 0;
+        for (const V& p : pts) line_err = std::max(line_err, to_segment(p, pa, pb));
+        auto line_at = [&](double u) { return pa + u * (pb - pa); };
+        if (line_err <= fit_tolerance_ && keeps_to_boundary(line_at, lo, hi)) {
+            emit({curve_kind::line, scaled(pa), scaled(pa), scaled(pb), scaled(pb)}, smooth_start);
+            return;
+        }
+        if (pts.size() >= 4) {
+            // Chord-length parameters of the points.
+            std::vector<double> u(pts.size(), 0.0);
+            for (size_t i = 1; i < pts.size(); ++i) u[i] = u[i - 1] + len(pts[i] - pts[i - 1]);
+            const double total = u.back();
+            for (double& x : u) x /= total;
+            Cubic c = solve(pts, u, t0, t1);
+            for (int round = 0; round < 5; ++round) {
+                size_t worst = 0;
+                const double err = max_error(c, pts, u, worst);
+                auto curve_at = [&c](double t) { return c.at(t); };
+                if (err <= fit_tolerance_ && keeps_to_boundary(curve_at, lo, hi)) {
+                    emit(
+                        {curve_kind::cubic, scaled(c.p0), scaled(c.p1), scaled(c.p2), scaled(c.p3)},
+                        smooth_start);
+                    return;
+                }
+                if (err > 4 * fit_tolerance_) break;
+                reparametrize(c, pts, u);
+                c = solve(pts, u, t0, t1);
+            }
+        }
+        // Split at the middle of the edge farthest from the chord, away
+        // from the ends.
+        const int first = first_edge(s) + 1, last = last_edge(e) - 1;
+        if (first > last) {
+            // Nothing left to split: a line.
+            emit({curve_kind::line, scaled(pa), scaled(pa), scaled(pb), scaled(pb)}, smooth_start);
+            return;
+        }
+        int split = (first + last) / 2;
+        double far = -1;
+        for (int k = first; k <= last; ++k) {
+            const double d = to_segment(point({k, true}), pa, pb);
+            if (d > far) {
+                far = d;
+                split = k;
+            }
+        }
+        const int r = std::max(1, std::min({tangent_reach_, split - lo, hi - split - 1}));
+        const V tc = axis(split - r + 1, split + r);
+        fit_piece(s, {split, true}, t0, -1.0 * tc, smooth_start);
+        fit_piece({split, true}, e, tc, t1, true);
+    }
+
+    // The largest distance of a point from the curve (the curve drawn as a
+    // fine polyline, each point measured near its parameter), and the
+    // point it belongs to.
+    static double max_error(const Cubic& c, const std::vector<V>& pts, const std::vector<double>& u,
+                            size_t& worst) {
+        const int samples = std::max(16, int(3 * pts.size()));
+        std::vector<V> line(size_t(samples) + 1);
+        for (int i = 0; i <= samples; ++i) line[size_t(i)] = c.at(double(i) / samples);
+        const int window = samples / 8 + 4;
+        double err = 0;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const int mid = int(u[i] * samples);
+            double d = 1e18;
+            for (int k = std::max(0, mid - window); k < std::min(samples, mid + window); ++k)
+                d = std::min(d, to_segment(pts[i], line[size_t(k)], line[size_t(k) + 1]));
+            if (d > err) {
+                err = d;
+                worst = i;
+            }
+        }
+        return err;
+    }
+
+    static void reparametrize(const Cubic& c, const std::vector<V>& pts, std::vector<double>& u) {
+        for (size_t i = 1; i + 1 < pts.size(); ++i) {
+            const V d = c.at(u[i]) - pts[i];
+            const V q1 = c.d1(u[i]), q2 = c.d2(u[i]);
+            const double den = dot(q1, q1) + dot(d, q2);
+            if (den != 0) u[i] = std::clamp(u[i] - dot(d, q1) / den, 0.0, 1.0);
+        }
+    }
+
+    // The cubic from pts.front() to pts.back() leaving along t0 and
+    // arriving against t1 whose handle lengths fit the points best.
+    static Cubic solve(const std::vector<V>& pts, const std::vector<double>& u, V t0, V t1) {
+        const V p0 = pts.front(), p3 = pts.back();
+        double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const double t = u[i], s = 1 - t;
+            const double b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
+            const V a1 = b1 * t0, a2 = b2 * t1;
+            c11 += dot(a1, a1);
+            c12 += dot(a1, a2);
+            c22 += dot(a2, a2);
+            const V rest = pts[i] - ((b0 + b1) * p0 + (b2 + b3) * p3);
+            x1 += dot(a1, rest);
+            x2 += dot(a2, rest);
+        }
+        const double det = c11 * c22 - c12 * c12;
+        const double chord = len(p3 - p0);
+        double alpha1 = det != 0 ? (x1 * c22 - x2 * c12) / det : 0;
+        double alpha2 = det != 0 ? (c11 * x2 - c12 * x1) / det : 0;
+        // Handles that point backwards or reach past the chord twice over
+        // make loops: the even third of the chord instead.
+        if (!(alpha1 > 1e-6 * chord) || !(alpha2 > 1e-6 * chord) || alpha1 > 2 * chord ||
+            alpha2 > 2 * chord)
+            alpha1 = alpha2 = chord / 3;
+        return {p0, p0 + alpha1 * t0, p3 + alpha2 * t1, p3};
+    }
+
+    const SmoothSettings& s_;
+    int n_;
+    int reach_ = 3;
+    int tangent_reach_ = 6;
+    double tolerance_ = 0.5, fit_tolerance_ = 0.9;
+    double scale_ = 1;
+    bool smooth_joins_ = false;
+    std::vector<V> v_;
+    std::map<int, V> corner_at_;  // corners placed off their vertex
+    placed_contour out_;
+};
+
+}  // namespace
+
+placed_contour smooth_boundary(const CellBoundary& boundary, int grid, double scale,
+                               const SmoothSettings& settings) {
+    if (boundary.corners.size() < 4) return boundary_polygon(boundary, scale);
+    return Fitter(boundary, grid, settings).run(scale);
+}
+
+placed_contour boundary_polygon(const CellBoundary& boundary, double scale) {
+    placed_contour out;
+    const std::vector<CellCorner>& c = boundary.corners;
+    const size_t n = c.size();
+    // The vertices where the direction changes.
+    std::vector<CellCorner> turns;
+    for (size_t i = 0; i < n; ++i) {
+        const CellCorner& prev = c[(i + n - 1) % n];
+        const CellCorner& here = c[i];
+        const CellCorner& next = c[(i + 1) % n];
+        if ((here.x - prev.x) != (next.x - here.x) || (here.y - prev.y) != (next.y - here.y))
+            turns.push_back(here);
+    }
+    for (size_t i = 0; i < turns.size(); ++i) {
+        const CellCorner& a = turns[i];
+        const CellCorner& b = turns[(i + 1) % turns.size()];
+        const curve_point pa{a.x * scale, a.y * scale}, pb{b.x * scale, b.y * scale};
+        out.segments.push_back({curve_kind::line, pa, pa, pb, pb});
+        out.smooth.push_back(0);
+    }
+    return out;
+}

@@ -1,0 +1,32 @@
+// Curves for a traced cell boundary: corners found along the boundary,
+// cubic curves (or lines) fitted between them, each checked against the
+// boundary: every point of the fitted outline lies within half a cell of
+// the 256 grid (half a unit of the em; two cells of a 1024 grid) of it, the
+// curves being split where they would not. The outline of a boundary
+// unsmoothed is its polygon of cell edges.
+#pragma once
+
+#include <vector>
+
+#include "geometry/outline_offset.h"
+#include "trace/cell_trace.h"
+
+struct SmoothSettings {
+    // The most a point of the fitted outline may lie from the boundary, in
+    // cells of the 256 grid.
+    double tolerance = 0.5;
+    // The most a boundary point may lie from the fitted outline before the
+    // curve is refitted or split, likewise (smaller wiggles are smoothed).
+    double fit_tolerance = 0.3;
+    // Corners: the boundary turns by at least this (degrees) over `reach`
+    // cells either side; 0 takes a reach from the grid.
+    double corner_degrees = 60;
+    int reach = 0;
+};
+
+// The fitted outline in cell units (y downward), scaled by `scale`.
+placed_contour smooth_boundary(const CellBoundary& boundary, int grid, double scale,
+                               const SmoothSettings& settings = {});
+
+// The boundary's polygon: its straight runs of cell edges as lines.
+placed_contour boundary_polygon(const CellBoundary& boundary, double scale);

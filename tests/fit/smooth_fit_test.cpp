@@ -1,0 +1,104 @@
+// The smooth fit of traced boundaries: every point of the fitted outline
+// within half a cell of the 256 grid of the boundary (measured here on
+// dense samples against the cell edges), straight sides as lines, round
+// ones as a few curves, corners kept sharp and smooth joins smooth.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "fit/smooth_fit.h"
+#include "geometry/curves.h"
+
+namespace {
+
+double to_segment(double px, double py, const CellCorner& a, const CellCorner& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t = ((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy);
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+}
+
+// The farthest any of many points along the fitted outline lies from the
+// boundary's cell edges, in cells.
+double farthest(const placed_contour& c, const CellBoundary& b) {
+    double worst = 0;
+    for (const curve_segment& s : c.segments)
+        for (int k = 0; k <= 32; ++k) {
+            const curve_point p = curve_at(s, k / 32.0);
+            double d = 1e9;
+            for (size_t i = 0; i < b.corners.size(); ++i)
+                d = std::min(
+                    d, to_segment(p.x, p.y, b.corners[i], b.corners[(i + 1) % b.corners.size()]));
+            worst = std::max(worst, d);
+        }
+    return worst;
+}
+
+TEST(SmoothFit, FittedOutlinesKeepToTheBoundary) {
+    const struct {
+        const char* what;
+        int grid;
+        std::function<bool(double, double)> inside;  // of the cell's centre
+        size_t max_segments;
+        bool all_lines;
+    } cases[] = {
+        {"square", 256, [](double x, double y) { return x > 40 && x < 200 && y > 60 && y < 180; },
+         4, true},
+        {"disc", 1024, [](double x, double y) { return std::hypot(x - 512, y - 512) < 300; }, 12,
+         false},
+        {"slanted bar", 600,
+         [](double x, double y) {
+             return x > 100 && x < 500 && y > 300 - 0.1 * x && y < 330 - 0.1 * x;
+         },
+         4, true},
+        {"ring", 512,
+         [](double x, double y) {
+             const double r = std::hypot(x - 256, y - 256);
+             return r < 200 && r > 120;
+         },
+         40, false},
+        {"wavy band", 1024,
+         [](double x, double y) {
+             return x > 100 && x < 900 && std::fabs(y - 512 - 60 * std::sin(x / 60)) < 40;
+         },
+         80, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> ink(size_t(c.grid) * c.grid);
+        for (int y = 0; y < c.grid; ++y)
+            for (int x = 0; x < c.grid; ++x)
+                ink[size_t(y) * c.grid + x] = c.inside(x + 0.5, y + 0.5);
+        const CellTrace t = trace_cells(ink, c.grid, 1);
+        ASSERT_FALSE(t.boundaries.empty());
+        size_t segments = 0;
+        for (const CellBoundary& b : t.boundaries) {
+            const placed_contour fitted = smooth_boundary(b, c.grid, 1.0);
+            ASSERT_EQ(fitted.segments.size(), fitted.smooth.size());
+            // Closed: each segment starts where the one before ends.
+            for (size_t i = 0; i < fitted.segments.size(); ++i) {
+                const curve_point& end =
+                    fitted.segments[(i + fitted.segments.size() - 1) % fitted.segments.size()].to;
+                EXPECT_NEAR(fitted.segments[i].from.x, end.x, 1e-9);
+                EXPECT_NEAR(fitted.segments[i].from.y, end.y, 1e-9);
+            }
+            EXPECT_LE(farthest(fitted, b), 0.5 * c.grid / 256.0 + 1e-6);
+            // The enclosed area stays the boundary's within a sliver.
+            const double area = placed_area(fitted);
+            EXPECT_NEAR(area, -0.5 * double(b.twice_area),
+                        0.004 * std::fabs(0.5 * b.twice_area) + 4)
+                << "area";
+            for (const curve_segment& s : fitted.segments)
+                if (c.all_lines) {
+                    EXPECT_EQ(s.kind, curve_kind::line);
+                }
+            segments += fitted.segments.size();
+        }
+        EXPECT_LE(segments, c.max_segments);
+    }
+}
+
+}  // namespace
