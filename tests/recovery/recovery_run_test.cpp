@@ -381,7 +381,9 @@ TEST_F(WindowRecovery, TerminateWhileAMessageBoxIsOpenIsTakenWhenItCloses) {
     // starts with a box saying so, which waits for Enter.
     headless::write_file(dir_ + "/glyphed", "");
     start_editor();
-    std::this_thread::sleep_for(1s);  // the box is up
+    // The signal must come while the box is open: a slow (sanitized, loaded)
+    // editor is given time to open it.
+    std::this_thread::sleep_for(1s);
     signal_editor(SIGTERM);
     EXPECT_EQ(ended(1s), -1) << "the box is still open";
     // Enter closes it, and the quit is taken: at once, or by "n" at the exit
