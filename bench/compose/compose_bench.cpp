@@ -161,6 +161,45 @@ int main(int argc, char** argv) {
             }
             std::printf("    worst: %s\n", worst.c_str());
         }
+        // The ceiling of the layout: each part as the chosen character draws
+        // it, moved to where the real glyph has it.
+        {
+            std::vector<double> ious;
+            for (const measured_layout* m : cases) {
+                ink_grid real, placed;
+                render(m->character, real);
+                std::vector<ink_grid> part_glyphs, real_parts;
+                for (char32_t p : m->parts) {
+                    part_glyphs.emplace_back();
+                    render(p, part_glyphs.back());
+                }
+                if (!cut_into_parts(real, m->op, part_glyphs, real_parts)) continue;
+                std::vector<ink_box> real_boxes;
+                for (const ink_grid& p : real_parts) real_boxes.push_back(p.box());
+                for (size_t k = 0; k < m->parts.size(); ++k) {
+                    const measured_layout* d =
+                        layout.donor(m->op, int(k), m->parts[k], m->character, real_boxes);
+                    ink_grid donor;
+                    std::vector<ink_grid> donor_parts, pieces;
+                    if (!d) {
+                        // No other character has the part there: its own glyph.
+                        place_part(part_glyphs[k], real_boxes[k], true, placed);
+                        continue;
+                    }
+                    render(d->character, donor);
+                    for (char32_t p : d->parts) {
+                        donor_parts.emplace_back();
+                        render(p, donor_parts.back());
+                    }
+                    if (!cut_into_parts(donor, m->op, donor_parts, pieces)) continue;
+                    place_part(pieces[k], real_boxes[k], true, placed);
+                }
+                ious.push_back(ink_iou(placed, real));
+            }
+            std::printf("  %-34s %4zu composed: IoU median %.3f, 10th percentile %.3f\n",
+                        "parts moved to the real boxes", ious.size(), percentile(ious, 0.5),
+                        percentile(ious, 0.1));
+        }
         // What the command does for one character: a layout measured for its
         // parts alone, then the composition.
         std::vector<double> command_s;

@@ -1,6 +1,7 @@
 #include "compose/compose.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "compose/weight.h"
@@ -19,6 +20,21 @@ void ids_leaves(const ids_node& node, std::vector<char32_t>& out) {
         return;
     }
     for (const ids_node& p : node.parts) ids_leaves(p, out);
+}
+
+void place_part(const ink_grid& piece, const ink_box& box, bool keep_weight, ink_grid& into) {
+    const ink_box source = piece.box();
+    if (source.empty()) return;
+    // Within a tenth of the box's size the part keeps its size, its middle
+    // moved to the box's: every stroke stays as the font drew it.
+    ink_box target = box;
+    auto near = [](int a, int b) { return std::abs(a - b) * 10 <= b; };
+    if (near(source.width(), target.width()) && near(source.height(), target.height())) {
+        const int dx = (target.x0 + target.x1 - source.x0 - source.x1) / 2;
+        const int dy = (target.y0 + target.y1 - source.y0 - source.y1) / 2;
+        target = {source.x0 + dx, source.y0 + dy, source.x1 + dx, source.y1 + dy};
+    }
+    place_scaled(piece, source, target, measure_stroke_weights(piece, source), keep_weight, into);
 }
 
 namespace {
@@ -52,10 +68,7 @@ struct composer {
             if (!render(p, part_glyphs.back())) return false;
         }
         if (!cut_into_parts(glyph, op, part_glyphs, pieces)) return false;
-        const ink_grid& piece = pieces[size_t(slot)];
-        const ink_box source = piece.box();
-        place_scaled(piece, source, expected[size_t(slot)], measure_stroke_weights(piece, source),
-                     options.keep_weight, into);
+        place_part(pieces[size_t(slot)], expected[size_t(slot)], options.keep_weight, into);
         return true;
     }
 

@@ -100,35 +100,6 @@ std::vector<int> cut_candidates(const ink_grid& g, bool along_x) {
     return out;
 }
 
-// The ink cut at the given lines into pieces: a connected stroke goes whole
-// to the piece holding nine tenths of it, else it is cut at the lines.
-void cut_at(const ink_grid& glyph, const std::vector<int>& label, int count, bool along_x,
-            const std::vector<int>& cuts, std::vector<ink_grid>& pieces) {
-    const int slots = int(cuts.size()) + 1;
-    auto slot_of = [&](int p) {
-        int s = 0;
-        while (s < int(cuts.size()) && p >= cuts[size_t(s)]) ++s;
-        return s;
-    };
-    std::vector<std::array<int, 3>> share(size_t(count + 1), {0, 0, 0});
-    for (int x = 0; x < INK_GRID_SIZE; ++x)
-        for (int y = 0; y < INK_GRID_SIZE; ++y)
-            if (const int l = label[size_t(x * INK_GRID_SIZE + y)])
-                ++share[size_t(l)][size_t(slot_of(along_x ? x : y))];
-    pieces.assign(size_t(slots), ink_grid());
-    for (int x = 0; x < INK_GRID_SIZE; ++x)
-        for (int y = 0; y < INK_GRID_SIZE; ++y) {
-            const int l = label[size_t(x * INK_GRID_SIZE + y)];
-            if (!l || !glyph.at(x, y)) continue;
-            const auto& s = share[size_t(l)];
-            const int total = s[0] + s[1] + s[2];
-            int slot = slot_of(along_x ? x : y);
-            for (int k = 0; k < slots; ++k)
-                if (s[size_t(k)] * 10 >= total * 9) slot = k;
-            pieces[size_t(slot)].set(x, y);
-        }
-}
-
 // Cuts side by side (along_x) or stacked parts where the pieces look most
 // like the parts' own glyphs.
 bool cut_in_line(const ink_grid& glyph, bool along_x, const std::vector<ink_grid>& part_glyphs,
@@ -140,17 +111,68 @@ bool cut_in_line(const ink_grid& glyph, bool along_x, const std::vector<ink_grid
     for (const ink_grid& p : part_glyphs) shapes.push_back(shape_of(p, p.box()));
     std::vector<int> label;
     const int count = label_components(glyph, label);
+    const ink_box whole = glyph.box();
+    struct cell {
+        int x, y, label;
+    };
+    std::vector<cell> ink;
+    for (int x = whole.x0; x < whole.x1; ++x)
+        for (int y = whole.y0; y < whole.y1; ++y)
+            if (glyph.at(x, y)) ink.push_back({x, y, label[size_t(x * INK_GRID_SIZE + y)]});
+    // Each trial works on the list of ink cells: a slot for each, the
+    // pieces' boxes, then their shapes; only the best trial is drawn.
+    std::vector<int> slot(ink.size());
+    auto assign = [&](const std::vector<int>& cuts, std::vector<ink_box>& boxes) {
+        auto slot_of = [&](int p) {
+            int s = 0;
+            while (s < int(cuts.size()) && p >= cuts[size_t(s)]) ++s;
+            return s;
+        };
+        std::vector<std::array<int, 3>> share(size_t(count + 1), {0, 0, 0});
+        for (const cell& c : ink) ++share[size_t(c.label)][size_t(slot_of(along_x ? c.x : c.y))];
+        boxes.assign(size_t(slots), ink_box{INK_GRID_SIZE, INK_GRID_SIZE, 0, 0});
+        for (size_t i = 0; i < ink.size(); ++i) {
+            const cell& c = ink[i];
+            const auto& sh = share[size_t(c.label)];
+            const int total = sh[0] + sh[1] + sh[2];
+            int k = slot_of(along_x ? c.x : c.y);
+            for (int j = 0; j < slots; ++j)
+                if (sh[size_t(j)] * 10 >= total * 9) k = j;
+            slot[i] = k;
+            ink_box& pb = boxes[size_t(k)];
+            pb.x0 = std::min(pb.x0, c.x), pb.y0 = std::min(pb.y0, c.y);
+            pb.x1 = std::max(pb.x1, c.x + 1), pb.y1 = std::max(pb.y1, c.y + 1);
+        }
+    };
     float best = -1;
-    std::vector<ink_grid> trial;
+    std::vector<int> best_cuts;
+    std::vector<ink_box> boxes;
+    std::vector<float> shape(size_t(SHAPE * SHAPE));
     auto consider = [&](const std::vector<int>& cuts) {
-        cut_at(glyph, label, count, along_x, cuts, trial);
+        assign(cuts, boxes);
         float d = 0;
         for (int k = 0; k < slots; ++k) {
-            const ink_box b = trial[size_t(k)].box();
+            const ink_box& b = boxes[size_t(k)];
             if (b.empty()) return;
-            d += shape_distance(shape_of(trial[size_t(k)], b), shapes[size_t(k)]);
+            std::fill(shape.begin(), shape.end(), 0.0f);
+            for (size_t i = 0; i < ink.size(); ++i)
+                if (slot[i] == k)
+                    shape[size_t((ink[i].x - b.x0) * SHAPE / b.width()) * SHAPE +
+                          size_t((ink[i].y - b.y0) * SHAPE / b.height())] += 1;
+            // As shares of each bin's cells.
+            for (int bx = 0; bx < SHAPE; ++bx) {
+                const int cw = (b.width() * (bx + 1) + SHAPE - 1) / SHAPE -
+                               (b.width() * bx + SHAPE - 1) / SHAPE;
+                for (int by = 0; by < SHAPE; ++by) {
+                    const int ch = (b.height() * (by + 1) + SHAPE - 1) / SHAPE -
+                                   (b.height() * by + SHAPE - 1) / SHAPE;
+                    float& v = shape[size_t(bx * SHAPE + by)];
+                    v = cw * ch > 0 ? v / float(cw * ch) : 0;
+                }
+            }
+            d += shape_distance(shape, shapes[size_t(k)]);
         }
-        if (best < 0 || d < best) best = d, pieces = trial;
+        if (best < 0 || d < best) best = d, best_cuts = cuts;
     };
     for (size_t i = 0; i < candidates.size(); ++i) {
         if (slots == 2) {
@@ -159,7 +181,11 @@ bool cut_in_line(const ink_grid& glyph, bool along_x, const std::vector<ink_grid
         }
         for (size_t j = i + 1; j < candidates.size(); ++j) consider({candidates[i], candidates[j]});
     }
-    return best >= 0;
+    if (best < 0) return false;
+    assign(best_cuts, boxes);
+    pieces.assign(size_t(slots), ink_grid());
+    for (size_t i = 0; i < ink.size(); ++i) pieces[size_t(slot[i])].set(ink[i].x, ink[i].y);
+    return true;
 }
 
 int box_distance(const ink_box& a, const ink_box& b) {
