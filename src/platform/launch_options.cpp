@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
 #include "glyphed_version.h"
@@ -9,7 +10,7 @@
 const char* const LAUNCH_USAGE =
     "Usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
     "...] [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--recovery-dir "
-    "DIR] [--font-glyph FAMILY CHAR | FILE]";
+    "DIR] [--font-glyph FAMILY CHAR | FILE | FOLDER.ufo CODE]";
 
 namespace {
 
@@ -99,7 +100,11 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
         ->allow_extra_args(false)
         ->type_name("FAMILY CHAR");
     app->add_option("FILE", out.file,
-                    "A picture or dot-matrix file to open at start-up (told by its content)")
+                    "A picture or dot-matrix file to open at start-up (told by its content), "
+                    "or a UFO folder")
+        ->type_name("");
+    app->add_option("CODE", out.code,
+                    "With a UFO folder: the glyph to open, U+XXXX or a GB2312 code")
         ->type_name("");
     return app;
 }
@@ -138,6 +143,11 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
     }
     if (!out.font_glyph.empty() && !out.file.empty()) {
         error = "FILE and --font-glyph do not go together";
+        return false;
+    }
+    std::error_code folder_error;
+    if (!out.code.empty() && !std::filesystem::is_directory(out.file, folder_error)) {
+        error = "CODE goes with a UFO folder";
         return false;
     }
     if (!out.headless && out.check_invariants) {

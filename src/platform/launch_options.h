@@ -22,6 +22,8 @@ struct LaunchOptions {
     // for a window, none for a headless run.
     std::string recovery_dir;
     std::string file;  // a picture or dot-matrix file opened at start-up (host path)
+    // With a UFO folder as file: the code point of the glyph opened from it.
+    std::string code;
     // --font-glyph FAMILY CHAR: a character of an installed font (or of a
     // font file) opened at start-up; empty, or the two values.
     std::vector<std::string> font_glyph;

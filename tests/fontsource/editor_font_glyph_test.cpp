@@ -16,10 +16,10 @@ namespace {
 
 const std::string FIXTURES = std::string(GLYPHED_SOURCE_DIR) + "/tests/fontsource";
 
-// The file menu's font glyph item (the fourth) with the two answers.
+// The file menu's font glyph item (the sixth) with the two answers.
 std::string open_font_glyph_keys(const std::string& family, const std::string& character) {
-    return "key Alt+F\nkey Down\nkey Down\nkey Down\nkey Enter\ntype " + family +
-           "\nkey Enter\ntype " + character + "\nkey Enter\n";
+    return "key Alt+F\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\ntype " +
+           family + "\nkey Enter\ntype " + character + "\nkey Enter\n";
 }
 
 class EditorFontGlyph : public ::testing::Test {

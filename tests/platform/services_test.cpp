@@ -99,21 +99,14 @@ TEST(LaunchOptions, GoodAndBadCommandLines) {
     EXPECT_EQ(o.threshold, -1);
 
     const std::vector<std::vector<const char*>> bad = {
-        {"glyphed", "--bogus"},
-        {"glyphed", "--headless"},
-        {"glyphed", "--script", "s"},
-        {"glyphed", "--scale"},
-        {"glyphed", "--scale", "0"},
-        {"glyphed", "--scale", "2x"},
-        {"glyphed", "--drive", "C"},
-        {"glyphed", "--drive", "CC=/tmp"},
-        {"glyphed", "--drive", "1=/tmp"},
-        {"glyphed", "a.png", "b.png"},
-        {"glyphed", "--threshold", "256"},
-        {"glyphed", "--threshold", "-1"},
-        {"glyphed", "--threshold", "Otsu"},
-        {"glyphed", "--aspect", "wide"},
-        {"glyphed", "--aspect"},
+        {"glyphed", "--bogus"},           {"glyphed", "--headless"},
+        {"glyphed", "--script", "s"},     {"glyphed", "--scale"},
+        {"glyphed", "--scale", "0"},      {"glyphed", "--scale", "2x"},
+        {"glyphed", "--drive", "C"},      {"glyphed", "--drive", "CC=/tmp"},
+        {"glyphed", "--drive", "1=/tmp"}, {"glyphed", "a.png", "b.png"},
+        {"glyphed", "a.png", "U+4E00"},   {"glyphed", "--threshold", "256"},
+        {"glyphed", "--threshold", "-1"}, {"glyphed", "--threshold", "Otsu"},
+        {"glyphed", "--aspect", "wide"},  {"glyphed", "--aspect"},
     };
     for (const auto& argv : bad) {
         EXPECT_FALSE(parse_launch_options(static_cast<int>(argv.size()), argv.data(), o, error))
