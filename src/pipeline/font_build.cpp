@@ -119,10 +119,11 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             const code_map_entry* m = o.map ? o.map->find_source(source) : nullptr;
             ufo_glyph g;
             g.unicode = m ? m->unicode : code_point;
-            g.name = m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
+            assign_mapped_name(g, m);
             g.origin = source;
-            g.glif = glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
-                                          g.unicode, o.baseline_row, glif_numbers::binary_256);
+            g.glif =
+                glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
+                                     cmap_unicode(g), o.baseline_row, glif_numbers::binary_256);
             if (!add(std::move(g))) return false;
             continue;
         }
@@ -143,10 +144,11 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             }
             ufo_glyph g;
             g.unicode = m ? m->unicode : uint32_t(known);
-            g.name = m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
+            assign_mapped_name(g, m);
             g.origin = source;
-            g.glif = glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
-                                          g.unicode, o.baseline_row, glif_numbers::binary_256);
+            g.glif =
+                glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
+                                     cmap_unicode(g), o.baseline_row, glif_numbers::binary_256);
             if (!add(std::move(g))) return false;
             continue;
         }
