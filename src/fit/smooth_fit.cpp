@@ -332,18 +332,23 @@ class Fitter {
     // The largest distance of a point from the curve (the curve drawn as a
     // fine polyline, each point measured near its parameter), and the
     // point it belongs to.
-    static double max_error(const Cubic& c, const std::vector<V>& pts, const std::vector<double>& u,
-                            size_t& worst) {
+    double max_error(const Cubic& c, const std::vector<V>& pts, const std::vector<double>& u,
+                     size_t& worst) const {
         const int samples = std::max(16, int(3 * pts.size()));
         std::vector<V> line(size_t(samples) + 1);
         for (int i = 0; i <= samples; ++i) line[size_t(i)] = c.at(double(i) / samples);
-        const int window = samples / 8 + 4;
+        // Near the point's parameter: a curve whose points run that far
+        // from their parameters is refitted or split anyway.
+        auto nearest = [&](V p, int lo, int hi) {
+            double d = 1e18;
+            for (int k = std::max(0, lo); k < std::min(samples, hi); ++k)
+                d = std::min(d, to_segment(p, line[size_t(k)], line[size_t(k) + 1]));
+            return d;
+        };
         double err = 0;
         for (size_t i = 0; i < pts.size(); ++i) {
             const int mid = int(u[i] * samples);
-            double d = 1e18;
-            for (int k = std::max(0, mid - window); k < std::min(samples, mid + window); ++k)
-                d = std::min(d, to_segment(pts[i], line[size_t(k)], line[size_t(k) + 1]));
+            const double d = nearest(pts[i], mid - 24, mid + 24);
             if (d > err) {
                 err = d;
                 worst = i;
