@@ -23,6 +23,7 @@
 #include "compose/font_parts.h"
 #include "compose/ids_table.h"
 #include "fontsource/font_glyph.h"
+#include "pipeline/font_source_glyph.h"
 #include "image/matrix_reader.h"
 #include "platform/checked_open.h"
 
@@ -112,7 +113,9 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
         if (is_font_source(source)) {
             // font:FAMILY:CHAR, an installed font's character drawn on the grid
             uint32_t code_point = 0;
-            if (!read_font_source(source, o.baseline_row, glyph.glyph_bitmap, code_point, reason)) {
+            TracedGlyph traced;
+            if (!trace_font_source(source, o.baseline_row, own ? own->trace : o.trace, code_point,
+                                   traced, reason)) {
                 error = source + ": " + reason;
                 return false;
             }
@@ -121,9 +124,8 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             g.unicode = m ? m->unicode : code_point;
             assign_mapped_name(g, m);
             g.origin = source;
-            g.glif =
-                glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
-                                     cmap_unicode(g), o.baseline_row, glif_numbers::binary_256);
+            g.glif = glif_placed_document(traced.outlines, g.name, cmap_unicode(g), o.baseline_row,
+                                          glif_numbers::binary_256);
             if (!add(std::move(g))) return false;
             continue;
         }
