@@ -276,11 +276,18 @@ class Fitter {
         const V pa = point(s), pb = point(e);
         const int lo = first_edge(s), hi = last_edge(e) + 1;  // the vertices of the edges
         const std::vector<V> pts = span_points(s, e);
-        // A line when it follows the boundary closely enough.
-        double line_err = 0;
-        for (const V& p : pts) line_err = std::max(line_err, to_segment(p, pa, pb));
+        // A line when it follows the boundary closely enough and runs
+        // through the middle of it, not along one side of its steps.
+        double line_err = 0, side = 0;
+        const V normal = unit(V{pa.y - pb.y, pb.x - pa.x});
+        for (const V& p : pts) {
+            line_err = std::max(line_err, to_segment(p, pa, pb));
+            side += dot(p - pa, normal);
+        }
+        side /= double(pts.size());
         auto line_at = [&](double u) { return pa + u * (pb - pa); };
-        if (line_err <= fit_tolerance_ && keeps_to_boundary(line_at, lo, hi)) {
+        if (line_err <= fit_tolerance_ && std::fabs(side) <= 0.1 &&
+            keeps_to_boundary(line_at, lo, hi)) {
             emit({curve_kind::line, scaled(pa), scaled(pa), scaled(pb), scaled(pb)}, smooth_start);
             return;
         }
