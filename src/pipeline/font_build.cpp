@@ -80,8 +80,9 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
     std::map<std::pair<uint32_t, uint32_t>, size_t> by_unicode;
     std::map<std::string, size_t> by_name;
     auto add = [&](ufo_glyph g) {
-        const std::pair<uint32_t, uint32_t> key(*g.unicode, g.selector);
-        if (auto it = by_unicode.find(key); it != by_unicode.end()) {
+        // A glyph of a UFO source may have no code point.
+        const std::pair<uint32_t, uint32_t> key(g.unicode.value_or(0), g.selector);
+        if (auto it = by_unicode.find(key); g.unicode && it != by_unicode.end()) {
             error = g.origin + ": " + sequence_text(g) + " is also the code point of " +
                     out[it->second].origin + map_lines_of(o.map, g);
             return false;
@@ -92,7 +93,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             return false;
         }
         by_name.emplace(g.name, out.size());
-        by_unicode.emplace(key, out.size());
+        if (g.unicode) by_unicode.emplace(key, out.size());
         out.push_back(std::move(g));
         return true;
     };
@@ -155,8 +156,17 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             continue;
         }
         if (std::filesystem::is_directory(source)) {
-            error = source + ": is a directory";
-            return false;
+            // A UFO source gives all its glyphs as they are.
+            std::error_code ec;
+            if (!std::filesystem::exists(source + "/metainfo.plist", ec)) {
+                error = source + ": is a directory, not a UFO source";
+                return false;
+            }
+            std::vector<ufo_glyph> glyphs;
+            if (!read_ufo_glyphs(source, glyphs, error)) return false;
+            for (ufo_glyph& g : glyphs)
+                if (!add(std::move(g))) return false;
+            continue;
         }
         source_kind kind = source_kind::unknown;
         FILE* picture = nullptr;
