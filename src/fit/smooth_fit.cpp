@@ -53,9 +53,10 @@ double to_segment(V p, V a, V b) {
 // One closed boundary being fitted.
 class Fitter {
   public:
-    Fitter(const CellBoundary& b, int grid, const SmoothSettings& s)
+    Fitter(const CellBoundary& b, int grid, const SmoothSettings& s, const CellLevels& levels)
         : s_(s), n_(int(b.corners.size())) {
         for (const CellCorner& c : b.corners) v_.push_back({double(c.x), double(c.y)});
+        place_edges(grid, levels);
         reach_ = s.reach > 0 ? s.reach : std::max(3, grid / 170);
         reach_ = std::min(reach_, std::max(1, n_ / 4));
         tangent_reach_ = std::max(4, 6 * grid / 256);
@@ -92,7 +93,32 @@ class Fitter {
         int k;
         bool mid;
     };
-    V mid(int k) const { return 0.5 * (vertex(k) + vertex(k + 1)); }
+    V mid(int k) const { return edge_at_[size_t(((k % n_) + n_) % n_)]; }
+
+    // Where each edge's point lies: its middle, or where the values cross
+    // the level on the line from the ink cell's centre (left of travel) to
+    // the paper cell's.
+    void place_edges(int grid, const CellLevels& levels) {
+        edge_at_.resize(size_t(n_));
+        for (int k = 0; k < n_; ++k) {
+            const V a = v_[size_t(k)], b = v_[size_t((k + 1) % n_)];
+            const V middle = 0.5 * (a + b);
+            edge_at_[size_t(k)] = middle;
+            if (!levels.values) continue;
+            const V left{b.y - a.y, a.x - b.x};
+            const V ink = middle + 0.5 * left, paper = middle - 0.5 * left;
+            const int ix = int(std::floor(ink.x)), iy = int(std::floor(ink.y));
+            const int px = int(std::floor(paper.x)), py = int(std::floor(paper.y));
+            auto inside = [grid](int x, int y) { return x >= 0 && y >= 0 && x < grid && y < grid; };
+            if (!inside(ix, iy) || !inside(px, py)) continue;
+            const std::vector<float>& v = *levels.values;
+            const double vi = v[size_t(iy) * size_t(grid) + size_t(ix)];
+            const double vp = v[size_t(py) * size_t(grid) + size_t(px)];
+            if (!(vp > vi)) continue;
+            const double t = std::clamp((levels.level - vi) / (vp - vi), 0.0, 1.0);
+            edge_at_[size_t(k)] = ink + t * (paper - ink);
+        }
+    }
     V point(End e) const {
         if (e.mid) return mid(e.k);
         const auto at = corner_at_.find(((e.k % n_) + n_) % n_);
@@ -409,6 +435,7 @@ class Fitter {
     double scale_ = 1;
     bool smooth_joins_ = false;
     std::vector<V> v_;
+    std::vector<V> edge_at_;      // the point of each edge
     std::map<int, V> corner_at_;  // corners placed off their vertex
     placed_contour out_;
 };
@@ -416,9 +443,9 @@ class Fitter {
 }  // namespace
 
 placed_contour smooth_boundary(const CellBoundary& boundary, int grid, double scale,
-                               const SmoothSettings& settings) {
+                               const SmoothSettings& settings, const CellLevels& levels) {
     if (boundary.corners.size() < 4) return boundary_polygon(boundary, scale);
-    return Fitter(boundary, grid, settings).run(scale);
+    return Fitter(boundary, grid, settings, levels).run(scale);
 }
 
 placed_contour boundary_polygon(const CellBoundary& boundary, double scale) {
