@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     }
     editor_picture_options().threshold = opt.threshold;
     editor_picture_options().invert = opt.invert;
+    editor_picture_perspective() = opt.perspective;
     std::error_code folder_error;
     if (!opt.file.empty() && std::filesystem::is_directory(opt.file, folder_error)) {
         // A UFO folder and the code point of its glyph.

@@ -9,8 +9,8 @@
 
 const char* const LAUNCH_USAGE =
     "Usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
-    "...] [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--recovery-dir "
-    "DIR] [--font-glyph FAMILY CHAR | FILE | FOLDER.ufo CODE]";
+    "...] [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--perspective] "
+    "[--recovery-dir DIR] [--font-glyph FAMILY CHAR | FILE | FOLDER.ufo CODE]";
 
 namespace {
 
@@ -93,6 +93,9 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
         });
     app->add_flag("--invert", out.invert,
                   "Pictures: light is ink (for a 1-bit BMP: clear bits are ink)");
+    app->add_flag("--perspective", out.perspective,
+                  "Pictures: the frame mapped by the homography of its four corners (photos "
+                  "taken at an angle) instead of the editor's resampling");
     app->add_option("--font-glyph", out.font_glyph,
                     "Open a character of an installed font at start-up: FAMILY a family "
                     "fontconfig knows or a font file, CHAR the character or U+XXXX")
