@@ -15,6 +15,7 @@
 #include "fuzz/editor_events.h"
 #include "input/key_codes.h"
 #include "model/model.h"
+#include "sheet/sheet_layout.h"
 #include "soak/soak_files.h"
 #include "support/bmp_fixtures.h"
 #include "support/glyph_fixtures.h"
@@ -354,6 +355,27 @@ void codemap_seeds() {
               "<key>order</key><array><string>.notdef</string></array></dict></plist>\n"));
 }
 
+// The fuzz_sheet input: a selector byte (even a sheet.json, odd a
+// font:FAMILY:CHAR source name), then the text.
+void sheet_seeds() {
+    auto text = [](char selector, const std::string& t) {
+        Bytes b{uint8_t(selector)};
+        b.insert(b.end(), t.begin(), t.end());
+        return b;
+    };
+    sheet_geometry g;
+    std::string reason;
+    layout_sheet(10, 0, g, reason);
+    save("fuzz_sheet", "sheet", text(0, sheet_json(describe_sheet({0x6C38, 0x20000, 0x41}, g))));
+    layout_sheet(4, 40, g, reason);
+    std::vector<uint32_t> many;
+    for (uint32_t cp = 0x4E00; cp < 0x4E00 + 30; cp++) many.push_back(cp);
+    save("fuzz_sheet", "sheet_pages", text(0, sheet_json(describe_sheet(many, g))));
+    save("fuzz_sheet", "source", text(1, "font:AR PL UMing CN:\xe6\xb0\xb8"));
+    save("fuzz_sheet", "source_file", text(1, "font:/usr/share/fonts/x.otf:U+20000"));
+    save("fuzz_sheet", "source_colon", text(1, "font:a:b::"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_make_seeds DIR\n");
@@ -370,5 +392,6 @@ int main(int argc, char** argv) {
     editor_seeds();
     codemap_seeds();
     recovery_seeds();
+    sheet_seeds();
     return 0;
 }
