@@ -1,6 +1,7 @@
 // Writes the seed corpora of the harnesses from the project's own writers
 // and test fixtures: fuzz_make_seeds DIR writes DIR/<harness>/<name>.
 // The corpora committed beside the harnesses were made with it.
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -76,6 +77,22 @@ void bmp_seeds() {
 }
 
 // The fuzz_picture input: the option byte, the threshold byte, the file.
+// A 1-bit BMP of make_bmp's layout stored top-down: rows reversed, the
+// height negative.
+Bytes top_down(Bytes bmp) {
+    const int32_t height =
+        int32_t(bmp[22] | bmp[23] << 8 | bmp[24] << 16 | uint32_t(bmp[25]) << 24);
+    const int32_t width = int32_t(bmp[18] | bmp[19] << 8 | bmp[20] << 16 | uint32_t(bmp[21]) << 24);
+    const size_t at = bmp[10] | bmp[11] << 8, stride = size_t((width + 31) / 32 * 4);
+    for (int y = 0, z = height - 1; y < z; ++y, --z)
+        std::swap_ranges(bmp.begin() + long(at + size_t(y) * stride),
+                         bmp.begin() + long(at + size_t(y + 1) * stride),
+                         bmp.begin() + long(at + size_t(z) * stride));
+    const uint32_t negative = uint32_t(-height);
+    for (int i = 0; i < 4; ++i) bmp[size_t(22 + i)] = uint8_t(negative >> (8 * i));
+    return bmp;
+}
+
 Bytes with_options(uint8_t options, uint8_t threshold, const Bytes& file) {
     Bytes b = {options, threshold};
     b.insert(b.end(), file.begin(), file.end());
@@ -114,6 +131,7 @@ void picture_seeds() {
         {"bmp24_top_down", write_bmp(g, BmpKind::Rgb24TopDown)},
         {"bmp32_bitfields", write_bmp(g, BmpKind::Bitfields32)},
         {"bmp1", glyph_bmp(48)},
+        {"bmp1_top_down", top_down(glyph_bmp(48))},
     };
     for (const auto& s : seeds) save("fuzz_picture", s.name, with_options(0, 0, s.file));
     save("fuzz_picture", "bmp1_inverted", with_options(1, 0, glyph_bmp(48)));
