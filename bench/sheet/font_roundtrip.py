@@ -7,7 +7,7 @@ least half covered); prints the median and least intersection over union.
 Exits 1 unless every font has a median of at least 0.97 and no glyph under
 0.93.
 
-usage: /usr/bin/python3 bench/sheet/font_roundtrip.py TOOL [COUNT] [--fit]
+usage: /usr/bin/python3 bench/sheet/font_roundtrip.py TOOL [COUNT] [--fit] [--ttf] [--grid N]
 """
 import os
 import statistics
@@ -52,6 +52,10 @@ def main():
     tool = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2].isdigit() else 220
     fit = "--fit" in sys.argv
+    flavour = ".ttf" if "--ttf" in sys.argv else ".otf"
+    extra = []
+    if "--grid" in sys.argv:
+        extra = ["--grid", sys.argv[sys.argv.index("--grid") + 1]]
     ok = True
     with tempfile.TemporaryDirectory() as work:
         for family, path, _ in FONTS:
@@ -62,10 +66,11 @@ def main():
                 if face.get_char_index(cp):
                     cps.append(cp)
                 cp += 89
-            out = os.path.join(work, "rt.otf")
+            out = os.path.join(work, "rt" + flavour)
             args = [tool, "font"] + [f"font:{family}:U+{c:04X}" for c in cps] + ["-o", out]
             if fit:
                 args.append("--fit")
+            args += extra
             start = time.monotonic()
             subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
             took = time.monotonic() - start
@@ -76,7 +81,8 @@ def main():
                 values.append(len(a & b) / len(a | b) if a | b else 1.0)
             median, least = statistics.median(values), min(values)
             worst = cps[values.index(least)]
-            print(f"{family}: {len(cps)} characters{' (--fit)' if fit else ''}, IoU median "
+            print(f"{family}: {len(cps)} characters, {flavour} {' '.join(extra)}"
+                  f"{' --fit' if fit else ''}: IoU median "
                   f"{median:.4f}, least {least:.4f} (U+{worst:04X}); font built in {took:.1f} s")
             ok = ok and median >= 0.97 and least >= 0.93
     print("goals met" if ok else "GOALS MISSED")

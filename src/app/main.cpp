@@ -1,5 +1,6 @@
 // The glyphed launcher: picks the host (window, or a headless script), maps
 // the drives, and runs the editor.
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "core/commands/font_glyph_open.h"
+#include "core/commands/ufo_glyph.h"
 #include "core/editor.h"
 #include "core/invariants.h"
 #include "core/recovery_session.h"
@@ -67,7 +69,20 @@ int main(int argc, char** argv) {
     }
     editor_picture_options().threshold = opt.threshold;
     editor_picture_options().invert = opt.invert;
-    if (!opt.file.empty()) {
+    editor_picture_perspective() = opt.perspective;
+    std::error_code folder_error;
+    if (!opt.file.empty() && std::filesystem::is_directory(opt.file, folder_error)) {
+        // A UFO folder and the code point of its glyph.
+        const std::optional<uint32_t> cp = parse_glyph_code(opt.code);
+        if (!cp) {
+            std::fprintf(stderr,
+                         "glyphed: %s: a UFO folder needs the glyph's code, U+XXXX or a "
+                         "GB2312 code\n%s\n",
+                         opt.file.c_str(), LAUNCH_USAGE);
+            return 2;
+        }
+        set_startup_ufo_glyph(opt.file, *cp);
+    } else if (!opt.file.empty()) {
         // As the open dialogs take it: a FIFO or device is refused, not waited on.
         FILE* f = open_checked(opt.file, ANY_SIZE, error);
         if (!f) {

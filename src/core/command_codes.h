@@ -26,5 +26,7 @@ constexpr int16_t CMD_SAVE_FONT = 26;
 constexpr int16_t CMD_ADD_CONTOUR = 27;
 constexpr int16_t CMD_ADD_GLYPH_CONTOUR = 30;
 constexpr int16_t CMD_DELETE_GLYPH_CONTOUR = 31;
+constexpr int16_t CMD_SAVE_UFO_GLYPH = 32;
+constexpr int16_t CMD_OPEN_UFO_GLYPH = 33;
 constexpr int16_t CMD_OPEN_FONT_GLYPH = 36;
 constexpr int16_t CMD_OPEN_COMPOSED = 40;

@@ -9,6 +9,7 @@
 #include "core/point_edits.h"
 #include "core/commands/fit_command.h"
 #include "core/commands/save_command.h"
+#include "core/commands/ufo_glyph.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "model/model.h"
@@ -65,6 +66,8 @@ constexpr CommandEntry command_table[] = {
     {CMD_ADD_CONTOUR, Guard::None, add_contour_command},
     {CMD_ADD_GLYPH_CONTOUR, Guard::None, add_glyph_contour_command},
     {CMD_DELETE_GLYPH_CONTOUR, Guard::None, delete_glyph_contour_command},
+    {CMD_SAVE_UFO_GLYPH, Guard::None, save_ufo_glyph_command},
+    {CMD_OPEN_UFO_GLYPH, Guard::None, open_ufo_glyph_command},
 };
 
 const CommandEntry* find_command(int16_t code) {
@@ -103,8 +106,10 @@ constexpr MenuCommand menu_commands[] = {
     {MENU_FILE, 0, CMD_OPEN_IMAGE, false},
     {MENU_FILE, 1, CMD_OPEN_MATRIX, false},
     {MENU_FILE, 2, CMD_SAVE_FONT, false},
-    {MENU_FILE, 3, CMD_OPEN_FONT_GLYPH, false},
-    {MENU_FILE, 4, CMD_OPEN_COMPOSED, false},
+    {MENU_FILE, 3, CMD_SAVE_UFO_GLYPH, false},
+    {MENU_FILE, 4, CMD_OPEN_UFO_GLYPH, false},
+    {MENU_FILE, 5, CMD_OPEN_FONT_GLYPH, false},
+    {MENU_FILE, 6, CMD_OPEN_COMPOSED, false},
     {MENU_CONTOURS, 0, CMD_NEXT_CONTOUR, false},
     {MENU_CONTOURS, 1, CMD_PREVIOUS_CONTOUR, false},
     {MENU_CONTOURS, 2, CMD_NEXT_CONTOUR, true},

@@ -9,6 +9,7 @@
 #include "core/commands.h"
 #include "core/glyph_view.h"
 #include "core/commands/font_glyph_open.h"
+#include "core/commands/ufo_glyph.h"
 #include "core/library_ops.h"
 #include "core/open_commands.h"
 #include "core/recovery_session.h"
@@ -319,6 +320,7 @@ void run_editor() {
             break;
     }
     if (startup_font_glyph_pending()) open_font_glyph_command();
+    if (startup_ufo_glyph_pending()) open_ufo_glyph_command();
     main_loop();
     gfx::set_video_mode(3);
 }

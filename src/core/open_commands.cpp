@@ -16,6 +16,7 @@
 #include "core/commands/font_glyph_open.h"
 #include "core/commands/matrix_open.h"
 #include "core/commands/scan_browser.h"
+#include "core/commands/ufo_glyph.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "model/glyph.h"
@@ -138,6 +139,28 @@ void open_font_glyph_command() {
     }
     rebuild_library(false, draw_thumbnail);
     trace_whole_glyph(false);
+    show_rebuilt_library();
+}
+
+void open_ufo_glyph_command() {
+    if (offer_save() == SaveAnswer::Cancelled) return;
+    opened_ufo_glyph opened;
+    if (read_ufo_glyph_asked(opened) != 1) {
+        redisplay_old_contour();
+        return;
+    }
+    std::memcpy(glyph.glyph_bitmap, opened.cells.data(), GLYPH_CELLS);
+    draw_library_thumbnails(0);
+    draw_frame_box(1, 1, 510, 438, 0, 0, 0);
+    draw_background(1, 256, 256);
+    rebuild_library(false, draw_thumbnail);
+    if (opened.editor_contours) {
+        // The glyph as it was saved; the library comes from its ink.
+        finish_rebuild();
+        set_glyph_contours(std::move(opened.contours));
+    } else {
+        trace_whole_glyph(false);
+    }
     show_rebuilt_library();
 }
 

@@ -53,9 +53,10 @@ double to_segment(V p, V a, V b) {
 // One closed boundary being fitted.
 class Fitter {
   public:
-    Fitter(const CellBoundary& b, int grid, const SmoothSettings& s)
+    Fitter(const CellBoundary& b, int grid, const SmoothSettings& s, const CellLevels& levels)
         : s_(s), n_(int(b.corners.size())) {
         for (const CellCorner& c : b.corners) v_.push_back({double(c.x), double(c.y)});
+        place_edges(grid, levels);
         reach_ = s.reach > 0 ? s.reach : std::max(3, grid / 170);
         reach_ = std::min(reach_, std::max(1, n_ / 4));
         tangent_reach_ = std::max(4, 6 * grid / 256);
@@ -92,7 +93,32 @@ class Fitter {
         int k;
         bool mid;
     };
-    V mid(int k) const { return 0.5 * (vertex(k) + vertex(k + 1)); }
+    V mid(int k) const { return edge_at_[size_t(((k % n_) + n_) % n_)]; }
+
+    // Where each edge's point lies: its middle, or where the values cross
+    // the level on the line from the ink cell's centre (left of travel) to
+    // the paper cell's.
+    void place_edges(int grid, const CellLevels& levels) {
+        edge_at_.resize(size_t(n_));
+        for (int k = 0; k < n_; ++k) {
+            const V a = v_[size_t(k)], b = v_[size_t((k + 1) % n_)];
+            const V middle = 0.5 * (a + b);
+            edge_at_[size_t(k)] = middle;
+            if (!levels.values) continue;
+            const V left{b.y - a.y, a.x - b.x};
+            const V ink = middle + 0.5 * left, paper = middle - 0.5 * left;
+            const int ix = int(std::floor(ink.x)), iy = int(std::floor(ink.y));
+            const int px = int(std::floor(paper.x)), py = int(std::floor(paper.y));
+            auto inside = [grid](int x, int y) { return x >= 0 && y >= 0 && x < grid && y < grid; };
+            if (!inside(ix, iy) || !inside(px, py)) continue;
+            const std::vector<float>& v = *levels.values;
+            const double vi = v[size_t(iy) * size_t(grid) + size_t(ix)];
+            const double vp = v[size_t(py) * size_t(grid) + size_t(px)];
+            if (!(vp > vi)) continue;
+            const double t = std::clamp((levels.level - vi) / (vp - vi), 0.0, 1.0);
+            edge_at_[size_t(k)] = ink + t * (paper - ink);
+        }
+    }
     V point(End e) const {
         if (e.mid) return mid(e.k);
         const auto at = corner_at_.find(((e.k % n_) + n_) % n_);
@@ -276,11 +302,18 @@ class Fitter {
         const V pa = point(s), pb = point(e);
         const int lo = first_edge(s), hi = last_edge(e) + 1;  // the vertices of the edges
         const std::vector<V> pts = span_points(s, e);
-        // A line when it follows the boundary closely enough.
-        double line_err = 0;
-        for (const V& p : pts) line_err = std::max(line_err, to_segment(p, pa, pb));
+        // A line when it follows the boundary closely enough and runs
+        // through the middle of it, not along one side of its steps.
+        double line_err = 0, side = 0;
+        const V normal = unit(V{pa.y - pb.y, pb.x - pa.x});
+        for (const V& p : pts) {
+            line_err = std::max(line_err, to_segment(p, pa, pb));
+            side += dot(p - pa, normal);
+        }
+        side /= double(pts.size());
         auto line_at = [&](double u) { return pa + u * (pb - pa); };
-        if (line_err <= fit_tolerance_ && keeps_to_boundary(line_at, lo, hi)) {
+        if (line_err <= fit_tolerance_ && std::fabs(side) <= 0.1 &&
+            keeps_to_boundary(line_at, lo, hi)) {
             emit({curve_kind::line, scaled(pa), scaled(pa), scaled(pb), scaled(pb)}, smooth_start);
             return;
         }
@@ -332,18 +365,23 @@ class Fitter {
     // The largest distance of a point from the curve (the curve drawn as a
     // fine polyline, each point measured near its parameter), and the
     // point it belongs to.
-    static double max_error(const Cubic& c, const std::vector<V>& pts, const std::vector<double>& u,
-                            size_t& worst) {
+    double max_error(const Cubic& c, const std::vector<V>& pts, const std::vector<double>& u,
+                     size_t& worst) const {
         const int samples = std::max(16, int(3 * pts.size()));
         std::vector<V> line(size_t(samples) + 1);
         for (int i = 0; i <= samples; ++i) line[size_t(i)] = c.at(double(i) / samples);
-        const int window = samples / 8 + 4;
+        // Near the point's parameter: a curve whose points run that far
+        // from their parameters is refitted or split anyway.
+        auto nearest = [&](V p, int lo, int hi) {
+            double d = 1e18;
+            for (int k = std::max(0, lo); k < std::min(samples, hi); ++k)
+                d = std::min(d, to_segment(p, line[size_t(k)], line[size_t(k) + 1]));
+            return d;
+        };
         double err = 0;
         for (size_t i = 0; i < pts.size(); ++i) {
             const int mid = int(u[i] * samples);
-            double d = 1e18;
-            for (int k = std::max(0, mid - window); k < std::min(samples, mid + window); ++k)
-                d = std::min(d, to_segment(pts[i], line[size_t(k)], line[size_t(k) + 1]));
+            const double d = nearest(pts[i], mid - 24, mid + 24);
             if (d > err) {
                 err = d;
                 worst = i;
@@ -397,6 +435,7 @@ class Fitter {
     double scale_ = 1;
     bool smooth_joins_ = false;
     std::vector<V> v_;
+    std::vector<V> edge_at_;      // the point of each edge
     std::map<int, V> corner_at_;  // corners placed off their vertex
     placed_contour out_;
 };
@@ -404,9 +443,9 @@ class Fitter {
 }  // namespace
 
 placed_contour smooth_boundary(const CellBoundary& boundary, int grid, double scale,
-                               const SmoothSettings& settings) {
+                               const SmoothSettings& settings, const CellLevels& levels) {
     if (boundary.corners.size() < 4) return boundary_polygon(boundary, scale);
-    return Fitter(boundary, grid, settings).run(scale);
+    return Fitter(boundary, grid, settings, levels).run(scale);
 }
 
 placed_contour boundary_polygon(const CellBoundary& boundary, double scale) {

@@ -20,13 +20,23 @@ struct SmoothSettings {
     double fit_tolerance = 0.3;
     // Corners: the boundary turns by at least this (degrees) over `reach`
     // cells either side; 0 takes a reach from the grid.
-    double corner_degrees = 60;
+    double corner_degrees = 80;
     int reach = 0;
+};
+
+// The values the cells were thresholded by (row y at y * grid; ink below
+// level). With them the boundary's edges are placed where the values cross
+// the level between the ink cell and the paper cell either side, not at
+// their middles: the fit follows the picture's own edge, a fraction of a
+// cell off the staircase.
+struct CellLevels {
+    const std::vector<float>* values = nullptr;
+    float level = 0;
 };
 
 // The fitted outline in cell units (y downward), scaled by `scale`.
 placed_contour smooth_boundary(const CellBoundary& boundary, int grid, double scale,
-                               const SmoothSettings& settings = {});
+                               const SmoothSettings& settings = {}, const CellLevels& levels = {});
 
 // The boundary's polygon: its straight runs of cell edges as lines.
 placed_contour boundary_polygon(const CellBoundary& boundary, double scale);

@@ -21,8 +21,8 @@ struct glif_layout {
     XML_Parser parser = nullptr;
     int depth = 0;
     bool root_glyph = false;
-    long glyph_tag_end = -1;                   // after <glyph ...>
-    long advance_at = -1, advance_length = 0;  // the <advance .../> tag
+    long glyph_tag_at = -1, glyph_tag_end = -1;  // <glyph ...>
+    long advance_at = -1, advance_length = 0;    // the <advance .../> tag
     bool advance_has_height = false;
     bool in_lib = false;
     long lib_dict_at = -1, lib_dict_length = 0;  // the <dict> tag of <lib>
@@ -39,6 +39,7 @@ void XMLCALL layout_start(void* user, const XML_Char* name, const XML_Char** att
     ++s->depth;
     if (s->depth == 1) {
         s->root_glyph = !std::strcmp(name, "glyph");
+        s->glyph_tag_at = at;
         s->glyph_tag_end = at + length;
     } else if (s->depth == 2 && !std::strcmp(name, "advance")) {
         s->advance_at = at;
@@ -169,6 +170,12 @@ std::string glif_with_vertical_metrics(const std::string& glif, int ascender) {
         !s.root_glyph || s.glyph_close_at < 0)
         return glif;
 
+    // An empty <glyph/> is opened up first, so there is room inside.
+    if (s.glyph_tag_end - s.glyph_tag_at >= 2 && glif[size_t(s.glyph_tag_end) - 2] == '/') {
+        std::string open = glif;
+        open.replace(size_t(s.glyph_tag_end) - 2, 2, "></glyph>");
+        return glif_with_vertical_metrics(open, ascender);
+    }
     // Edits from the end backwards, so earlier offsets stay valid.
     std::string out = glif;
     const std::string origin = integer_text(ascender);

@@ -519,6 +519,45 @@ bool glif_unicodes(const std::string& glif, std::vector<uint32_t>& out, std::str
     return true;
 }
 
+bool read_ufo_glyph(const std::string& path, uint32_t unicode, std::string& glif,
+                    std::string& error) {
+    existing_ufo u;
+    if (!load_existing(path, u, error)) return false;
+    if (!u.present) {
+        error = path + ": no such UFO folder";
+        return false;
+    }
+    const auto name = u.glyph_of_unicode.find(unicode);
+    if (name == u.glyph_of_unicode.end()) {
+        error = path + ": no glyph of " + hex_of(unicode);
+        return false;
+    }
+    glif = u.glif_text.at(name->second);
+    return true;
+}
+
+bool read_ufo_glyphs(const std::string& path, std::vector<ufo_glyph>& out, std::string& error) {
+    out.clear();
+    existing_ufo u;
+    if (!load_existing(path, u, error)) return false;
+    if (!u.present) {
+        error = path + ": no such UFO folder";
+        return false;
+    }
+    for (const auto& entry : u.contents.entries) {
+        if (entry.first == ".notdef") continue;
+        ufo_glyph g;
+        g.name = entry.first;
+        g.glif = u.glif_text.at(entry.first);
+        g.origin = path + ": glyph " + entry.first;
+        std::vector<uint32_t> unicodes;
+        std::string reason;
+        if (glif_unicodes(g.glif, unicodes, reason) && !unicodes.empty()) g.unicode = unicodes[0];
+        out.push_back(std::move(g));
+    }
+    return true;
+}
+
 bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
                const ufo_settings& settings, std::string& error) {
     std::string path = path_in;

@@ -40,6 +40,17 @@ std::string postscript_font_name(const std::string& family, const std::string& s
 bool write_ufo(const std::string& path, const std::vector<ufo_glyph>& glyphs,
                const ufo_settings& settings, std::string& error);
 
+// The .glif of the glyph with the code point unicode in the UFO 3 folder at
+// path. False with a one-line reason: no such folder, not a UFO 3 source of
+// 256 units per em, an unreadable list or .glif, no glyph of that code point.
+bool read_ufo_glyph(const std::string& path, uint32_t unicode, std::string& glif,
+                    std::string& error);
+
+// Every glyph of the UFO 3 folder at path but .notdef, in contents.plist's
+// order, its .glif as it stands (name, first Unicode value, origin "PATH:
+// glyph NAME"). False with a one-line reason as read_ufo_glyph.
+bool read_ufo_glyphs(const std::string& path, std::vector<ufo_glyph>& out, std::string& error);
+
 // Puts the folder fresh in the place of the existing folder path; the old
 // content ends at fresh's name. In one step with renameat2(RENAME_EXCHANGE)
 // when exchange is set and the file system has it, else by moving the old

@@ -72,28 +72,35 @@ bool render_onto_grid(const installed_font& font, uint32_t cp, int baseline_row,
     return true;
 }
 
-bool read_font_source(const std::string& source, int baseline_row, uint8_t* cells,
-                      uint32_t& code_point, std::string& reason) {
+const installed_font* open_font_source(const std::string& source, uint32_t& code_point,
+                                       std::string& reason) {
     font_glyph_name name;
-    if (!parse_font_source(source, name, reason)) return false;
+    if (!parse_font_source(source, name, reason)) return nullptr;
     if (name.font.empty()) {
         reason = "no family or font file before the character";
-        return false;
+        return nullptr;
     }
-    // The last font stays open: a run of sources from one family opens it once.
     thread_local std::string last_name;
     thread_local std::unique_ptr<installed_font> last;
     if (!last || last_name != name.font) {
         last.reset();
         last = installed_font::open(name.font, reason);
-        if (!last) return false;
+        if (!last) return nullptr;
         last_name = name.font;
     }
     if (!last->has_character(name.code_point)) {
         reason = last->description() + " has no character " + code_point_text(name.code_point);
-        return false;
+        return nullptr;
     }
-    if (!render_onto_grid(*last, name.code_point, baseline_row, cells, reason)) return false;
     code_point = name.code_point;
+    return last.get();
+}
+
+bool read_font_source(const std::string& source, int baseline_row, uint8_t* cells,
+                      uint32_t& code_point, std::string& reason) {
+    uint32_t cp = 0;
+    const installed_font* font = open_font_source(source, cp, reason);
+    if (!font || !render_onto_grid(*font, cp, baseline_row, cells, reason)) return false;
+    code_point = cp;
     return true;
 }

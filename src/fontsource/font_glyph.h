@@ -44,8 +44,14 @@ bool parse_font_source(const std::string& source, font_glyph_name& out, std::str
 bool render_onto_grid(const installed_font& font, uint32_t code_point, int baseline_row,
                       uint8_t* cells, std::string& reason);
 
-// Opens the source's font and renders its character onto the grid: a
-// family that is not installed, a file that is not a font, a character the
-// font lacks are each one line.
+// The source's font, opened (the last one stays open, so a run of sources
+// from one family opens it once), and its character's code point. Null
+// with one line for a family that is not installed, a file that is not a
+// font, a character the font lacks.
+const installed_font* open_font_source(const std::string& source, uint32_t& code_point,
+                                       std::string& reason);
+
+// Opens the source's font and renders its character onto the grid, with
+// the reasons of open_font_source.
 bool read_font_source(const std::string& source, int baseline_row, uint8_t* cells,
                       uint32_t& code_point, std::string& reason);

@@ -263,15 +263,42 @@ bool installed_font::render(uint32_t cp, const glyph_frame& frame, coverage_bitm
     FT_Outline* outline = &face->glyph->outline;
     FT_Outline_Translate(outline, FT_Pos(std::lround(frame.origin_x * 64)),
                          FT_Pos(std::lround((frame.height - frame.baseline_y) * 64)));
-    FT_Bitmap bitmap;
-    FT_Bitmap_Init(&bitmap);
-    bitmap.rows = unsigned(frame.height);
-    bitmap.width = unsigned(frame.width);
-    bitmap.pitch = frame.width;  // positive: the first row is the top one
-    bitmap.buffer = out.grey.data();
-    bitmap.num_grays = 256;
-    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-    e = FT_Outline_Get_Bitmap(ft_->library, outline, &bitmap);
+    // FreeType's raster keeps its work in a fixed pool, which a large bitmap
+    // of a busy glyph overflows: such a region is drawn in halves.
+    struct region_renderer {
+        FT_Library library;
+        FT_Outline* outline;
+        int height, pitch;
+        uint8_t* grey;
+        FT_Pos moved_x = 0, moved_y = 0;  // how far the outline has moved so far
+        FT_Error draw(int top, int rows, int left, int columns) {
+            // The region's bottom-left corner is FreeType's origin.
+            const FT_Pos want_x = -FT_Pos(left) * 64, want_y = -FT_Pos(height - (top + rows)) * 64;
+            FT_Outline_Translate(outline, want_x - moved_x, want_y - moved_y);
+            moved_x = want_x;
+            moved_y = want_y;
+            FT_Bitmap bitmap;
+            FT_Bitmap_Init(&bitmap);
+            bitmap.rows = unsigned(rows);
+            bitmap.width = unsigned(columns);
+            bitmap.pitch = pitch;  // positive: the first row is the top one
+            bitmap.buffer = grey + size_t(top) * size_t(pitch) + size_t(left);
+            bitmap.num_grays = 256;
+            bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+            const FT_Error e = FT_Outline_Get_Bitmap(library, outline, &bitmap);
+            if (e != FT_Err_Raster_Overflow || (rows <= 8 && columns <= 8)) return e;
+            if (rows >= columns) {
+                const int half = rows / 2;
+                const FT_Error a = draw(top, half, left, columns);
+                return a ? a : draw(top + half, rows - half, left, columns);
+            }
+            const int half = columns / 2;
+            const FT_Error a = draw(top, rows, left, half);
+            return a ? a : draw(top, rows, left + half, columns - half);
+        }
+    };
+    region_renderer regions{ft_->library, outline, frame.height, frame.width, out.grey.data()};
+    e = regions.draw(0, frame.height, 0, frame.width);
     if (e) {
         error = description() + ": " + code_point_text(cp) + ": " + freetype_reason(e);
         return false;

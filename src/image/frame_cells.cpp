@@ -240,27 +240,27 @@ std::vector<float> paper_brightness(const std::vector<float>& cells, int grid) {
 }  // namespace
 
 void threshold_cells(const std::vector<float>& cells, int grid, const CellThreshold& how,
-                     std::vector<uint8_t>& ink) {
-    ink.assign(cells.size(), 0);
-    if (how.one_bit) {
-        // More than half the footprint set (0 is a set bit); clear bits are
-        // the ink when inverted.
-        for (size_t i = 0; i < cells.size(); ++i)
-            ink[i] = how.invert ? cells[i] > 127.5f : cells[i] < 127.5f;
-        return;
-    }
+                     std::vector<uint8_t>& ink, std::vector<float>* values, float* level) {
     std::vector<float> v = cells;
+    // A 1-bit picture's cells (0 for a set bit) are ink where more than half
+    // their footprint is set; clear bits are the ink when inverted.
     if (how.invert)
         for (float& f : v) f = 255.0f - f;
-    if (how.threshold >= 0) {
-        for (size_t i = 0; i < v.size(); ++i) ink[i] = v[i] < how.threshold + 0.5f;
-        return;
+    float below = 127.5f;
+    if (!how.one_bit) {
+        if (how.threshold >= 0) {
+            below = float(how.threshold) + 0.5f;
+        } else {
+            if (how.threshold == AUTO_THRESHOLD) {
+                const std::vector<float> paper = paper_brightness(v, grid);
+                for (size_t i = 0; i < v.size(); ++i)
+                    v[i] = std::min(255.0f, 255.0f * v[i] / std::max(paper[i], 1.0f));
+            }
+            below = float(otsu_of(v));
+        }
     }
-    if (how.threshold == AUTO_THRESHOLD) {
-        const std::vector<float> paper = paper_brightness(v, grid);
-        for (size_t i = 0; i < v.size(); ++i)
-            v[i] = std::min(255.0f, 255.0f * v[i] / std::max(paper[i], 1.0f));
-    }
-    const double level = otsu_of(v);
-    for (size_t i = 0; i < v.size(); ++i) ink[i] = v[i] < level;
+    ink.assign(cells.size(), 0);
+    for (size_t i = 0; i < v.size(); ++i) ink[i] = v[i] < below;
+    if (values) *values = std::move(v);
+    if (level) *level = below;
 }

@@ -53,6 +53,11 @@ struct CellThreshold {
     bool invert = false;
     bool one_bit = false;
 };
-// ink[y * grid + x] = 1 for ink, else 0.
+// ink[y * grid + x] = 1 for ink, else 0. values, when given, gets the
+// cells as they were compared (inverted, the paper divided out) and level
+// the level: a cell is ink exactly when its value is below the level, so
+// where the values cross the level between two cells tells where the ink's
+// edge lies between them.
 void threshold_cells(const std::vector<float>& cells, int grid, const CellThreshold& how,
-                     std::vector<uint8_t>& ink);
+                     std::vector<uint8_t>& ink, std::vector<float>* values = nullptr,
+                     float* level = nullptr);

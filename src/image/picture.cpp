@@ -19,6 +19,11 @@ PictureOptions& editor_picture_options() {
     return options;
 }
 
+bool& editor_picture_perspective() {
+    static bool perspective = false;
+    return perspective;
+}
+
 const char* picture_format_name(PictureFormat format) {
     switch (format) {
         case PictureFormat::OneBitBmp:

@@ -25,6 +25,9 @@ struct PictureOptions {
 
 // The options of the pictures the editor opens (the launcher sets them).
 PictureOptions& editor_picture_options();
+// Whether the editor maps a picture's frame by the homography of its four
+// corners (perspective_resample) instead of its own resampling.
+bool& editor_picture_perspective();
 
 enum class PictureFormat { OneBitBmp, Bmp, Png, Jpeg, Tiff, Pnm, Pbm };
 const char* picture_format_name(PictureFormat format);

@@ -1,6 +1,7 @@
 #include "model/model_snapshot.h"
 
 void take_model_snapshot(ModelSnapshot& into) {
+    into.whole_glyph = whole_glyph;
     into.contours = contours;
     into.library = library;
     into.glyph = glyph;
@@ -12,6 +13,7 @@ void take_model_snapshot(ModelSnapshot& into) {
 }
 
 void restore_model_snapshot(const ModelSnapshot& from) {
+    whole_glyph = from.whole_glyph;
     contours = from.contours;
     library = from.library;
     glyph = from.glyph;

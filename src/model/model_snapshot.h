@@ -7,6 +7,7 @@
 #include "model/model.h"
 
 struct ModelSnapshot {
+    WholeGlyph whole_glyph;
     ContourStore contours;
     StrokeLibrary library;
     GlyphImage glyph;

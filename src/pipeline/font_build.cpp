@@ -23,6 +23,7 @@
 #include "compose/font_parts.h"
 #include "compose/ids_table.h"
 #include "fontsource/font_glyph.h"
+#include "pipeline/font_source_glyph.h"
 #include "image/matrix_reader.h"
 #include "platform/checked_open.h"
 
@@ -79,8 +80,9 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
     std::map<std::pair<uint32_t, uint32_t>, size_t> by_unicode;
     std::map<std::string, size_t> by_name;
     auto add = [&](ufo_glyph g) {
-        const std::pair<uint32_t, uint32_t> key(*g.unicode, g.selector);
-        if (auto it = by_unicode.find(key); it != by_unicode.end()) {
+        // A glyph of a UFO source may have no code point.
+        const std::pair<uint32_t, uint32_t> key(g.unicode.value_or(0), g.selector);
+        if (auto it = by_unicode.find(key); g.unicode && it != by_unicode.end()) {
             error = g.origin + ": " + sequence_text(g) + " is also the code point of " +
                     out[it->second].origin + map_lines_of(o.map, g);
             return false;
@@ -91,7 +93,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             return false;
         }
         by_name.emplace(g.name, out.size());
-        by_unicode.emplace(key, out.size());
+        if (g.unicode) by_unicode.emplace(key, out.size());
         out.push_back(std::move(g));
         return true;
     };
@@ -112,17 +114,19 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
         if (is_font_source(source)) {
             // font:FAMILY:CHAR, an installed font's character drawn on the grid
             uint32_t code_point = 0;
-            if (!read_font_source(source, o.baseline_row, glyph.glyph_bitmap, code_point, reason)) {
+            TracedGlyph traced;
+            if (!trace_font_source(source, o.baseline_row, own ? own->trace : o.trace, code_point,
+                                   traced, reason)) {
                 error = source + ": " + reason;
                 return false;
             }
             const code_map_entry* m = o.map ? o.map->find_source(source) : nullptr;
             ufo_glyph g;
             g.unicode = m ? m->unicode : code_point;
-            g.name = m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
+            assign_mapped_name(g, m);
             g.origin = source;
-            g.glif = glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
-                                          g.unicode, o.baseline_row, glif_numbers::binary_256);
+            g.glif = glif_placed_document(traced.outlines, g.name, cmap_unicode(g), o.baseline_row,
+                                          glif_numbers::binary_256);
             if (!add(std::move(g))) return false;
             continue;
         }
@@ -143,16 +147,26 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             }
             ufo_glyph g;
             g.unicode = m ? m->unicode : uint32_t(known);
-            g.name = m && !m->glyph_name.empty() ? m->glyph_name : glyph_name_of(*g.unicode);
+            assign_mapped_name(g, m);
             g.origin = source;
-            g.glif = glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
-                                          g.unicode, o.baseline_row, glif_numbers::binary_256);
+            g.glif =
+                glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
+                                     cmap_unicode(g), o.baseline_row, glif_numbers::binary_256);
             if (!add(std::move(g))) return false;
             continue;
         }
         if (std::filesystem::is_directory(source)) {
-            error = source + ": is a directory";
-            return false;
+            // A UFO source gives all its glyphs as they are.
+            std::error_code ec;
+            if (!std::filesystem::exists(source + "/metainfo.plist", ec)) {
+                error = source + ": is a directory, not a UFO source";
+                return false;
+            }
+            std::vector<ufo_glyph> glyphs;
+            if (!read_ufo_glyphs(source, glyphs, error)) return false;
+            for (ufo_glyph& g : glyphs)
+                if (!add(std::move(g))) return false;
+            continue;
         }
         source_kind kind = source_kind::unknown;
         FILE* picture = nullptr;

@@ -9,7 +9,8 @@ int fine_grid_for(const FrameQuad& frame, int given) {
 }
 
 bool read_picture_cells(FILE* file, const PictureGlyphOptions& o, int& grid,
-                        std::vector<uint8_t>& ink, std::string& error) {
+                        std::vector<uint8_t>& ink, std::string& error, std::vector<float>* values,
+                        float* level) {
     GreyPicture picture;
     if (!read_grey_picture(file, picture, error)) return false;
     const double full_w = double(picture.width) * picture.reduce;
@@ -46,7 +47,7 @@ bool read_picture_cells(FILE* file, const PictureGlyphOptions& o, int& grid,
     sample_frame(picture, h, grid, cells);
     CellThreshold how = o.threshold;
     how.one_bit = picture.one_bit;
-    threshold_cells(cells, grid, how, ink);
+    threshold_cells(cells, grid, how, ink, values, level);
     return true;
 }
 
@@ -54,8 +55,10 @@ bool trace_picture_glyph(FILE* file, const PictureGlyphOptions& o, PictureGlyph&
                          std::string& error) {
     out = PictureGlyph{};
     std::vector<uint8_t> ink;
+    std::vector<float> values;
+    float level = 0;
     int grid = o.grid;
-    if (!read_picture_cells(file, o, grid, ink, error)) return false;
+    if (!read_picture_cells(file, o, grid, ink, error, &values, &level)) return false;
     out.grid = grid;
     // Specks under a dot-matrix cell's area and a half are left out.
     const double per_cell = double(grid) / 256.0;
@@ -64,8 +67,9 @@ bool trace_picture_glyph(FILE* file, const PictureGlyphOptions& o, PictureGlyph&
     out.small_pieces = traced.small_pieces;
     const double scale = 256.0 / grid;
     for (const CellBoundary& b : traced.boundaries)
-        out.outlines.push_back(o.smooth ? smooth_boundary(b, grid, scale, o.smoothing)
-                                        : boundary_polygon(b, scale));
+        out.outlines.push_back(o.smooth
+                                   ? smooth_boundary(b, grid, scale, o.smoothing, {&values, level})
+                                   : boundary_polygon(b, scale));
     return true;
 }
 

@@ -41,8 +41,10 @@ int fine_grid_for(const FrameQuad& frame, int given);
 // Reads the picture and frames it into grid x grid cells of ink (y * grid + x);
 // false with a one-line reason (a corner outside the picture, a degenerate
 // frame, an unreadable picture). grid 0 is chosen by fine_grid_for and set.
+// values and level, when given, get what threshold_cells compared.
 bool read_picture_cells(FILE* file, const PictureGlyphOptions& options, int& grid,
-                        std::vector<uint8_t>& ink, std::string& error);
+                        std::vector<uint8_t>& ink, std::string& error,
+                        std::vector<float>* values = nullptr, float* level = nullptr);
 
 // The whole glyph of the picture.
 bool trace_picture_glyph(FILE* file, const PictureGlyphOptions& options, PictureGlyph& out,

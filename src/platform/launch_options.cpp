@@ -2,14 +2,15 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
 #include "glyphed_version.h"
 
 const char* const LAUNCH_USAGE =
     "Usage: glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR "
-    "...] [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--recovery-dir "
-    "DIR] [--font-glyph FAMILY CHAR | FILE]";
+    "...] [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--perspective] "
+    "[--recovery-dir DIR] [--font-glyph FAMILY CHAR | FILE | FOLDER.ufo CODE]";
 
 namespace {
 
@@ -92,6 +93,9 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
         });
     app->add_flag("--invert", out.invert,
                   "Pictures: light is ink (for a 1-bit BMP: clear bits are ink)");
+    app->add_flag("--perspective", out.perspective,
+                  "Pictures: the frame mapped by the homography of its four corners (photos "
+                  "taken at an angle) instead of the editor's resampling");
     app->add_option("--font-glyph", out.font_glyph,
                     "Open a character of an installed font at start-up: FAMILY a family "
                     "fontconfig knows or a font file, CHAR the character or U+XXXX")
@@ -99,7 +103,11 @@ std::unique_ptr<CLI::App> launch_app(LaunchOptions& out, std::vector<std::string
         ->allow_extra_args(false)
         ->type_name("FAMILY CHAR");
     app->add_option("FILE", out.file,
-                    "A picture or dot-matrix file to open at start-up (told by its content)")
+                    "A picture or dot-matrix file to open at start-up (told by its content), "
+                    "or a UFO folder")
+        ->type_name("");
+    app->add_option("CODE", out.code,
+                    "With a UFO folder: the glyph to open, U+XXXX or a GB2312 code")
         ->type_name("");
     return app;
 }
@@ -138,6 +146,11 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
     }
     if (!out.font_glyph.empty() && !out.file.empty()) {
         error = "FILE and --font-glyph do not go together";
+        return false;
+    }
+    std::error_code folder_error;
+    if (!out.code.empty() && !std::filesystem::is_directory(out.file, folder_error)) {
+        error = "CODE goes with a UFO folder";
         return false;
     }
     if (!out.headless && out.check_invariants) {

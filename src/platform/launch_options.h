@@ -1,6 +1,6 @@
 // Options of the glyphed launcher:
 //   glyphed [--headless --script FILE [--check-invariants]] [--no-mouse] [--drive C=DIR ...]
-//           [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--recovery-dir DIR]
+//           [--scale N] [--aspect normal|square] [--threshold N|otsu] [--invert] [--perspective] [--recovery-dir DIR]
 //           [--font-glyph FAMILY CHAR | FILE]
 #pragma once
 
@@ -22,11 +22,14 @@ struct LaunchOptions {
     // for a window, none for a headless run.
     std::string recovery_dir;
     std::string file;  // a picture or dot-matrix file opened at start-up (host path)
+    // With a UFO folder as file: the code point of the glyph opened from it.
+    std::string code;
     // --font-glyph FAMILY CHAR: a character of an installed font (or of a
     // font file) opened at start-up; empty, or the two values.
     std::vector<std::string> font_glyph;
-    int threshold = -1;   // pictures: grey 0..threshold is ink; -1 Otsu's level
-    bool invert = false;  // pictures: light is ink
+    int threshold = -1;        // pictures: grey 0..threshold is ink; -1 Otsu's level
+    bool invert = false;       // pictures: light is ink
+    bool perspective = false;  // pictures: the frame mapped by its corners' homography
 };
 
 // The synopsis line, "Usage: glyphed ...".

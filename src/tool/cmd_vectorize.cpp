@@ -15,6 +15,7 @@
 #include "pipeline/glyph_outlines.h"
 #include "fontfile/placed_documents.h"
 #include "fontsource/font_glyph.h"
+#include "pipeline/font_source_glyph.h"
 #include "image/picture.h"
 #include "tool/options.h"
 #include "tool/glyph_options.h"
@@ -75,9 +76,9 @@ int run_vectorize(const VectorizeOptions& o) {
     // font:FAMILY:CHAR: an installed font's character drawn on the grid
     const bool from_font = is_font_source(o.input);
     uint32_t font_code_point = 0;
+    TracedGlyph traced;
     if (from_font) {
-        if (!read_font_source(o.input, int(o.baseline), glyph.glyph_bitmap, font_code_point,
-                              reason))
+        if (!trace_font_source(o.input, int(o.baseline), trace, font_code_point, traced, reason))
             return tool_fail("%s: %s", o.input.c_str(), reason.c_str());
     } else if (is_stdio_name(o.input)) {
         if (!read_tool_input(o.input, MAX_SOURCE_SIZE, bytes, reason))
@@ -87,7 +88,6 @@ int run_vectorize(const VectorizeOptions& o) {
         return tool_fail("%s: %s", label.c_str(), reason.c_str());
     }
     std::unique_ptr<FILE, int (*)(FILE*)> picture_closer(picture, std::fclose);
-    TracedGlyph traced;
     switch (kind) {
         case source_kind::picture: {
             // Standard input's picture is read from memory.
@@ -104,10 +104,7 @@ int run_vectorize(const VectorizeOptions& o) {
             trace_matrix_source(trace, traced);
             break;
         default:
-            if (from_font) {
-                trace_matrix_source(trace, traced);
-                break;
-            }
+            if (from_font) break;
             return tool_fail(
                 "%s: %zu bytes: neither a picture nor a dot-matrix file (from 8,165 bytes)",
                 label.c_str(), bytes.size());

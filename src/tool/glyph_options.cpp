@@ -19,7 +19,10 @@ bool parse_frame_corners(const std::string& text, FrameQuad& quad) {
         const double v = std::strtod(p, &end);
         if (end != q || !std::isfinite(v) || std::fabs(v) > 1e6) return false;
         if (i < 7 ? *end != ',' : *end != '\0') return false;
-        (i % 2 ? quad.y : quad.x)[i / 2] = v;
+        if (i % 2)
+            quad.y[i / 2] = v;
+        else
+            quad.x[i / 2] = v;
         p = end + 1;
     }
     return true;

@@ -412,7 +412,11 @@ void make_whole_outline(Tracer& t, int sx, int sy, std::vector<control_point>& p
         x += step.dx;
         y += step.dy;
         if (t.chain[i] & KEY_MARK) {
-            points.push_back({SEG_LINE, uint8_t(pending_x), uint8_t(pending_y)});
+            // The cut-corner correction can step through a corner cell past
+            // the grid's edge, which the work contour's bytes wrap to the far
+            // side; here the point stays on the edge.
+            points.push_back({SEG_LINE, uint8_t(std::clamp(pending_x, 0, GRID_SIZE - 1)),
+                              uint8_t(std::clamp(pending_y, 0, GRID_SIZE - 1))});
             pending_x = x;
             pending_y = y;
         }

@@ -18,8 +18,9 @@ namespace {
 std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 std::string compose_keys(const std::string& description, const std::string& font) {
-    return "key Alt+F\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\ntype " + description +
-           "\nkey Enter\ntype " + font + "\nkey Enter\n";
+    return "key Alt+F\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey "
+           "Enter\ntype " +
+           description + "\nkey Enter\ntype " + font + "\nkey Enter\n";
 }
 
 std::map<std::string, std::string> state_of(std::map<std::string, std::string> d) {

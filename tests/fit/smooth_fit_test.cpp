@@ -102,3 +102,42 @@ TEST(SmoothFit, FittedOutlinesKeepToTheBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the values the cells were thresholded by, an edge lies where they
+// cross the level between the ink cell and the paper cell: a block whose
+// right-hand cells are 20 against paper at 160 (level 127.5) ends 0.77 of a
+// cell past the ink cells' centres, not at their edge; the left side, 0
+// against 255, stays on the cells' edge.
+TEST(SmoothFit, EdgesFollowTheValuesAcrossTheLevel) {
+    const int grid = 256;
+    std::vector<float> values(size_t(grid) * grid, 255.0f);
+    std::vector<uint8_t> ink(values.size(), 0);
+    for (int y = 60; y < 180; ++y)
+        for (int x = 40; x < 120; ++x) {
+            values[size_t(y) * grid + x] = x == 119 ? 20.0f : 0.0f;
+            ink[size_t(y) * grid + x] = 1;
+        }
+    for (int y = 60; y < 180; ++y) values[size_t(y) * grid + 120] = 160.0f;
+    const CellTrace t = trace_cells(ink, grid, 1);
+    ASSERT_EQ(t.boundaries.size(), 1u);
+    auto extent = [&](const CellLevels& levels) {
+        double lo = 1e9, hi = -1e9;
+        for (const curve_segment& s :
+             smooth_boundary(t.boundaries[0], grid, 1.0, {}, levels).segments)
+            for (double x : {s.from.x, s.to.x}) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        return std::pair<double, double>(lo, hi);
+    };
+    const auto plain = extent({});
+    EXPECT_DOUBLE_EQ(plain.first, 40);
+    EXPECT_DOUBLE_EQ(plain.second, 120);
+    const auto placed = extent({&values, 127.5f});
+    EXPECT_NEAR(placed.first, 40, 1e-9);
+    EXPECT_NEAR(placed.second, 119.5 + (127.5 - 20) / (160 - 20), 1e-6);
+}
+
+}  // namespace

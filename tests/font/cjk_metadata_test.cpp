@@ -39,6 +39,9 @@ TEST(CjkMetadata, VerticalMetricsJoinWhateverTheGlyphHolds) {
                 "<integer>3</integer></dict></lib></glyph>",
          HEAD + "<advance width=\"1\" height=\"7\"/><lib><dict><key>public.verticalOrigin</key>"
                 "<integer>3</integer></dict></lib></glyph>"},
+        {"empty glyph", "<glyph name=\"a\"/>",
+         "<glyph name=\"a\">\n  <advance height=\"256\"/>  <lib>\n    <dict>\n      " + entry +
+             "    </dict>\n  </lib>\n</glyph>"},
         {"not a glyph", "<glyph><advance/>", "<glyph><advance/>"},
         {"other root", "<plist/>", "<plist/>"},
     };

@@ -74,6 +74,27 @@ TEST_F(FontCodePoints, VariantsAndCharacterNamedSourcesInTheUfo) {
     EXPECT_EQ(slurp(path("v.ufo/glyphs/uni9089.vs17.glif")).find("<unicode"), std::string::npos);
 }
 
+TEST_F(FontCodePoints, GlyphsOfInstalledFontsAndComposedOnesTakeSelectorsToo) {
+    // WenQuanYi Zen Hei by its Chinese name, which has no blank to split a
+    // map line at.
+    const std::string wqy = "\xE6\x96\x87\xE6\xB3\x89\xE9\xA9\xBF\xE6\xAD\xA3\xE9\xBB\x91";
+    const std::string taken = "font:" + wqy + ":" + BIAN;
+    const std::string composed = "compose:\xE2\xBF\xB0\xE6\x9C\xA8\xE6\x9C\xA8@" + wqy;
+    put(path("f.map"), taken + " U+9089 U+E0101\n" + composed + " U+6797 U+FE00 lin.alt\n");
+    ToolRun r =
+        run_tool(dir, {"font", taken, composed, "--map", path("f.map"), "-o", path("f.ufo")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    plist_value lib;
+    std::string reason;
+    ASSERT_TRUE(parse_plist(slurp(path("f.ufo/lib.plist")), lib, reason)) << reason;
+    const plist_value* uvs = lib.find("public.unicodeVariationSequences");
+    ASSERT_TRUE(uvs && uvs->find("E0101") && uvs->find("FE00"));
+    EXPECT_EQ(uvs->find("E0101")->find("9089")->text, "uni9089.vs18");
+    EXPECT_EQ(uvs->find("FE00")->find("6797")->text, "lin.alt");
+    EXPECT_EQ(slurp(path("f.ufo/glyphs/uni9089.vs18.glif")).find("<unicode"), std::string::npos);
+    EXPECT_EQ(slurp(path("f.ufo/glyphs/lin.alt.glif")).find("<unicode"), std::string::npos);
+}
+
 TEST_F(FontCodePoints, BadCodePointsAreOneLineAndNothingWritten) {
     put(path("same.map"),
         path("alt.dm") + " U+9089 U+E0100\n" + path("lone.dm") + " U+9089 \xF3\xA0\x84\x80\n");

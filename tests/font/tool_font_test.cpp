@@ -213,6 +213,30 @@ TEST_F(FontTool, WritesACompleteUfo) {
         EXPECT_EQ(e.path().filename().string().find(".a.ufo.new"), std::string::npos);
 }
 
+TEST_F(FontTool, AUfoSourceGivesAllItsGlyphsAsTheyAre) {
+    ASSERT_EQ(
+        run_tool_env(dir, {"font", path("uni4E00.dm"), path("u20001.dm"), "-o", path("a.ufo")})
+            .status,
+        0);
+    ToolResult r = run_tool_env(dir, {"font", path("a.ufo"), font, "-o", path("b.ufo")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* glif : {"/glyphs/uni4E_00.glif", "/glyphs/u20001.glif"})
+        EXPECT_EQ(slurp(path("b.ufo") + glif), slurp(path("a.ufo") + glif)) << glif;
+    EXPECT_TRUE(fs::exists(path("b.ufo") + "/glyphs/uniE_234.glif")) << "the font file's too";
+
+    // A code point twice, and a folder that is no UFO.
+    r = run_tool_env(dir, {"font", path("a.ufo"), path("uni4E00.dm"), "-o", path("c.ufo")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("U+4E00 is also the code point of " + path("a.ufo") + ": glyph uni4E00"),
+              std::string::npos)
+        << r.err;
+    fs::create_directory(path("plain"));
+    r = run_tool_env(dir, {"font", path("plain"), "-o", path("c.ufo")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is a directory, not a UFO source"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(path("c.ufo")));
+}
+
 TEST_F(FontTool, UpdatesAnExistingUfoKeepingWhatItHolds) {
     const std::string ufo = path("a.ufo");
     ASSERT_EQ(run_tool_env(dir, {"font", path("uni4E00.dm"), "-o", ufo}).status, 0);

@@ -4,6 +4,7 @@
 // what is not there is the file error, nothing changed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,17 +17,22 @@ namespace {
 
 const std::string FIXTURES = std::string(GLYPHED_SOURCE_DIR) + "/tests/fontsource";
 
-// The file menu's font glyph item (the fourth) with the two answers.
+// The file menu's font glyph item (the sixth) with the two answers.
 std::string open_font_glyph_keys(const std::string& family, const std::string& character) {
-    return "key Alt+F\nkey Down\nkey Down\nkey Down\nkey Enter\ntype " + family +
-           "\nkey Enter\ntype " + character + "\nkey Enter\n";
+    return "key Alt+F\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\ntype " +
+           family + "\nkey Enter\ntype " + character + "\nkey Enter\n";
 }
 
 class EditorFontGlyph : public ::testing::Test {
   protected:
     test_support::TempDir temp{"glyphed-font-glyph"};
+    // C: is the test's own folder, holding a copy of box.ttf: nothing a
+    // script does lands in the sources.
+    void SetUp() override {
+        std::filesystem::copy_file(FIXTURES + "/box.ttf", temp.file("box.ttf"));
+    }
     headless::RunResult run(const std::string& script, std::vector<std::string> args = {}) {
-        args.insert(args.begin(), {"--drive", "C=" + FIXTURES});
+        args.insert(args.begin(), {"--drive", "C=" + temp.str()});
         return headless::run_script(script, args, temp.str(), 60);
     }
     std::map<std::string, std::string> dump(const std::string& name) {

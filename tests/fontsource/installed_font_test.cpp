@@ -184,6 +184,22 @@ TEST(InstalledFont, RendersAtAnySizeAndPosition) {
     EXPECT_FALSE(font->render(0x4E00, bad, small, reason));
 }
 
+TEST(InstalledFont, ABusyGlyphRendersWholeAtLargeSizes) {
+    // WenQuanYi Zen Hei's U+5390 overflows FreeType's raster pool from 1024
+    // pixels an em: drawn in parts, every part once, it covers what it
+    // covers at 256, sixteen times over.
+    std::string error;
+    auto font = installed_font::open_family("WenQuanYi Zen Hei", error);
+    ASSERT_TRUE(font) << error;
+    double small_ink = 0, large_ink = 0;
+    coverage_bitmap cover;
+    ASSERT_TRUE(font->render(0x5390, grid_frame(224), cover, error)) << error;
+    for (uint8_t v : cover.grey) small_ink += v;
+    ASSERT_TRUE(font->render(0x5390, grid_frame(224, 4), cover, error)) << error;
+    for (uint8_t v : cover.grey) large_ink += v;
+    EXPECT_NEAR(large_ink / 16, small_ink, small_ink * 0.002);
+}
+
 TEST(InstalledFont, OutlinesInFontUnits) {
     auto font = box_font();
     ASSERT_TRUE(font);

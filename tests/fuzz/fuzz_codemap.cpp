@@ -2,11 +2,13 @@
 // line of it, or gives entries that are all well-formed (a valid code point,
 // a character code or a source name as key, each key once, glyph names that
 // may go into XML) and that read back the same when written out again. The
-// property lists and the .glif code points of UFO sources share the
-// harness: the first byte chooses.
+// property lists and the .glif code points of UFO sources (with the
+// vertical metrics the UFO writer adds) share the harness: the first byte
+// chooses.
 #include <cstring>
 #include <string>
 
+#include "fontfile/cjk_metadata.h"
 #include "fontfile/code_map.h"
 #include "fontfile/code_points.h"
 #include "fontfile/layout.h"
@@ -82,6 +84,14 @@ void check_glif(const std::string& text) {
         return;
     }
     for (uint32_t u : unicodes) FUZZ_CHECK(u <= 0x10FFFF);
+    // The vertical metrics the UFO writer adds keep the document a glyph of
+    // the same code points, and adding them again changes nothing.
+    const std::string vertical = glif_with_vertical_metrics(text, 224);
+    std::vector<uint32_t> again;
+    FUZZ_CHECK(glif_unicodes(vertical, again, reason));
+    FUZZ_CHECK(again == unicodes);
+    FUZZ_CHECK(glif_with_vertical_metrics(vertical, 224) == vertical);
+    glif_ink_box(vertical);
 }
 
 }  // namespace

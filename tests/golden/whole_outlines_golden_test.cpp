@@ -65,6 +65,25 @@ std::vector<bool> cut_outlines(const std::vector<uint8_t>& cells) {
     }
 }
 
+// The whole outline is the plain one but for points the plain trace wrapped
+// across the grid (a coordinate just below 0 or past 255 stored in a byte),
+// which the whole trace keeps on the edge.
+bool kept_on_edge(const std::vector<control_point>& whole,
+                  const std::vector<control_point>& plain) {
+    if (whole.size() != plain.size()) return false;
+    bool any = false;
+    auto same = [&any](uint8_t w, uint8_t p) {
+        if (w == p) return true;
+        any = true;
+        return (w == 0 && p >= 250) || (w == 255 && p <= 5);
+    };
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i].kind != plain[i].kind || !same(whole[i].x, plain[i].x) ||
+            !same(whole[i].y, plain[i].y))
+            return false;
+    return any;
+}
+
 std::vector<control_point> points_of(const FittedOutline& o) {
     const auto* p = reinterpret_cast<const control_point*>(o.points());
     return {p, p + o.len / 3};
@@ -85,9 +104,9 @@ long hole_area(const std::vector<control_point>& c) {
 TEST(WholeOutlinesOnGoldens, AgreeWithThePlainTraceWhereItCutsNothing) {
     reset_model();
     set_chain_overflow_report(count_overflows);
-    int cut_count = 0, kept = 0;
+    int cut_count = 0, kept = 0, on_edge = 0;
     for (const Glyph& g : golden_glyphs()) {
-        const std::vector<bool> cut = cut_outlines(g.cells);
+        std::vector<bool> cut = cut_outlines(g.cells);
         for (bool fit : {false, true}) {
             SCOPED_TRACE(g.name + (fit ? " fitted" : ""));
             std::memcpy(glyph.glyph_bitmap, g.cells.data(), GLYPH_CELLS);
@@ -104,10 +123,14 @@ TEST(WholeOutlinesOnGoldens, AgreeWithThePlainTraceWhereItCutsNothing) {
                 EXPECT_GT(hole_area(whole[i]), 0) << "outline " << i << " is no hole";
             for (size_t i = 0; i < plain.size(); ++i) {
                 const std::vector<control_point> points = points_of(plain[i]);
-                if (!cut[i]) {
+                if (!fit && !cut[i] && kept_on_edge(whole[i], points)) {
+                    // Compared no further: the fits start from other points.
+                    cut[i] = true;
+                    ++on_edge;
+                } else if (!cut[i]) {
                     EXPECT_TRUE(whole[i] == points) << "outline " << i;
                     kept += !fit;
-                } else if (!fit) {
+                } else if (!fit && !kept_on_edge(whole[i], points)) {
                     ++cut_count;
                     EXPECT_GT(whole[i].size(), points.size()) << i;
                     if (plain[i].len == MAX_CONTOUR_BYTES) {
@@ -122,6 +145,7 @@ TEST(WholeOutlinesOnGoldens, AgreeWithThePlainTraceWhereItCutsNothing) {
     // The goldens hold both kinds.
     EXPECT_GT(cut_count, 0);
     EXPECT_GT(kept, 100);
+    EXPECT_GT(on_edge, 0);
 }
 
 // The fit in an outline's own buffer is the work contour's fit, point for

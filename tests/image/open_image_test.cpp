@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "core/commands/scan_browser.h"
+#include "image/perspective.h"
+#include "image/picture.h"
 #include "image/scan_test_util.h"
 #include "image/screen_fixture.h"
 #include "input/key_codes.h"
@@ -260,4 +262,30 @@ TEST_F(OpenImage, CrosshairDrawnTwiceRestoresTheScreen) {
     draw_crosshair();
     EXPECT_EQ(ui_test::snapshot(), before);
     EXPECT_EQ(render_state.pen_colour, -1);
+}
+
+// The launcher's --perspective: the frame picked is mapped by the
+// homography of its corners, as perspective_resample maps it, not by the
+// editor's resampling.
+TEST_F(OpenImage, PerspectiveMapsThePickedFrameByItsHomography) {
+    struct Restore {
+        ~Restore() { editor_picture_perspective() = false; }
+    } restore;
+    editor_picture_perspective() = true;
+    put_file("scan.bmp", sample_scan());
+    scan_corners = ScanCorners{{60, 72, 584, 572}, {50, 562, 574, 62}};
+    type_name("c:\\scan.bmp");
+    for (int i = 0; i < 4; ++i) host.key(ENTER);
+    host.key(key_of('g'));
+    ASSERT_EQ(open_image_file(), 1);
+    EXPECT_TRUE(host.steps.empty());
+
+    image_test::OpenScan direct(sample_scan());
+    static uint8_t projected[65536], resampled[65536];
+    const char* reason = nullptr;
+    ASSERT_TRUE(perspective_resample(direct.scan, frame_of(scan_corners), projected, reason));
+    EXPECT_EQ(std::memcmp(projected, glyph.glyph_bitmap, sizeof projected), 0);
+    image_test::OpenScan again(sample_scan());
+    ASSERT_EQ(resample_scan(again.scan, frame_of(scan_corners), resampled), FrameCheck::Ok);
+    EXPECT_NE(std::memcmp(resampled, glyph.glyph_bitmap, sizeof resampled), 0);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/glyph_fixtures.h"
 #include "support/picture_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -66,6 +67,22 @@ TEST_F(ToolGlyphPicture, PicturesTraceFinerThanTheGrid) {
     const std::string svg = text("b.svg");
     EXPECT_NE(svg.find(" L"), std::string::npos);
     EXPECT_EQ(svg.find(" C"), std::string::npos);
+}
+
+// A dot-matrix source stays on its grid: traced as the editor traces it, its
+// cells' edges smoothed only when asked.
+TEST_F(ToolGlyphPicture, DotMatrixSourcesAreSmoothedOnlyWhenAsked) {
+    static uint8_t bm[glyph_fixtures::CELLS];
+    glyph_fixtures::clear(bm);
+    glyph_fixtures::draw_ring(bm, 128, 128, 100, 60);
+    ASSERT_TRUE(glyph_fixtures::write_matrix_file(path("ring.dm"), bm));
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth);
+        const ToolResult r = tool("vectorize " + quote(path("ring.dm")) +
+                                  (smooth ? " --smooth" : "") + " -o " + quote(path("r.svg")));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(text("r.svg").find(" C") != std::string::npos, smooth);
+    }
 }
 
 TEST_F(ToolGlyphPicture, BadFramesAndOptionsWriteNothing) {

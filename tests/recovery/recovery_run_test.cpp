@@ -377,18 +377,19 @@ TEST_F(WindowRecovery, TerminateAsksFirstAndASecondOneEndsAtOnce) {
 }
 
 TEST_F(WindowRecovery, TerminateWhileAMessageBoxIsOpenIsTakenWhenItCloses) {
+    // No recovery folder can be made (a file stands in its place): the editor
+    // starts with a box saying so, which waits for Enter.
+    headless::write_file(dir_ + "/glyphed", "");
     start_editor();
-    // s on the start-up contour: "stored already", a box waiting for Enter.
-    keys({"s"});
     // The signal must come while the box is open: a slow (sanitized, loaded)
     // editor is given time to open it.
     std::this_thread::sleep_for(1s);
     signal_editor(SIGTERM);
     EXPECT_EQ(ended(1s), -1) << "the box is still open";
-    // Enter closes it, and the exit question comes: "n" ends the run.
+    // Enter closes it, and the quit is taken: at once, or by "n" at the exit
+    // question (sent again should a busy X server drop it).
     keys({"Return"});
-    EXPECT_EQ(ended(1s), -1) << "the exit question is up";
-    int status = -1;
+    int status = ended(2s);
     for (int i = 0; i < 3 && status < 0; ++i) {
         keys({"n"});
         status = ended(5s);

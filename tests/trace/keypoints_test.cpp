@@ -91,8 +91,8 @@ TEST(SplitSpan, StopsOnAnEntryOfAThirdCode) {
     const int16_t n = static_cast<int16_t>(codes.size() + 1);
     find_key_points(a.data(), n);
     for (uint8_t& v : a) v &= 0x0F;
-    split_span_by_ratio(1, n);
-    split_unmarked_span(1, n);
+    split_span_by_ratio({a.data(), n}, 1, n);
+    split_unmarked_span({a.data(), n}, 1, n);
     // Nothing at or behind the foreign entry (index 10) was marked.
     for (int i = 10; i < n; ++i) EXPECT_FALSE(a[i] & KEY_MARK) << i;
 }
@@ -119,17 +119,14 @@ TEST(SplitSpan, DependsOnAndChangesOnlyTheSpan) {
         // The span's entries, its end entry marked, followed by the rest of
         // the case's codes or by other codes.
         auto split = [&](int tail_code) {
-            // A chain of one code hands the array to the helpers; then the
-            // entries go in.
             std::vector<uint8_t> a = key_array(Codes(c.codes.size(), 7));
-            find_key_points(a.data(), n);
             for (int k = 1; k < n; ++k) {
                 const int code = k > c.end && tail_code >= 0 ? tail_code : c.codes[k - 1];
                 a[k] = static_cast<uint8_t>(code | (k == c.end ? KEY_MARK : 0));
             }
             const std::vector<uint8_t> before = a;
-            split_span_by_ratio(c.first, c.end);
-            split_unmarked_span(c.first, c.end);
+            split_span_by_ratio({a.data(), n}, c.first, c.end);
+            split_unmarked_span({a.data(), n}, c.first, c.end);
             for (size_t k = 0; k < a.size(); ++k) {
                 if (int(k) <= c.first || int(k) >= c.end) {
                     EXPECT_EQ(a[k], before[k]) << k;
@@ -163,9 +160,7 @@ TEST(SplitSpan, ComparesRunProductsIn16Bits) {
             join({repeat({7}, c.f), repeat({6}, c.h), repeat({7}, c.j), repeat({6}, c.t)});
         std::vector<uint8_t> a = key_array(codes);
         const int16_t n = static_cast<int16_t>(codes.size() + 1);
-        find_key_points(a.data(), n);  // hands the array to the helpers
-        for (uint8_t& v : a) v &= 0x0F;
-        split_span_by_ratio(0, n);
+        split_span_by_ratio({a.data(), n}, 0, n);
         std::vector<int> expected;
         if (c.mark) expected.push_back(c.mark);
         EXPECT_EQ(marked_entries(a, codes.size()), expected);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/commands/scan_browser.h"
+#include "image/perspective.h"
 #include "image/picture.h"
 #include "input/browse_input.h"
 #include "model/model.h"
@@ -84,7 +85,11 @@ void crosshair_to_pointer(BrowseState& s, int16_t x, int16_t y) {
 
 // 'g': resamples the frame, or refuses it and lets the browse go on.
 bool resample_at_g() {
-    if (check_frame(current_scan, frame_of(scan_corners)) != FrameCheck::Ok) {
+    Homography h;
+    const bool sound = editor_picture_perspective()
+                           ? frame_homography(frame_of(scan_corners), h)
+                           : check_frame(current_scan, frame_of(scan_corners)) == FrameCheck::Ok;
+    if (!sound) {
         error_box(texts::BAD_FRAME);
         return false;
     }
@@ -184,5 +189,10 @@ void draw_crosshair() {
 
 void resample_region() {
     if (!current_scan.file) return;
+    if (editor_picture_perspective()) {
+        const char* reason = nullptr;
+        perspective_resample(current_scan, frame_of(scan_corners), glyph.glyph_bitmap, reason);
+        return;
+    }
     resample_scan(current_scan, frame_of(scan_corners), glyph.glyph_bitmap);
 }
