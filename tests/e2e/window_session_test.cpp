@@ -2,10 +2,10 @@
 // own (Xvfb), driven by xdotool as a user types: busy.dm opened at start-up,
 // a point of its 12th contour edited, the walk away and back, Ctrl+Z and
 // Ctrl+Y, the glyph saved into a new UFO and opened again from the file
-// menu; and keys that reach a busy editor together. What the editor holds
-// is read from its recovery file, written at most once a second after a
-// change: each step waits for the state it leads to, so a slow, loaded
-// machine only makes it take longer.
+// menu, the folder compiled; and keys that reach a busy editor together.
+// What the editor holds is read from its recovery file, written at most
+// once a second after a change: each step waits for the state it leads to,
+// so a slow, loaded machine only makes it take longer.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -109,9 +109,9 @@ class GlyphSessionInWindow : public ::testing::Test {
         }
         int fds[2];
         if (pipe(fds) != 0) return;
-        xvfb_ = start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
-                       "-nolisten", "tcp"},
-                      {}, "/", dir_ + "/xvfb.err", fds[1]);
+        xvfb_ = start(
+            {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+            {}, "/", dir_ + "/xvfb.err", fds[1]);
         close(fds[1]);
         char number[16] = {};
         const ssize_t n = read(fds[0], number, sizeof number - 1);
@@ -211,7 +211,7 @@ std::vector<uint8_t> bytes_of(const std::vector<control_point>& contour) {
     return out;
 }
 
-TEST_F(GlyphSessionInWindow, EditWalkUndoRedoSaveAndOpenAgain) {
+TEST_F(GlyphSessionInWindow, EditWalkUndoRedoSaveOpenAgainCompile) {
     fs::copy_file(GLYPHED_SOURCE_DIR "/examples/busy.dm", dir_ + "/busy.dm");
     start_editor({"busy.dm"});
     if (HasFatalFailure()) return;
@@ -289,6 +289,23 @@ TEST_F(GlyphSessionInWindow, EditWalkUndoRedoSaveAndOpenAgain) {
     EXPECT_EQ(headless::read_file(dir_ + "/again.ufo" + glif),
               headless::read_file(dir_ + "/new.ufo" + glif))
         << "every contour as it was opened";
+
+    // Compiled: the font's glyph at U+4E00 has the 14 contours.
+    if (headless::run_program("/usr/bin/which", {"fontmake"}).status != 0)
+        GTEST_SKIP() << "fontmake is not installed";
+    auto r = headless::run_program(GLYPHED_TOOL_BIN,
+                                   {"font", dir_ + "/new.ufo", "-o", dir_ + "/new.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = headless::run_program("/usr/bin/python3",
+                              {"-c",
+                               "import sys\nfrom fontTools.ttLib import TTFont\n"
+                               "from fontTools.pens.recordingPen import RecordingPen\n"
+                               "f = TTFont(sys.argv[1]); p = RecordingPen()\n"
+                               "f.getGlyphSet()[f.getBestCmap()[0x4E00]].draw(p)\n"
+                               "print(sum(1 for op, _ in p.value if op == 'moveTo'))\n",
+                               dir_ + "/new.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "14\n");
 }
 
 // Keys typed while the editor is busy (here stopped) reach it together,
