@@ -1,12 +1,11 @@
 // One step forward through the traced set of the 50 % noise field (891
-// outlines) to outline k, as Shift with + does it (load_contour of the traced
-// source), against trace_outline(k - 1), which starts the scan again: the
-// step's cost should not grow with k.
+// outlines) to outline k, going on with the scan (trace_outline_stepping),
+// against trace_outline(k - 1), which starts the scan again: the step's cost
+// should not grow with k.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
-#include "core/library_ops.h"
 #include "model/model.h"
 #include "platform/console.h"
 #include "support/glyph_fixtures.h"
@@ -17,13 +16,13 @@ namespace {
 void BM_TracedStepForward(benchmark::State& state) {
     reset_model();
     glyph_fixtures::draw_noise(glyph.glyph_bitmap, 1, 50);
-    library.contour_source = SRC_TRACED;
+    static TracedSteps steps;
     const int16_t k = int16_t(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        load_contour(int16_t(k - 1));  // the set shows outline k - 1
+        trace_outline_stepping(steps, int16_t(k - 2));  // the set shows outline k - 1
         state.ResumeTiming();
-        benchmark::DoNotOptimize(load_contour(k));
+        benchmark::DoNotOptimize(trace_outline_stepping(steps, int16_t(k - 1)));
     }
 }
 

@@ -4,9 +4,14 @@
 
 #include <cstring>
 
+#include "model/glyph.h"
+#include "model/work_room.h"
+
 namespace {
 constexpr char MAGIC[8] = {'G', 'L', 'Y', 'P', 'H', 'R', 'E', 'C'};
-constexpr uint16_t VERSION = 1;
+// Version 2 adds the whole glyph; a file of version 1 is read without it.
+constexpr uint16_t VERSION = 2;
+constexpr uint16_t VERSION_WITHOUT_GLYPH = 1;
 constexpr size_t HEADER_SIZE = 20;
 constexpr size_t SCALARS = 7 * 2;
 constexpr size_t LIBRARY_BYTES = size_t(LIBRARY_SLOTS) * SLOT_SIZE;
@@ -45,7 +50,7 @@ struct Reader {
 
 // A contour length that fits the buffer with its drawing copy behind it.
 bool contour_length_ok(int16_t len) {
-    return len >= 0 && len % 3 == 0 && len + CONTOUR_LEAD_IN <= CONTOUR_ROOM;
+    return len >= 0 && len % 3 == 0 && len <= GROWN_CONTOUR_BYTES;
 }
 
 bool refuse(std::string& reason, const char* text) {
@@ -66,8 +71,8 @@ bool kinds_ok(const std::vector<uint8_t>& points) {
 }  // namespace
 
 size_t recovery_file_max_size() {
-    return HEADER_SIZE + SCALARS + LIBRARY_BYTES + 8 + 2 * size_t(CONTOUR_ROOM) + 2 +
-           size_t(GLYPH_CELLS);
+    return HEADER_SIZE + SCALARS + LIBRARY_BYTES + 8 + 2 * size_t(GROWN_CONTOUR_BYTES) + 2 +
+           size_t(GLYPH_CELLS) + 2 + size_t(GLYPH_MAX_CONTOURS) * (2 + size_t(GROWN_CONTOUR_BYTES));
 }
 
 std::vector<uint8_t> encode_recovery() {
@@ -85,6 +90,14 @@ std::vector<uint8_t> encode_recovery() {
     put16(b, loaded_len);
     b.insert(b.end(), loaded_contour.bytes, loaded_contour.bytes + loaded_len);
     b.insert(b.end(), glyph.glyph_bitmap, glyph.glyph_bitmap + GLYPH_CELLS);
+    // The glyph as it stands, the active contour's edits in it.
+    keep_work_contour_in_glyph();
+    put16(b, int(whole_glyph.contours.size()));
+    for (const GlyphContour& c : whole_glyph.contours) {
+        put16(b, int(c.size()));
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(c.data());
+        b.insert(b.end(), p, p + c.size() * 3);
+    }
 
     std::memcpy(b.data(), MAGIC, sizeof MAGIC);
     b[8] = uint8_t(VERSION);
@@ -99,7 +112,9 @@ bool decode_recovery(const uint8_t* bytes, size_t size, RecoverySnapshot& out,
                      std::string& reason) {
     if (size < HEADER_SIZE || std::memcmp(bytes, MAGIC, sizeof MAGIC) != 0)
         return refuse(reason, "not a recovery file");
-    if ((bytes[8] | bytes[9] << 8) != VERSION || bytes[10] != 0 || bytes[11] != 0)
+    const int version = bytes[8] | bytes[9] << 8;
+    if ((version != VERSION && version != VERSION_WITHOUT_GLYPH) || bytes[10] != 0 ||
+        bytes[11] != 0)
         return refuse(reason, "a recovery file of another version");
     const size_t payload = get32(bytes + 12);
     if (payload != size - HEADER_SIZE) return refuse(reason, "length does not match the file");
@@ -140,6 +155,23 @@ bool decode_recovery(const uint8_t* bytes, size_t size, RecoverySnapshot& out,
     if (!r.bytes(s.glyph_bitmap.data(), GLYPH_CELLS)) return refuse(reason, "cut short");
     for (uint8_t cell : s.glyph_bitmap)
         if (cell & ~(CELL_INK | CELL_TRACED_BIT)) return refuse(reason, "unknown glyph cell");
+    if (version == VERSION) {
+        int16_t count = 0;
+        if (!r.i16(count)) return refuse(reason, "cut short");
+        if (count < 0 || count > GLYPH_MAX_CONTOURS) return refuse(reason, "too many contours");
+        for (int16_t k = 0; k < count; ++k) {
+            int16_t points = 0;
+            std::vector<uint8_t> bytes_of;
+            if (!r.i16(points) || points < 1 || points > GLYPH_CONTOUR_POINTS ||
+                !read_contour(r, int16_t(points * 3), bytes_of))
+                return refuse(reason, "a contour of the glyph out of range");
+            if (!kinds_ok(bytes_of)) return refuse(reason, "unknown point kind");
+            const auto* p = reinterpret_cast<const control_point*>(bytes_of.data());
+            s.glyph.emplace_back(p, p + points);
+        }
+        if (s.traced_count != count || s.traced_index > count)
+            return refuse(reason, "traced set position out of range");
+    }
     if (r.left != 0) return refuse(reason, "bytes behind the glyph");
     out = std::move(s);
     return true;
@@ -156,6 +188,7 @@ void apply_recovery(const RecoverySnapshot& s) {
     l.contour_source = s.contour_source;
     interaction.show_background = s.show_background;
     std::memset(contours.work_contour, 0, CONTOUR_ROOM);
+    if (s.work.size() > size_t(work_contour_capacity())) grow_work_contour();
     if (!s.work.empty()) std::memcpy(contours.work_contour, s.work.data(), s.work.size());
     contours.work_len = int16_t(s.work.size());
     contours.cur_point = s.cur_point;
@@ -166,4 +199,8 @@ void apply_recovery(const RecoverySnapshot& s) {
     if (!s.loaded.empty()) std::memcpy(loaded_contour.bytes, s.loaded.data(), s.loaded.size());
     loaded_contour.len = int16_t(s.loaded.size());
     std::memcpy(glyph.glyph_bitmap, s.glyph_bitmap.data(), GLYPH_CELLS);
+    // A file without the glyph leaves the glyph empty.
+    whole_glyph.contours = s.glyph;
+    l.traced_count = int16_t(s.glyph.size());
+    if (l.traced_index > l.traced_count) l.traced_index = l.traced_count;
 }

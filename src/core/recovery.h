@@ -5,7 +5,7 @@
 //
 // Layout (little-endian):
 //   0  "GLYPHREC"   magic
-//   8  u16          version (1)
+//   8  u16          version (2; 1 is read as well)
 //   10 u16          zero
 //   12 u32          payload length
 //   16 u32          CRC-32 (zlib) of the payload
@@ -13,7 +13,8 @@
 //               traced_index, contour_source, show_background;
 //               the 8 slots of 241 bytes; i16 work_len, cur_point, cur_x,
 //               cur_y, work_len bytes of points; i16 loaded_len and its
-//               bytes; the 65,536 cells of glyph_bitmap.
+//               bytes; the 65,536 cells of glyph_bitmap; version 2: i16
+//               the glyph's contours, each i16 points and its points.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,7 @@ struct RecoverySnapshot {
     int16_t cur_point = 0, cur_x = 0, cur_y = 0;
     std::vector<uint8_t> loaded;  // the contour last loaded or stored
     std::vector<uint8_t> glyph_bitmap;
+    std::vector<GlyphContour> glyph;  // the whole glyph (none in a file of version 1)
 };
 
 // The model's state now, as a recovery file's bytes.

@@ -45,6 +45,11 @@ constexpr HelpPlace key_help_places[] = {{18, 5},
                                          {28, 15},
                                          {28, 16},
                                          {28, 17},
+                                         // The glyph's contours and the undo history.
+                                         {28, 18},
+                                         {28, 19},
+                                         {28, 20},
+                                         {28, 21},
                                          // The window's magnifier.
                                          {28, 23},
                                          {28, 24},

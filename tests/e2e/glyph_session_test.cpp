@@ -89,15 +89,14 @@ TEST_F(GlyphSession, EditWalkUndoRedoSaveReopenCompile) {
         GTEST_SKIP() << "fontmake is not installed";
     r = headless::run_program(GLYPHED_TOOL_BIN, {"font", dir + "/new.ufo", "-o", dir + "/new.otf"});
     ASSERT_EQ(r.status, 0) << r.err;
-    r = headless::run_program(
-        "/usr/bin/python3",
-        {"-c",
-         "import sys\nfrom fontTools.ttLib import TTFont\n"
-         "from fontTools.pens.recordingPen import RecordingPen\n"
-         "f = TTFont(sys.argv[1]); p = RecordingPen()\n"
-         "f.getGlyphSet()[f.getBestCmap()[0x4E00]].draw(p)\n"
-         "print(sum(1 for op, _ in p.value if op == 'moveTo'))\n",
-         dir + "/new.otf"});
+    r = headless::run_program("/usr/bin/python3",
+                              {"-c",
+                               "import sys\nfrom fontTools.ttLib import TTFont\n"
+                               "from fontTools.pens.recordingPen import RecordingPen\n"
+                               "f = TTFont(sys.argv[1]); p = RecordingPen()\n"
+                               "f.getGlyphSet()[f.getBestCmap()[0x4E00]].draw(p)\n"
+                               "print(sum(1 for op, _ in p.value if op == 'moveTo'))\n",
+                               dir + "/new.otf"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "14\n");
 }

@@ -14,8 +14,11 @@
 #include "core/recovery_session.h"
 #include "model/model.h"
 #include "platform/signals.h"
+#include "platform/host.h"
+#include "support/editor_test.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -46,6 +49,22 @@ void busy_state() {
     loaded_contour.len = 6;
     std::memcpy(loaded_contour.bytes, work, 6);
     for (int i = 0; i < GLYPH_CELLS; i += 7) glyph.glyph_bitmap[i] = i % 2 ? CELL_INK : CELL_TRACED;
+    // The glyph: five contours, the second longer than a library contour
+    // may be; the fourth is the one in the work contour.
+    whole_glyph.contours.clear();
+    for (int n : {3, MAX_CONTOUR_POINTS + 50, 2, 4, 1}) {
+        GlyphContour c;
+        for (int i = 0; i < n; ++i)
+            c.push_back({uint8_t(i % 4), uint8_t(i % 256), uint8_t(n % 256)});
+        whole_glyph.contours.push_back(c);
+    }
+}
+
+// The bytes of busy_state's glyph at the file's end.
+size_t glyph_bytes() {
+    size_t n = 2;
+    for (const GlyphContour& c : whole_glyph.contours) n += 2 + 3 * c.size();
+    return n;
 }
 
 // Puts a fresh length and checksum on bytes changed in their payload.
@@ -65,6 +84,9 @@ TEST(RecoveryFile, StateComesBackWithTheLibraryMarkedChanged) {
     const ContourStore before_contours = contours;
     const StrokeLibrary before_library = library;
     const GlyphImage before_glyph = glyph;
+    std::vector<GlyphContour> before_whole = whole_glyph.contours;
+    before_whole[3].assign(reinterpret_cast<const control_point*>(contours.work_contour),
+                           reinterpret_cast<const control_point*>(contours.work_contour) + 4);
 
     reset_model();
     RecoverySnapshot s;
@@ -88,6 +110,12 @@ TEST(RecoveryFile, StateComesBackWithTheLibraryMarkedChanged) {
     EXPECT_EQ(contours.cur_y, 8);
     EXPECT_EQ(loaded_contour.len, 6);
     EXPECT_EQ(std::memcmp(glyph.glyph_bitmap, before_glyph.glyph_bitmap, GLYPH_CELLS), 0);
+    ASSERT_EQ(whole_glyph.contours.size(), 5u);
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_TRUE(whole_glyph.contours[k].size() == before_whole[k].size() &&
+                    std::memcmp(whole_glyph.contours[k].data(), before_whole[k].data(),
+                                3 * before_whole[k].size()) == 0)
+            << "contour " << k << ", the work contour's edits in the fourth";
     // Encoding the restored state gives the same file but for the flag.
     std::vector<uint8_t> again = encode_recovery();
     ASSERT_EQ(again.size(), bytes.size());
@@ -97,16 +125,26 @@ TEST(RecoveryFile, StateComesBackWithTheLibraryMarkedChanged) {
 TEST(RecoveryFile, DamagedOrForeignFilesAreRefused) {
     busy_state();
     const std::vector<uint8_t> good = encode_recovery();
-    // Payload offsets: the scalars at 20, the slots at 34, then work_len.
+    // Payload offsets: the scalars at 20, the slots at 34, then work_len;
+    // the glyph at the end, the last cell of glyph_bitmap right before it.
     const size_t work_len_at = 34 + LIBRARY_SLOTS * SLOT_SIZE;
+    static size_t glyph_at;
+    glyph_at = good.size() - glyph_bytes();
     struct Case {
         const char* what;
         void (*spoil)(std::vector<uint8_t>&, size_t work_len_at);
         bool refit;  // a valid frame around a bad value
     } cases[] = {
+        {"a later version", [](std::vector<uint8_t>& b, size_t) { b[8] = 3; }, false},
+        {"the glyph's count not the traced count",
+         [](std::vector<uint8_t>& b, size_t) { b[glyph_at] = 4; }, true},
+        {"a contour of the glyph without points",
+         [](std::vector<uint8_t>& b, size_t) { b[glyph_at + 2] = 0; }, true},
+        {"an unknown kind in the glyph",
+         [](std::vector<uint8_t>& b, size_t) { b[glyph_at + 4] = 9; }, true},
+        {"the glyph cut short", [](std::vector<uint8_t>& b, size_t) { b.pop_back(); }, true},
         {"empty", [](std::vector<uint8_t>& b, size_t) { b.clear(); }, false},
         {"other magic", [](std::vector<uint8_t>& b, size_t) { b[0] = 'X'; }, false},
-        {"other version", [](std::vector<uint8_t>& b, size_t) { b[8] = 2; }, false},
         {"cut short", [](std::vector<uint8_t>& b, size_t) { b.pop_back(); }, false},
         {"bytes added", [](std::vector<uint8_t>& b, size_t) { b.push_back(0); }, false},
         {"one bit flipped", [](std::vector<uint8_t>& b, size_t) { b[5000] ^= 1; }, false},
@@ -121,7 +159,7 @@ TEST(RecoveryFile, DamagedOrForeignFilesAreRefused) {
         {"active point off the grid", [](std::vector<uint8_t>& b, size_t at) { b[at + 5] = 1; },
          true},
         {"unknown point kind", [](std::vector<uint8_t>& b, size_t at) { b[at + 8] = 4; }, true},
-        {"unknown glyph cell", [](std::vector<uint8_t>& b, size_t) { b.back() = 2; }, true},
+        {"unknown glyph cell", [](std::vector<uint8_t>& b, size_t) { b[glyph_at - 1] = 2; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,6 +176,16 @@ TEST(RecoveryFile, DamagedOrForeignFilesAreRefused) {
     RecoverySnapshot s;
     std::string reason;
     EXPECT_TRUE(decode_recovery(b.data(), b.size(), s, reason)) << "reframing alone spoils nothing";
+
+    // A file of version 1 has no glyph: read, with an empty glyph.
+    b.assign(good.begin(), good.begin() + long(glyph_at));
+    b[8] = 1;
+    reframe(b);
+    ASSERT_TRUE(decode_recovery(b.data(), b.size(), s, reason)) << reason;
+    apply_recovery(s);
+    EXPECT_TRUE(whole_glyph.contours.empty());
+    EXPECT_EQ(library.traced_count, 0);
+    EXPECT_EQ(library.traced_index, 0);
 }
 
 }  // namespace
@@ -147,6 +195,53 @@ TEST(RecoveryFile, DamagedOrForeignFilesAreRefused) {
 // SIGHUP then ends with 128 + 1.
 
 namespace {
+
+TEST(RecoveryPoll, AFileThatCannotBeWrittenIsSaidOnceUntilAWriteSucceeds) {
+    test_support::TempDir dir("glyphed-poll");
+    const std::string folder = dir.file("rec");
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        editor_test::reset_editor_state();
+        editor_test::ScriptHost host;
+        set_host(&host);
+        int boxes = 0;
+        // The box's Enter, given while the box shows the text.
+        auto enter_at_the_box = [&] {
+            host.key(0x1C0D, [&] {
+                if (editor_test::shows_text(18, 27, texts::RECOVERY_WRITE_FAILED, 4, 7)) ++boxes;
+            });
+        };
+        std::string reason;
+        if (!recovery_start(folder, reason)) _exit(3);
+        try {
+            std::filesystem::remove_all(folder);  // every write fails from here
+            contours.cur_y = 100;
+            recovery_write_now();
+            enter_at_the_box();
+            recovery_tell_trouble();  // the box
+            contours.cur_y = 101;
+            recovery_write_now();
+            recovery_tell_trouble();  // said already: no box, no wait
+            std::filesystem::create_directory(folder);
+            recovery_write_now();  // a write that succeeds
+            std::filesystem::remove_all(folder);
+            contours.cur_y = 102;
+            recovery_write_now();
+            enter_at_the_box();
+            recovery_tell_trouble();  // failing again: the box again
+        } catch (const std::exception&) {
+            _exit(5);  // a box waited for an Enter the test did not give
+        }
+        set_host(nullptr);
+        _exit(boxes == 2 && host.steps.empty() ? 0 : 4);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 TEST(RecoveryPoll, SignalWritesAtOnceWhatTheSecondWouldHoldBack) {
     test_support::TempDir dir("glyphed-poll");

@@ -43,7 +43,9 @@ TEST_F(HelpTest, KeyPage) {
         EXPECT_TRUE(shows_text(12, 28, "回车键:    选中菜单项或执行编辑功能", 1, 7));
         EXPECT_TRUE(cell_plain(12, 63, 7));
         EXPECT_TRUE(shows_text(17, 28, "shift_键头键:    快速移动控制点", 1, 7));
-        EXPECT_TRUE(cell_plain(18, 28, 7));
+        EXPECT_TRUE(shows_text(18, 28, "n/N   :    增加字形轮廓", 1, 7));
+        EXPECT_TRUE(shows_text(21, 28, "Ctrl_Y:    重做", 1, 7));
+        EXPECT_TRUE(cell_plain(22, 28, 7));
         EXPECT_TRUE(shows_text(23, 28, "Ctrl_=/-:   放大/缩小工作区", 1, 7));
         EXPECT_TRUE(shows_text(25, 28, "Ctrl_0:     工作区恢复原大小", 1, 7));
     });
