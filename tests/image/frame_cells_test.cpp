@@ -27,7 +27,10 @@ FrameQuad quad(std::initializer_list<double> xy) {
     FrameQuad q{};
     int i = 0;
     for (double v : xy) {
-        (i % 2 ? q.y : q.x)[i / 2] = v;
+        if (i % 2)
+            q.y[i / 2] = v;
+        else
+            q.x[i / 2] = v;
         ++i;
     }
     return q;
