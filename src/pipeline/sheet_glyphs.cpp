@@ -7,7 +7,7 @@
 #include "fontsource/font_glyph.h"
 #include "image/picture.h"
 #include "model/model.h"
-#include "pipeline/glyph_outlines.h"
+#include "pipeline/glyph_source.h"
 #include "platform/checked_open.h"
 #include "sheet/sheet_detect.h"
 #include "sheet/sheet_layout.h"
@@ -98,7 +98,15 @@ bool cut_sheet_pictures(const std::vector<std::string>& pictures, const std::str
             sg.code_point = cell.code_point;
             sg.index = int(i);
             sg.origin = path + ": cell " + std::to_string(i + 1);
-            sg.outlines = place_glyph(trace_glyph_outlines(fit), place);
+            // The faithful path's tracing along the cells' edges, smoothed
+            // (the dot-matrix tracing with the editor's fit or centre lines).
+            GlyphTraceOptions how;
+            how.smooth_given = true;
+            how.fit = fit;
+            how.place = place;
+            TracedGlyph traced;
+            trace_matrix_source(how, traced);
+            sg.outlines = std::move(traced.outlines);
             out.glyphs.push_back(std::move(sg));
         }
         if (!empty.empty()) {

@@ -13,8 +13,17 @@ namespace {
 
 constexpr size_t BUFFER_LIMIT = 64;  // further keys are dropped, as a full BIOS buffer does
 
-std::deque<uint16_t> buffer;
+// Each key keeps the Shift flags of the moment it was typed, and reading it
+// brings them back: a host that takes several keys in one poll (the
+// window's event queue while the editor was busy) has the later release of
+// Shift already in the flags, which must not change what an earlier key meant.
+struct Stroke {
+    uint16_t word;
+    uint8_t flags;
+};
+std::deque<Stroke> buffer;
 int pending_scan = -1;  // second half of an extended key read through the console
+uint8_t pending_flags = 0;
 uint8_t flags = 0;
 
 void poll(PollKind kind) { host_poll(kind); }
@@ -40,13 +49,18 @@ int console_read_char() {
         if (pending_scan >= 0) {
             int scan = pending_scan;
             pending_scan = -1;
+            flags = pending_flags;
             return scan;
         }
         if (!buffer.empty()) {
-            uint16_t word = buffer.front();
+            const Stroke stroke = buffer.front();
             buffer.pop_front();
-            int character = word & 0xFF;
-            if (character == 0) pending_scan = word >> 8;
+            flags = stroke.flags;
+            int character = stroke.word & 0xFF;
+            if (character == 0) {
+                pending_scan = stroke.word >> 8;
+                pending_flags = stroke.flags;
+            }
             return character;
         }
         if (!current_host()) no_input();
@@ -57,9 +71,10 @@ uint16_t bios_read_key() {
     for (;;) {
         poll(PollKind::KeyRead);
         if (!buffer.empty()) {
-            uint16_t word = buffer.front();
+            const Stroke stroke = buffer.front();
             buffer.pop_front();
-            return word;
+            flags = stroke.flags;
+            return stroke.word;
         }
         if (!current_host()) no_input();
     }
@@ -75,7 +90,7 @@ void console_flush_keys() {
 }
 
 void keyboard_push(uint16_t bios_word) {
-    if (buffer.size() < BUFFER_LIMIT) buffer.push_back(bios_word);
+    if (buffer.size() < BUFFER_LIMIT) buffer.push_back({bios_word, flags});
 }
 
 bool keyboard_empty() { return buffer.empty() && pending_scan < 0; }

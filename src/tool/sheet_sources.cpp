@@ -43,6 +43,7 @@ bool collect_sheet_glyphs(const std::vector<std::string>& pictures, const std::s
 int vectorize_sheet(const std::string& picture, const std::string& sheet_json,
                     const std::string& out_dir, const std::string& format, bool fit,
                     bool centre_line, int baseline_row) {
+    if (out_dir == "-") return tool_usage_error("with --sheet, -o names a folder");
     sheet_cut cut;
     std::string error;
     if (!cut_sheet_pictures({picture}, sheet_json, fit,

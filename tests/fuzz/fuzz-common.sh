@@ -19,6 +19,7 @@ FUZZ_HARNESSES=(
   "fuzz_picture    32768"
   "fuzz_codemap    4096"
   "fuzz_recovery   70000"
+  "fuzz_sheet      16384"
 )
 
 fuzz_names() {

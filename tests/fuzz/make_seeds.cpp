@@ -1,6 +1,7 @@
 // Writes the seed corpora of the harnesses from the project's own writers
 // and test fixtures: fuzz_make_seeds DIR writes DIR/<harness>/<name>.
 // The corpora committed beside the harnesses were made with it.
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "fuzz/editor_events.h"
 #include "input/key_codes.h"
 #include "model/model.h"
+#include "sheet/sheet_layout.h"
 #include "soak/soak_files.h"
 #include "support/bmp_fixtures.h"
 #include "support/glyph_fixtures.h"
@@ -75,6 +77,22 @@ void bmp_seeds() {
 }
 
 // The fuzz_picture input: the option byte, the threshold byte, the file.
+// A 1-bit BMP of make_bmp's layout stored top-down: rows reversed, the
+// height negative.
+Bytes top_down(Bytes bmp) {
+    const int32_t height =
+        int32_t(bmp[22] | bmp[23] << 8 | bmp[24] << 16 | uint32_t(bmp[25]) << 24);
+    const int32_t width = int32_t(bmp[18] | bmp[19] << 8 | bmp[20] << 16 | uint32_t(bmp[21]) << 24);
+    const size_t at = bmp[10] | bmp[11] << 8, stride = size_t((width + 31) / 32 * 4);
+    for (int y = 0, z = height - 1; y < z; ++y, --z)
+        std::swap_ranges(bmp.begin() + long(at + size_t(y) * stride),
+                         bmp.begin() + long(at + size_t(y + 1) * stride),
+                         bmp.begin() + long(at + size_t(z) * stride));
+    const uint32_t negative = uint32_t(-height);
+    for (int i = 0; i < 4; ++i) bmp[size_t(22 + i)] = uint8_t(negative >> (8 * i));
+    return bmp;
+}
+
 Bytes with_options(uint8_t options, uint8_t threshold, const Bytes& file) {
     Bytes b = {options, threshold};
     b.insert(b.end(), file.begin(), file.end());
@@ -113,6 +131,7 @@ void picture_seeds() {
         {"bmp24_top_down", write_bmp(g, BmpKind::Rgb24TopDown)},
         {"bmp32_bitfields", write_bmp(g, BmpKind::Bitfields32)},
         {"bmp1", glyph_bmp(48)},
+        {"bmp1_top_down", top_down(glyph_bmp(48))},
     };
     for (const auto& s : seeds) save("fuzz_picture", s.name, with_options(0, 0, s.file));
     save("fuzz_picture", "bmp1_inverted", with_options(1, 0, glyph_bmp(48)));
@@ -346,12 +365,41 @@ void codemap_seeds() {
          text(2,
               "<?xml version=\"1.0\"?>\n<glyph name=\"uni4E00\" format=\"2\"><advance "
               "width=\"256\"/><unicode hex=\"4E00\"/><unicode hex=\"E234\"/><outline/></glyph>\n"));
+    save("fuzz_codemap", "glif_editor",
+         text(2,
+              "<?xml version=\"1.0\"?>\n<glyph name=\"uni4E00\" format=\"2\"><unicode "
+              "hex=\"4E00\"/><outline><contour><point x=\"10\" y=\"20\" type=\"line\"/><point "
+              "x=\"30\" y=\"5\"/><point x=\"40\" y=\"60\" type=\"qcurve\"/></contour></outline>"
+              "<lib><dict><key>org.glyphed.contours</key><dict><key>version</key><integer>1"
+              "</integer><key>contours</key><array><string>3,1,2 0,200,100 1,5,6</string>"
+              "</array></dict></dict></lib></glyph>\n"));
     save("fuzz_codemap", "plist",
          text(1,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
               "<key>familyName</key><string>glyphed</string><key>unitsPerEm</key>"
               "<integer>256</integer><key>r</key><real>0.5</real><key>t</key><true/>"
               "<key>order</key><array><string>.notdef</string></array></dict></plist>\n"));
+}
+
+// The fuzz_sheet input: a selector byte (even a sheet.json, odd a
+// font:FAMILY:CHAR source name), then the text.
+void sheet_seeds() {
+    auto text = [](char selector, const std::string& t) {
+        Bytes b{uint8_t(selector)};
+        b.insert(b.end(), t.begin(), t.end());
+        return b;
+    };
+    sheet_geometry g;
+    std::string reason;
+    layout_sheet(10, 0, g, reason);
+    save("fuzz_sheet", "sheet", text(0, sheet_json(describe_sheet({0x6C38, 0x20000, 0x41}, g))));
+    layout_sheet(4, 40, g, reason);
+    std::vector<uint32_t> many;
+    for (uint32_t cp = 0x4E00; cp < 0x4E00 + 30; cp++) many.push_back(cp);
+    save("fuzz_sheet", "sheet_pages", text(0, sheet_json(describe_sheet(many, g))));
+    save("fuzz_sheet", "source", text(1, "font:AR PL UMing CN:\xe6\xb0\xb8"));
+    save("fuzz_sheet", "source_file", text(1, "font:/usr/share/fonts/x.otf:U+20000"));
+    save("fuzz_sheet", "source_colon", text(1, "font:a:b::"));
 }
 
 int main(int argc, char** argv) {
@@ -370,5 +418,6 @@ int main(int argc, char** argv) {
     editor_seeds();
     codemap_seeds();
     recovery_seeds();
+    sheet_seeds();
     return 0;
 }

@@ -27,6 +27,32 @@ TEST(Keyboard, ConsoleReadsExtendedKeysInTwoAndFlushDropsThem) {
     EXPECT_FALSE(console_key_ready());
 }
 
+// Keys taken in one go while Shift went down and up again (the window's
+// queue after a busy moment): each reads with Shift as it was typed, both
+// halves of an extended key, through either read.
+TEST(Keyboard, EachKeyReadsWithTheShiftItWasTypedWith) {
+    keyboard_reset();
+    keyboard_set_shift_flags(2);
+    keyboard_push(0x0D2B);  // Shift with "+"
+    keyboard_push(0x5100);  // Shift with PgDn
+    keyboard_set_shift_flags(0);
+    keyboard_push(0x0D3D);  // "="
+    keyboard_set_shift_flags(1);
+    keyboard_push(0x0D2B);
+    keyboard_set_shift_flags(0);  // released before any was read
+    EXPECT_EQ(console_read_char(), '+');
+    EXPECT_TRUE(shift_held());
+    EXPECT_EQ(console_read_char(), 0);
+    EXPECT_TRUE(shift_held());
+    keyboard_set_shift_flags(0);  // as a host's poll before the second half
+    EXPECT_EQ(console_read_char(), 0x51);
+    EXPECT_TRUE(shift_held());
+    EXPECT_EQ(bios_read_key(), 0x0D3D);
+    EXPECT_FALSE(shift_held());
+    EXPECT_EQ(bios_read_key(), 0x0D2B);
+    EXPECT_EQ(bios_shift_flags(), 1);
+}
+
 TEST(KeyboardDeathTest, BlockingReadWithoutAHostStopsInsteadOfHanging) {
     keyboard_reset();
     EXPECT_DEATH(console_read_char(), "no host");

@@ -14,8 +14,11 @@
 #include "core/recovery_session.h"
 #include "model/model.h"
 #include "platform/signals.h"
+#include "platform/host.h"
+#include "support/editor_test.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -192,6 +195,53 @@ TEST(RecoveryFile, DamagedOrForeignFilesAreRefused) {
 // SIGHUP then ends with 128 + 1.
 
 namespace {
+
+TEST(RecoveryPoll, AFileThatCannotBeWrittenIsSaidOnceUntilAWriteSucceeds) {
+    test_support::TempDir dir("glyphed-poll");
+    const std::string folder = dir.file("rec");
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        editor_test::reset_editor_state();
+        editor_test::ScriptHost host;
+        set_host(&host);
+        int boxes = 0;
+        // The box's Enter, given while the box shows the text.
+        auto enter_at_the_box = [&] {
+            host.key(0x1C0D, [&] {
+                if (editor_test::shows_text(18, 27, texts::RECOVERY_WRITE_FAILED, 4, 7)) ++boxes;
+            });
+        };
+        std::string reason;
+        if (!recovery_start(folder, reason)) _exit(3);
+        try {
+            std::filesystem::remove_all(folder);  // every write fails from here
+            contours.cur_y = 100;
+            recovery_write_now();
+            enter_at_the_box();
+            recovery_tell_trouble();  // the box
+            contours.cur_y = 101;
+            recovery_write_now();
+            recovery_tell_trouble();  // said already: no box, no wait
+            std::filesystem::create_directory(folder);
+            recovery_write_now();  // a write that succeeds
+            std::filesystem::remove_all(folder);
+            contours.cur_y = 102;
+            recovery_write_now();
+            enter_at_the_box();
+            recovery_tell_trouble();  // failing again: the box again
+        } catch (const std::exception&) {
+            _exit(5);  // a box waited for an Enter the test did not give
+        }
+        set_host(nullptr);
+        _exit(boxes == 2 && host.steps.empty() ? 0 : 4);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 TEST(RecoveryPoll, SignalWritesAtOnceWhatTheSecondWouldHoldBack) {
     test_support::TempDir dir("glyphed-poll");
