@@ -17,7 +17,7 @@
 
 namespace {
 std::vector<uint8_t> framed(const uint8_t* payload, size_t size) {
-    std::vector<uint8_t> b = {'G', 'L', 'Y', 'P', 'H', 'R', 'E', 'C', 1, 0, 0, 0};
+    std::vector<uint8_t> b = {'G', 'L', 'Y', 'P', 'H', 'R', 'E', 'C', 2, 0, 0, 0};
     b.resize(20);
     const uint32_t length = uint32_t(size), crc = uint32_t(crc32(0L, payload, uInt(size)));
     for (int i = 0; i < 4; ++i) {
@@ -44,9 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(check_wait_invariants(0).empty() ||
                check_wait_invariants(0).find("saved screens") != std::string::npos ||
                check_wait_invariants(0).find("pointer") != std::string::npos);
-    std::vector<uint8_t> again = encode_recovery();
-    file[24] = 1;  // lib_modified, set by the restore
-    FUZZ_CHECK(again.size() == file.size());
-    FUZZ_CHECK(std::memcmp(again.data() + 20, file.data() + 20, file.size() - 20) == 0);
+    const std::vector<uint8_t> again = encode_recovery();
+    RecoverySnapshot back;
+    FUZZ_CHECK(decode_recovery(again.data(), again.size(), back, reason));
+    reset_model();
+    apply_recovery(back);
+    FUZZ_CHECK(encode_recovery() == again);
     return 0;
 }
