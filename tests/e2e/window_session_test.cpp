@@ -109,9 +109,9 @@ class GlyphSessionInWindow : public ::testing::Test {
         }
         int fds[2];
         if (pipe(fds) != 0) return;
-        xvfb_ = start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
-                       "-nolisten", "tcp"},
-                      {}, "/", dir_ + "/xvfb.err", fds[1]);
+        xvfb_ = start(
+            {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+            {}, "/", dir_ + "/xvfb.err", fds[1]);
         close(fds[1]);
         char number[16] = {};
         const ssize_t n = read(fds[0], number, sizeof number - 1);

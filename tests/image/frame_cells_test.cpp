@@ -4,6 +4,8 @@
 // its bits).
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -23,12 +25,11 @@ GreyPicture picture_of(const Grey& g) {
     return p;
 }
 
-FrameQuad quad(std::initializer_list<double> xy) {
+FrameQuad quad(const std::array<double, 8>& xy) {
     FrameQuad q{};
-    int i = 0;
-    for (double v : xy) {
-        (i % 2 ? q.y : q.x)[i / 2] = v;
-        ++i;
+    for (size_t k = 0; k < 4; ++k) {
+        q.x[k] = xy[2 * k];
+        q.y[k] = xy[2 * k + 1];
     }
     return q;
 }
