@@ -184,7 +184,11 @@ void render_glif_onto_grid(const glif_glyph& g, int baseline_row, uint8_t* cells
         row.clear();
         for (const Edge& e : edges) {
             if ((e.a.y <= cy) == (e.b.y <= cy)) continue;
-            const double x = e.a.x + (cy - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
+            double x = e.a.x + (cy - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
+            // Far off the grid (or no number, from coordinates of any size)
+            // is as good as its edge.
+            if (!(x >= -1)) x = -1;
+            if (!(x <= 257)) x = 257;
             row.push_back({x, e.b.y > e.a.y ? 1 : -1});
         }
         std::sort(row.begin(), row.end(),

@@ -3,18 +3,21 @@
 // a character code or a source name as key, each key once, glyph names that
 // may go into XML) and that read back the same when written out again. The
 // property lists and the .glif code points of UFO sources (with the
-// vertical metrics the UFO writer adds) share the harness: the first byte
-// chooses.
+// vertical metrics the UFO writer adds, and the editor's read of a .glif)
+// share the harness: the first byte chooses.
 #include <cstring>
 #include <string>
 
 #include "fontfile/cjk_metadata.h"
 #include "fontfile/code_map.h"
 #include "fontfile/code_points.h"
+#include "fontfile/editor_lib.h"
+#include "fontfile/glif_reader.h"
 #include "fontfile/layout.h"
 #include "fontfile/plist.h"
 #include "fontfile/ufo_writer.h"
 #include "fuzz/fuzz_support.h"
+#include "pipeline/editor_ufo.h"
 
 namespace {
 
@@ -76,7 +79,40 @@ void check_plist(const std::string& text) {
     FUZZ_CHECK(write_plist(back) == written);
 }
 
+// The editor's open of a .glif: the points and lib read, the editor's
+// contours within their limits and written back to the same, the outline
+// rendered onto the grid as ink or none.
+void check_editor_glyph(const std::string& text) {
+    glif_glyph g;
+    std::string reason;
+    if (!read_glif(text, g, reason)) {
+        FUZZ_CHECK(!reason.empty());
+        return;
+    }
+    glyph_contours contours;
+    if (read_editor_lib(g.lib, 16, 64, contours, reason) == editor_lib_state::ok) {
+        FUZZ_CHECK(contours.size() <= 16);
+        for (const auto& c : contours) FUZZ_CHECK(!c.empty() && c.size() <= 64);
+        const std::string again =
+            "<glyph name=\"a\" format=\"2\">" + editor_lib_element(contours) + "</glyph>";
+        glif_glyph back;
+        glyph_contours contours_back;
+        FUZZ_CHECK(read_glif(again, back, reason));
+        FUZZ_CHECK(read_editor_lib(back.lib, 16, 64, contours_back, reason) ==
+                   editor_lib_state::ok);
+        FUZZ_CHECK(contours_back.size() == contours.size());
+        for (size_t i = 0; i < contours.size(); ++i)
+            FUZZ_CHECK(contours_back[i].size() == contours[i].size() &&
+                       std::memcmp(contours_back[i].data(), contours[i].data(),
+                                   3 * contours[i].size()) == 0);
+    }
+    static uint8_t cells[65536];
+    render_glif_onto_grid(g, 224, cells);
+    for (uint8_t c : cells) FUZZ_CHECK(c <= 1);
+}
+
 void check_glif(const std::string& text) {
+    check_editor_glyph(text);
     std::vector<uint32_t> unicodes;
     std::string reason;
     if (!glif_unicodes(text, unicodes, reason)) {

@@ -365,6 +365,14 @@ void codemap_seeds() {
          text(2,
               "<?xml version=\"1.0\"?>\n<glyph name=\"uni4E00\" format=\"2\"><advance "
               "width=\"256\"/><unicode hex=\"4E00\"/><unicode hex=\"E234\"/><outline/></glyph>\n"));
+    save("fuzz_codemap", "glif_editor",
+         text(2,
+              "<?xml version=\"1.0\"?>\n<glyph name=\"uni4E00\" format=\"2\"><unicode "
+              "hex=\"4E00\"/><outline><contour><point x=\"10\" y=\"20\" type=\"line\"/><point "
+              "x=\"30\" y=\"5\"/><point x=\"40\" y=\"60\" type=\"qcurve\"/></contour></outline>"
+              "<lib><dict><key>org.glyphed.contours</key><dict><key>version</key><integer>1"
+              "</integer><key>contours</key><array><string>3,1,2 0,200,100 1,5,6</string>"
+              "</array></dict></dict></lib></glyph>\n"));
     save("fuzz_codemap", "plist",
          text(1,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"

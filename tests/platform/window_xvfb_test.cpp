@@ -344,3 +344,60 @@ TEST_F(WindowOnXvfb, MagnifiedClicksLandOnTheGridPointUnderThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole-glyph session in the window, as the headless one in e2e/ goes:
+// busy.dm's 12th contour edited, walked away from and back to, undone and
+// redone with Ctrl+Z and Ctrl+Y, the glyph saved into a new UFO.
+TEST_F(WindowOnXvfb, AGlyphSessionEditsWalksUndoesRedoesAndSavesIntoAUfo) {
+    start_editor({"--drive", "C=" + dir_, GLYPHED_SOURCE_DIR "/examples/busy.dm"});
+    auto at = [](int16_t index) {
+        return [index](const RecoverySnapshot& r) {
+            return r.contour_source == SRC_TRACED && r.traced_index == index;
+        };
+    };
+    for (int k = 1; k < 12; ++k) xdotool({"key", "--delay", "30", "shift+equal"});
+    auto before = snapshot_when(at(12));
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->glyph.size(), 14u);
+    xdotool({"key", "Up"});
+    auto edited = snapshot_when([&](const RecoverySnapshot& r) { return r.work != before->work; });
+    ASSERT_TRUE(edited);
+    ASSERT_NE(edited->work, before->work);
+    xdotool({"key", "--delay", "30", "shift+equal"});
+    ASSERT_TRUE(snapshot_when(at(13)));
+    xdotool({"key", "--delay", "30", "shift+KP_Subtract"});
+    auto back = snapshot_when(at(12));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->work, edited->work) << "the edit stays in the glyph";
+
+    xdotool({"key", "ctrl+z"});
+    auto undone = snapshot_when([&](const RecoverySnapshot& r) { return r.work == before->work; });
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->work, before->work);
+    xdotool({"key", "ctrl+y"});
+    auto redone = snapshot_when([&](const RecoverySnapshot& r) { return r.work == edited->work; });
+    ASSERT_TRUE(redone);
+    EXPECT_EQ(redone->work, edited->work);
+
+    // "存为UFO字形  ", the fourth item of the file menu.
+    xdotool({"key", "--delay", "50", "alt+f", "Down", "Down", "Down", "Return"});
+    xdotool({"type", "--delay", "30", "new.ufo"});
+    xdotool({"key", "Return"});
+    xdotool({"type", "--delay", "30", "U+4E00"});
+    xdotool({"key", "Return"});
+    const std::string glif = dir_ + "/new.ufo/glyphs/uni4E_00.glif";
+    for (int i = 0; i < 200 && !std::filesystem::exists(glif); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(glif)) << headless::read_file(dir_ + "/editor.err");
+    // The saved lib holds the 12th contour as edited.
+    const std::string text = headless::read_file(glif);
+    std::string points;
+    for (size_t p = 0; p < edited->work.size(); p += 3)
+        points += (p ? " " : "") + std::to_string(edited->work[p]) + "," +
+                  std::to_string(edited->work[p + 1]) + "," + std::to_string(edited->work[p + 2]);
+    EXPECT_NE(text.find("<string>" + points + "</string>"), std::string::npos);
+}
+
+}  // namespace
