@@ -5,7 +5,7 @@
 // over union of the ink, and the stem and horizontal weights of each part
 // against the same part of the real glyph.
 //
-// usage: bench_compose [--quick] [--dump DIR] [--limit N] [FONT...]
+// usage: bench_compose [--quick] [--dump DIR] [--limit N] [--characters TEXT] [FONT...]
 // (FONT a family or a font file; default the Ming and Hei fonts of Debian's
 // fonts-arphic-uming and fonts-wqy-zenhei)
 #include <algorithm>
@@ -57,11 +57,19 @@ struct mode {
 int main(int argc, char** argv) {
     std::string dump;
     size_t limit = 0;
-    bool quick = false;  // the first way only
+    bool quick = false;          // the first way only
+    std::vector<char32_t> only;  // these characters alone
     std::vector<std::string> fonts;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--dump") && i + 1 < argc) {
             dump = argv[++i];
+        } else if (!std::strcmp(argv[i], "--characters") && i + 1 < argc) {
+            const std::string text = argv[++i];
+            for (size_t pos = 0; pos < text.size();) {
+                char32_t c;
+                if (!next_utf8(text, pos, c)) break;
+                only.push_back(c);
+            }
         } else if (!std::strcmp(argv[i], "--quick")) {
             quick = true;
         } else if (!std::strcmp(argv[i], "--limit") && i + 1 < argc) {
@@ -89,7 +97,9 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::vector<const measured_layout*> cases;
         for (const measured_layout& m : layout.measured)
-            if (m.op == ids_op::left_right || m.op == ids_op::above_below) cases.push_back(&m);
+            if ((m.op == ids_op::left_right || m.op == ids_op::above_below) &&
+                (only.empty() || std::find(only.begin(), only.end(), m.character) != only.end()))
+                cases.push_back(&m);
         if (limit && cases.size() > limit) cases.resize(limit);
         std::printf("%s: %zu characters measured in %.2f s, %zu side-by-side or above-below\n",
                     font.c_str(), layout.measured.size(), measure_s, cases.size());

@@ -92,9 +92,29 @@ struct composer {
             node(n.parts[size_t(i)], piece);
             const ink_box source = piece.box();
             if (source.empty()) continue;
-            const ink_box& target = boxes[size_t(i)];
-            place_scaled(piece, source, target, measure_stroke_weights(piece, source),
-                         options.keep_weight, out);
+            // A part drawn as one flat or one thin stroke (一, 丨) keeps its
+            // thickness: only its length follows the box.
+            ink_box target = boxes[size_t(i)];
+            if (source.height() * 4 < source.width() && source.height() < target.height()) {
+                const int middle = (target.y0 + target.y1) / 2;
+                target.y0 = middle - source.height() / 2;
+                target.y1 = target.y0 + source.height();
+            }
+            if (source.width() * 4 < source.height() && source.width() < target.width()) {
+                const int middle = (target.x0 + target.x1) / 2;
+                target.x0 = middle - source.width() / 2;
+                target.x1 = target.x0 + source.width();
+            }
+            // The part's strokes at the weight the font gives them in that
+            // slot.
+            const stroke_weights own = measure_stroke_weights(piece, source);
+            const stroke_weights ratio = layout.weight_ratio(n.op, i, options.leave_out);
+            place_with_weights(piece, source, target, own,
+                               options.keep_weight
+                                   ? std::optional<stroke_weights>(
+                                         {own.stem * ratio.stem, own.horizontal * ratio.horizontal})
+                                   : std::nullopt,
+                               out);
         }
     }
 };

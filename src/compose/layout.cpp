@@ -245,7 +245,15 @@ void layout_model::measure(const ids_table& table, const glyph_render& render,
             have_parts = have_parts && render(p, part_glyphs.back());
         }
         if (!have_parts || !cut_into_parts(glyph, m.op, part_glyphs, pieces)) continue;
-        for (const ink_grid& piece : pieces) m.boxes.push_back(piece.box());
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            m.boxes.push_back(pieces[k].box());
+            const stroke_weights there = measure_stroke_weights(pieces[k], m.boxes.back());
+            const stroke_weights own = measure_stroke_weights(part_glyphs[k], part_glyphs[k].box());
+            m.weight_ratios.push_back({own.stem > 0 && there.stem > 0 ? there.stem / own.stem : 0,
+                                       own.horizontal > 0 && there.horizontal > 0
+                                           ? there.horizontal / own.horizontal
+                                           : 0});
+        }
         measured.push_back(std::move(m));
     }
 }
@@ -315,6 +323,31 @@ std::vector<ink_box> layout_model::boxes_for(ids_op op, const std::vector<char32
             ink_box& b = out[size_t(slot)];
             (k == 0 ? b.x0 : k == 1 ? b.y0 : k == 2 ? b.x1 : b.y1) = c;
         }
+    // Neighbouring parts overlap no more than the operator's parts do at
+    // the most (the tenth of its characters overlapping most): two effects
+    // fitted from different characters may add up to boxes that run into
+    // each other.
+    if (side_by_side(op) || stacked(op)) {
+        const bool along_x = side_by_side(op);
+        auto start = [&](ink_box& b) -> int& { return along_x ? b.x0 : b.y0; };
+        auto end = [&](ink_box& b) -> int& { return along_x ? b.x1 : b.y1; };
+        for (int k = 0; k + 1 < slots; ++k) {
+            std::vector<int> overlaps;
+            for (const measured_layout* m : rows) {
+                ink_box a = m->boxes[size_t(k)], c = m->boxes[size_t(k + 1)];
+                overlaps.push_back(end(a) - start(c));
+            }
+            std::sort(overlaps.begin(), overlaps.end());
+            const int most = overlaps[overlaps.size() * 9 / 10];
+            ink_box& a = out[size_t(k)];
+            ink_box& c = out[size_t(k + 1)];
+            if (end(a) - start(c) > most) {
+                const int middle = (end(a) + start(c)) / 2;
+                end(a) = middle + most / 2;
+                start(c) = middle - most + most / 2;
+            }
+        }
+    }
     for (ink_box& b : out) {
         b.x0 = std::clamp(b.x0, 0, INK_GRID_SIZE - 1);
         b.y0 = std::clamp(b.y0, 0, INK_GRID_SIZE - 1);
@@ -322,6 +355,23 @@ std::vector<ink_box> layout_model::boxes_for(ids_op op, const std::vector<char32
         b.y1 = std::clamp(b.y1, b.y0 + 1, INK_GRID_SIZE);
     }
     return out;
+}
+
+stroke_weights layout_model::weight_ratio(ids_op op, int slot, char32_t leave_out) const {
+    std::vector<double> stems, horizontals;
+    for (const measured_layout& m : measured) {
+        if (m.op != op || m.character == leave_out || size_t(slot) >= m.weight_ratios.size())
+            continue;
+        const stroke_weights& r = m.weight_ratios[size_t(slot)];
+        if (r.stem > 0) stems.push_back(r.stem);
+        if (r.horizontal > 0) horizontals.push_back(r.horizontal);
+    }
+    auto median = [](std::vector<double>& v) {
+        if (v.empty()) return 1.0;
+        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(stems), median(horizontals)};
 }
 
 const measured_layout* layout_model::donor(ids_op op, int slot, char32_t part, char32_t leave_out,

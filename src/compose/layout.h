@@ -11,6 +11,7 @@
 
 #include "compose/ids_table.h"
 #include "compose/ink_grid.h"
+#include "compose/weight.h"
 
 // Draws a character of the base font onto the grid; false when the font
 // does not have it.
@@ -23,6 +24,8 @@ struct measured_layout {
     ids_op op = ids_op::leaf;
     std::vector<char32_t> parts;
     std::vector<ink_box> boxes;
+    // Each part's stroke weights there over those of its own glyph.
+    std::vector<stroke_weights> weight_ratios;
 };
 
 // The ink of a character cut into the parts of its operator, in the order
@@ -51,6 +54,11 @@ struct layout_model {
     // without measured characters the frame is shared evenly.
     std::vector<ink_box> boxes_for(ids_op op, const std::vector<char32_t>& parts,
                                    char32_t leave_out) const;
+
+    // How the font draws the strokes of a part in that slot: the median
+    // over the measured characters of the part's weights there over those
+    // of its own glyph (1 where nothing is measured).
+    stroke_weights weight_ratio(ids_op op, int slot, char32_t leave_out) const;
 
     // The measured character holding `part` in that slot whose boxes lie
     // nearest `expected` (a box for every slot), or nullptr.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -92,23 +93,37 @@ stroke_weights measure_stroke_weights(const ink_grid& grid, const ink_box& regio
 
 void place_scaled(const ink_grid& from, const ink_box& source, const ink_box& target,
                   const stroke_weights& weights, bool keep_weight, ink_grid& into) {
+    if (keep_weight) {
+        place_with_weights(from, source, target, weights, weights, into);
+    } else {
+        place_with_weights(from, source, target, weights, std::nullopt, into);
+    }
+}
+
+void place_with_weights(const ink_grid& from, const ink_box& source, const ink_box& target,
+                        const stroke_weights& weights, const std::optional<stroke_weights>& wanted,
+                        ink_grid& into) {
     if (source.empty() || target.empty()) return;
+    const bool keep_weight = wanted.has_value();
     ink_grid grown = from;
     double sx = double(target.width()) / source.width();
     double sy = double(target.height()) / source.height();
     ink_box src = source;
     if (keep_weight) {
-        // A stroke of weight w across a box of size S drawn into size D keeps
-        // w when the rest scales by (D - w) / (S - w); the runs grow by
-        // w (1 - s) / (2 s) at each end before that scaling.
-        auto adjust = [](double w, int s_size, int d_size, double& scale) {
-            if (w <= 0 || w >= s_size - 1 || w >= d_size - 1) return 0;
-            scale = (d_size - w) / (s_size - w);
-            return int(std::lround(w * (1 - scale) / (2 * scale)));
+        // A stroke of weight w across a box of size S drawn into size D
+        // becomes weight v when the rest scales by s = (D - v) / (S - w):
+        // the runs grow by (v / s - w) / 2 at each end before that scaling.
+        // No stroke is drawn thinner than 2.5 cells, which the sampling
+        // below keeps whole.
+        auto adjust = [](double w, double v, int s_size, int d_size) {
+            if (w <= 0 || v <= 0 || w >= s_size - 1 || v >= d_size - 1) return 0;
+            v = std::max(v, 2.5);
+            const double scale = (d_size - v) / (s_size - w);
+            return int(std::ceil((v / scale - w) / 2 - 0.5));
         };
-        double kx = sx, ky = sy;
-        const int rx = adjust(weights.stem, source.width(), target.width(), kx);
-        const int ry = adjust(weights.horizontal, source.height(), target.height(), ky);
+        const int rx = adjust(weights.stem, wanted->stem, source.width(), target.width());
+        const int ry =
+            adjust(weights.horizontal, wanted->horizontal, source.height(), target.height());
         ink_box wide{std::max(0, source.x0 - std::max(rx, 0)),
                      std::max(0, source.y0 - std::max(ry, 0)),
                      std::min(INK_GRID_SIZE, source.x1 + std::max(rx, 0)),

@@ -5,6 +5,8 @@
 // those of the font around it.
 #pragma once
 
+#include <optional>
+
 #include "compose/ink_grid.h"
 
 struct stroke_weights {
@@ -23,3 +25,9 @@ stroke_weights measure_stroke_weights(const ink_grid& grid, const ink_box& regio
 // and around the strokes takes the change of size.
 void place_scaled(const ink_grid& from, const ink_box& source, const ink_box& target,
                   const stroke_weights& weights, bool keep_weight, ink_grid& into);
+
+// The same, the strokes of weights `weights` drawn at the weights `wanted`
+// (without: scaled with the box).
+void place_with_weights(const ink_grid& from, const ink_box& source, const ink_box& target,
+                        const stroke_weights& weights, const std::optional<stroke_weights>& wanted,
+                        ink_grid& into);

@@ -213,7 +213,8 @@ TEST(Layout, BoxesFollowThePartBeside) {
         m.measured.push_back({ch,
                               ids_op::left_right,
                               {l, r},
-                              {ink_box{20, 20, split - 6, 236}, ink_box{split + 6, 20, 236, 236}}});
+                              {ink_box{20, 20, split - 6, 236}, ink_box{split + 6, 20, 236, 236}},
+                              {}});
     };
     for (char32_t k = 0; k < 4; ++k) {
         add(10 * k + 1, U'a', U'c', 60);
