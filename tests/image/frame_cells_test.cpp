@@ -4,8 +4,6 @@
 // its bits).
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -25,11 +23,15 @@ GreyPicture picture_of(const Grey& g) {
     return p;
 }
 
-FrameQuad quad(const std::array<double, 8>& xy) {
+FrameQuad quad(std::initializer_list<double> xy) {
     FrameQuad q{};
-    for (size_t k = 0; k < 4; ++k) {
-        q.x[k] = xy[2 * k];
-        q.y[k] = xy[2 * k + 1];
+    int i = 0;
+    for (double v : xy) {
+        if (i % 2)
+            q.y[i / 2] = v;
+        else
+            q.x[i / 2] = v;
+        ++i;
     }
     return q;
 }
