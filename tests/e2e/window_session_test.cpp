@@ -2,10 +2,10 @@
 // own (Xvfb), driven by xdotool as a user types: busy.dm opened at start-up,
 // a point of its 12th contour edited, the walk away and back, Ctrl+Z and
 // Ctrl+Y, the glyph saved into a new UFO and opened again from the file
-// menu; and keys that reach a busy editor together. What the editor holds
-// is read from its recovery file, written at most once a second after a
-// change: each step waits for the state it leads to, so a slow, loaded
-// machine only makes it take longer.
+// menu, the folder compiled; and keys that reach a busy editor together.
+// What the editor holds is read from its recovery file, written at most
+// once a second after a change: each step waits for the state it leads to,
+// so a slow, loaded machine only makes it take longer.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -205,13 +205,18 @@ glyph_contours saved_contours(const std::string& glif_path) {
     return out;
 }
 
-std::vector<uint8_t> bytes_of(const std::vector<control_point>& contour) {
-    std::vector<uint8_t> out;
-    for (const control_point& p : contour) out.insert(out.end(), {p.kind, p.x, p.y});
+// Contours as the work contour's bytes: kind, x and y of each point.
+std::vector<std::vector<uint8_t>> bytes_of(const glyph_contours& glyph) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& contour : glyph) {
+        out.emplace_back();
+        for (const control_point& p : contour)
+            out.back().insert(out.back().end(), {p.kind, p.x, p.y});
+    }
     return out;
 }
 
-TEST_F(GlyphSessionInWindow, EditWalkUndoRedoSaveAndOpenAgain) {
+TEST_F(GlyphSessionInWindow, EditWalkUndoRedoSaveOpenAgainCompile) {
     fs::copy_file(GLYPHED_SOURCE_DIR "/examples/busy.dm", dir_ + "/busy.dm");
     start_editor({"busy.dm"});
     if (HasFatalFailure()) return;
@@ -222,6 +227,7 @@ TEST_F(GlyphSessionInWindow, EditWalkUndoRedoSaveAndOpenAgain) {
     ASSERT_TRUE(before);
     ASSERT_EQ(before->traced_index, 12);
     EXPECT_EQ(before->traced_count, 14);
+    ASSERT_EQ(before->glyph.size(), 14u);
     keys({"Up"});
     const auto edited =
         state_when([&](const RecoverySnapshot& s) { return s.work != before->work; });
@@ -232,13 +238,16 @@ TEST_F(GlyphSessionInWindow, EditWalkUndoRedoSaveAndOpenAgain) {
     ASSERT_EQ(edited->work, moved);
 
     // Away to the last contour and back with Shift and keypad "-": the edit
-    // stayed in the glyph.
+    // stayed in the glyph, the other contours as they were.
     keys(times(2, "shift+equal"));
     ASSERT_TRUE(at_glyph_contour(14));
     keys(times(2, "shift+KP_Subtract"));
     auto s = at_glyph_contour(12);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->work, edited->work);
+    std::vector<std::vector<uint8_t>> expected = bytes_of(before->glyph);
+    expected[11] = edited->work;
+    EXPECT_EQ(bytes_of(s->glyph), expected);
 
     keys({"ctrl+z"});
     s = state_when([&](const RecoverySnapshot& r) { return r.work == before->work; });
@@ -264,31 +273,35 @@ TEST_F(GlyphSessionInWindow, EditWalkUndoRedoSaveAndOpenAgain) {
     keys({"Return"});
     type("U+4E00");
     keys({"Return"});
-    ASSERT_TRUE(state_when([](const RecoverySnapshot& r) {
+    s = state_when([](const RecoverySnapshot& r) {
         return r.contour_source == SRC_LIBRARY && r.traced_index == 1;
-    })) << "opened again";
-    keys(times(11, "shift+equal"));
-    s = at_glyph_contour(12);
+    });
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->traced_count, 14);
-    EXPECT_EQ(s->work, edited->work) << "the 12th contour as edited";
-    // Saved once more (the menu at the fifth item now): the same glyph.
-    keys({"alt+f", "Up", "Return"});
-    type("again.ufo");
-    keys({"Return"});
-    type("U+4E00");
-    keys({"Return", "Return", "q", "n"});
-    int status = wait_for(editor_, 60s);
+    ASSERT_EQ(s->traced_index, 1) << "opened again";
+    EXPECT_EQ(bytes_of(s->glyph), expected) << "every contour as it was saved";
+    keys({"q", "n"});
+    const int status = wait_for(editor_, 60s);
     if (status >= 0) editor_ = 0;
     ASSERT_EQ(status, 0) << headless::read_file(dir_ + "/editor.err");
+    EXPECT_EQ(bytes_of(saved_contours(dir_ + "/new.ufo/glyphs/uni4E_00.glif")), expected)
+        << "the editor's contours in the glyph's lib";
 
-    const std::string glif = "/glyphs/uni4E_00.glif";
-    const glyph_contours saved = saved_contours(dir_ + "/new.ufo" + glif);
-    ASSERT_EQ(saved.size(), 14u);
-    EXPECT_EQ(bytes_of(saved[11]), edited->work);
-    EXPECT_EQ(headless::read_file(dir_ + "/again.ufo" + glif),
-              headless::read_file(dir_ + "/new.ufo" + glif))
-        << "every contour as it was opened";
+    // Compiled: the font's glyph at U+4E00 has the 14 contours.
+    if (headless::run_program("/usr/bin/which", {"fontmake"}).status != 0)
+        GTEST_SKIP() << "fontmake is not installed";
+    auto r = headless::run_program(GLYPHED_TOOL_BIN,
+                                   {"font", dir_ + "/new.ufo", "-o", dir_ + "/new.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = headless::run_program("/usr/bin/python3",
+                              {"-c",
+                               "import sys\nfrom fontTools.ttLib import TTFont\n"
+                               "from fontTools.pens.recordingPen import RecordingPen\n"
+                               "f = TTFont(sys.argv[1]); p = RecordingPen()\n"
+                               "f.getGlyphSet()[f.getBestCmap()[0x4E00]].draw(p)\n"
+                               "print(sum(1 for op, _ in p.value if op == 'moveTo'))\n",
+                               dir_ + "/new.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "14\n");
 }
 
 // Keys typed while the editor is busy (here stopped) reach it together,
