@@ -205,6 +205,8 @@ void recovery_seeds() {
     both("start");
     library.lib_count = 2;
     library_slot(2)[0] = 2;
+    whole_glyph.contours = {
+        {{0, 1, 2}, {3, 4, 5}}, {{1, 10, 20}}, {{2, 7, 8}, {0, 9, 9}, {3, 1, 1}}};
     library.traced_count = 3;
     library.traced_index = 2;
     library.contour_source = SRC_TRACED;
