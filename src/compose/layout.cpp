@@ -202,21 +202,29 @@ bool cut_into_parts(const ink_grid& glyph, ids_op op, const std::vector<ink_grid
     if (side_by_side(op)) return cut_in_line(glyph, true, part_glyphs, pieces);
     if (stacked(op)) return cut_in_line(glyph, false, part_glyphs, pieces);
     if (op == ids_op::overlaid || part_glyphs.size() != 2) return false;
-    // The surrounding part keeps the ink near its own glyph's ink (within a
-    // few cells, as the font may draw it a little narrower around a part);
-    // the rest is the surrounded part.
+    // The surrounding part keeps the connected strokes lying mostly near
+    // its own glyph's ink (within a few cells, as the font may draw it a
+    // little narrower around a part); the rest is the surrounded part.
     const ink_grid& outer = part_glyphs[0];
-    constexpr int near = 4;
-    pieces.assign(2, ink_grid());
+    constexpr int near = 6;
+    std::vector<int> label;
+    const int count = label_components(glyph, label);
+    std::vector<std::array<int, 2>> share(size_t(count + 1), {0, 0});
     for (int x = 0; x < INK_GRID_SIZE; ++x)
         for (int y = 0; y < INK_GRID_SIZE; ++y) {
-            if (!glyph.at(x, y)) continue;
+            const int l = label[size_t(x * INK_GRID_SIZE + y)];
+            if (!l) continue;
             bool close = false;
             for (int dx = -near; dx <= near && !close; ++dx)
                 for (int dy = -near; dy <= near && !close; ++dy)
                     close = outer.inside(x + dx, y + dy) && outer.at(x + dx, y + dy);
-            pieces[close ? 0 : 1].set(x, y);
+            ++share[size_t(l)][close ? 0 : 1];
         }
+    pieces.assign(2, ink_grid());
+    for (int x = 0; x < INK_GRID_SIZE; ++x)
+        for (int y = 0; y < INK_GRID_SIZE; ++y)
+            if (const int l = label[size_t(x * INK_GRID_SIZE + y)])
+                pieces[share[size_t(l)][0] >= share[size_t(l)][1] ? 0 : 1].set(x, y);
     return !pieces[0].box().empty() && !pieces[1].box().empty();
 }
 

@@ -199,6 +199,24 @@ TEST(Layout, CutsWhereThePartsLookLikeTheirGlyphs) {
     ASSERT_TRUE(cut_into_parts(whole, ids_op::left_right, {left, right}, pieces));
     EXPECT_EQ(pieces[0].box(), (ink_box{20, 30, 50, 220}));
     EXPECT_EQ(pieces[1].box(), (ink_box{80, 30, 220, 220}));
+    // A surrounding frame drawn a few cells narrower than its own glyph
+    // keeps its strokes whole; the block inside is the surrounded part.
+    ink_grid frame, framed, inner;
+    fill(frame, 20, 20, 236, 36);
+    fill(frame, 20, 220, 236, 236);
+    fill(frame, 20, 20, 36, 236);
+    fill(frame, 220, 20, 236, 236);
+    fill(framed, 27, 27, 229, 43);
+    fill(framed, 27, 213, 229, 229);
+    fill(framed, 27, 27, 43, 229);
+    fill(framed, 213, 27, 229, 229);
+    fill(framed, 60, 60, 196, 76);  // inside, beside the frame's stroke
+    fill(framed, 120, 60, 136, 196);
+    fill(inner, 60, 60, 196, 76);
+    fill(inner, 120, 60, 136, 196);
+    ASSERT_TRUE(cut_into_parts(framed, ids_op::surround, {frame, inner}, pieces));
+    EXPECT_EQ(pieces[0].box(), (ink_box{27, 27, 229, 229}));
+    EXPECT_EQ(pieces[1].cells, inner.cells);
     // Ink that does not fall apart: no cut.
     ink_grid block;
     fill(block, 100, 100, 104, 104);
