@@ -1,7 +1,7 @@
 // A session with the whole glyph, headless: open busy.dm, edit a point on
 // its 12th contour, walk away and back, undo and redo, save the glyph into a
-// new UFO, open it again, compile it; and the UFO opens and saves that
-// cannot be done.
+// new UFO, open it again, compile it; the UFO opens and saves that cannot
+// be done; a drag and a band as one undo step each.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -138,6 +138,34 @@ TEST_F(GlyphSession, AGlyphThatCannotBeReadOrSavedChangesNothing) {
         EXPECT_TRUE(headless_run::shot_shows(shot, 18, 27, c.message, 4, 7));
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/plain"), fs::directory_iterator()), 1);
+}
+
+// The pointer's gestures are one undo step each, however many moves they
+// take: a drag of the active point, and a band's deletion.
+TEST_F(GlyphSession, ADragAndABandAreOneStepEach) {
+    struct Case {
+        const char* name;
+        const char* gesture;
+    };
+    const Case cases[] = {
+        {"drag",
+         "mouse 300 300 right\nmouse 200 250 right\nmouse 250 260 right\n"
+         "mouse 250 260 none\n"},
+        {"band",
+         "mouse 100 150 both\nmouse 150 330 both\nmouse 150 330 none\n"
+         "mouse 150 330 left\nmouse 150 330 none\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = run(std::string("dump start.txt\n") + c.gesture +
+                         "dump after.txt\nkey Ctrl+Z\ndump undone.txt\nkey Ctrl+Y\n"
+                         "dump redone.txt\nkey q\nkey n\n",
+                     {});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(dump("after.txt").at("work"), dump("start.txt").at("work"));
+        EXPECT_EQ(dump("undone.txt").at("work"), dump("start.txt").at("work"));
+        EXPECT_EQ(dump("redone.txt").at("work"), dump("after.txt").at("work"));
+    }
 }
 
 }  // namespace

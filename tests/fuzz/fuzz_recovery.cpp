@@ -16,8 +16,8 @@
 #include "fuzz/fuzz_support.h"
 
 namespace {
-std::vector<uint8_t> framed(const uint8_t* payload, size_t size) {
-    std::vector<uint8_t> b = {'G', 'L', 'Y', 'P', 'H', 'R', 'E', 'C', 2, 0, 0, 0};
+std::vector<uint8_t> framed(uint8_t version, const uint8_t* payload, size_t size) {
+    std::vector<uint8_t> b = {'G', 'L', 'Y', 'P', 'H', 'R', 'E', 'C', version, 0, 0, 0};
     b.resize(20);
     const uint32_t length = uint32_t(size), crc = uint32_t(crc32(0L, payload, uInt(size)));
     for (int i = 0; i < 4; ++i) {
@@ -31,8 +31,8 @@ std::vector<uint8_t> framed(const uint8_t* payload, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    std::vector<uint8_t> file =
-        data[0] & 1 ? framed(data + 1, size - 1) : std::vector<uint8_t>(data + 1, data + size);
+    std::vector<uint8_t> file = data[0] & 1 ? framed(data[0] & 2 ? 2 : 1, data + 1, size - 1)
+                                            : std::vector<uint8_t>(data + 1, data + size);
     RecoverySnapshot snapshot;
     std::string reason;
     if (!decode_recovery(file.data(), file.size(), snapshot, reason)) {
@@ -44,11 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(check_wait_invariants(0).empty() ||
                check_wait_invariants(0).find("saved screens") != std::string::npos ||
                check_wait_invariants(0).find("pointer") != std::string::npos);
-    const std::vector<uint8_t> again = encode_recovery();
-    RecoverySnapshot back;
-    FUZZ_CHECK(decode_recovery(again.data(), again.size(), back, reason));
-    reset_model();
-    apply_recovery(back);
-    FUZZ_CHECK(encode_recovery() == again);
+    std::vector<uint8_t> again = encode_recovery();
+    if (file[8] == 1) {
+        RecoverySnapshot current;
+        FUZZ_CHECK(decode_recovery(again.data(), again.size(), current, reason));
+        reset_model();
+        apply_recovery(current);
+        FUZZ_CHECK(encode_recovery() == again);
+        return 0;
+    }
+    file[24] = 1;  // lib_modified, set by the restore
+    FUZZ_CHECK(again.size() == file.size());
+    FUZZ_CHECK(std::memcmp(again.data() + 20, file.data() + 20, file.size() - 20) == 0);
     return 0;
 }
