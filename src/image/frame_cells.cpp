@@ -46,27 +46,9 @@ QuadCheck quad_homography(const FrameQuad& q, int width, int height, Homography&
         if (sign != 0 && s != sign) return QuadCheck::NotConvex;
         sign = s;
     }
-    // (0,0) top-left, (1,0) top-right, (1,1) bottom-right, (0,1) bottom-left.
-    const double x0 = q.x[0], y0 = q.y[0], x1 = q.x[3], y1 = q.y[3];
-    const double x2 = q.x[2], y2 = q.y[2], x3 = q.x[1], y3 = q.y[1];
-    const double dx1 = x1 - x2, dx2 = x3 - x2, dx3 = x0 - x1 + x2 - x3;
-    const double dy1 = y1 - y2, dy2 = y3 - y2, dy3 = y0 - y1 + y2 - y3;
-    Homography m{};
-    const double det = dx1 * dy2 - dx2 * dy1;
-    if (det == 0) return QuadCheck::Degenerate;
-    m.g = (dx3 * dy2 - dx2 * dy3) / det;
-    m.h = (dx1 * dy3 - dx3 * dy1) / det;
-    m.a = x1 - x0 + m.g * x1;
-    m.b = x3 - x0 + m.h * x3;
-    m.c = x0;
-    m.d = y1 - y0 + m.g * y1;
-    m.e = y3 - y0 + m.h * y3;
-    m.f = y0;
-    for (double u : {0.0, 1.0})
-        for (double v : {0.0, 1.0})
-            if (m.g * u + m.h * v + 1.0 <= 0) return QuadCheck::NotConvex;
-    out = m;
-    return QuadCheck::Ok;
+    // Strictly convex corners have a map; one that folds the square is not
+    // convex after all.
+    return square_to_corners(q.x, q.y, out) ? QuadCheck::Ok : QuadCheck::NotConvex;
 }
 
 int frame_resolution(const FrameQuad& q) {

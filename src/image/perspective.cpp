@@ -19,9 +19,15 @@ bool frame_homography(const Frame& f, Homography& out) {
         if (s == 0 || (sign != 0 && s != sign)) return false;
         sign = s;
     }
+    const double x[4] = {double(f.x[0]), double(f.x[1]), double(f.x[2]), double(f.x[3])};
+    const double y[4] = {double(f.y[0]), double(f.y[1]), double(f.y[2]), double(f.y[3])};
+    return square_to_corners(x, y, out);
+}
+
+bool square_to_corners(const double x[4], const double y[4], Homography& out) {
     // (0,0) top-left, (1,0) top-right, (1,1) bottom-right, (0,1) bottom-left.
-    const double x0 = f.x[0], y0 = f.y[0], x1 = f.x[3], y1 = f.y[3];
-    const double x2 = f.x[2], y2 = f.y[2], x3 = f.x[1], y3 = f.y[1];
+    const double x0 = x[0], y0 = y[0], x1 = x[3], y1 = y[3];
+    const double x2 = x[2], y2 = y[2], x3 = x[1], y3 = y[1];
     const double dx1 = x1 - x2, dx2 = x3 - x2, dx3 = x0 - x1 + x2 - x3;
     const double dy1 = y1 - y2, dy2 = y3 - y2, dy3 = y0 - y1 + y2 - y3;
     Homography m{};

@@ -20,6 +20,12 @@ struct Homography {
     }
 };
 
+// The homography that takes the unit square onto the corners x[i], y[i]
+// (top-left, bottom-left, bottom-right, top-right); false when they are
+// degenerate (no such map) or the map folds the square (its denominator not
+// positive at a corner).
+bool square_to_corners(const double x[4], const double y[4], Homography& out);
+
 // The homography of the frame (top-left, bottom-left, bottom-right,
 // top-right); false when the corners do not make a convex quadrilateral.
 bool frame_homography(const Frame& frame, Homography& out);

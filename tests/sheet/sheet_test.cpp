@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/headless.h"
 #include "support/temp_dir.h"
 
 #include "sheet/sheet_detect.h"
@@ -261,11 +262,6 @@ TEST(SheetDetect, WhatIsNoSheetPageSaysWhatIsMissing) {
 
 // ---- the tool: glyphed-tool sheet, and the cutting of vectorize and font --sheet
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -273,31 +269,10 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
-ToolRun run_tool(const test_support::TempDir& dir, std::vector<std::string> args) {
-    const std::string out_file = dir.file("run.stdout"), err_file = dir.file("run.stderr");
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int o = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::string tool = GLYPHED_TOOL_BIN;
-        std::vector<char*> argv{tool.data()};
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(tool.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ToolRun r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out_file);
-    r.err = slurp(err_file);
-    std::filesystem::remove(out_file);
-    std::filesystem::remove(err_file);
-    return r;
+// The tool's status and what it wrote on standard output and error.
+using ToolRun = headless::RunResult;
+ToolRun run_tool(const test_support::TempDir&, const std::vector<std::string>& args) {
+    return headless::run_program(GLYPHED_TOOL_BIN, args);
 }
 
 void write_pgm(const std::string& path, int width, int height, const std::vector<uint8_t>& grey) {
