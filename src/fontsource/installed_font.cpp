@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <mutex>
 
 #include "fontfile/code_points.h"
@@ -321,43 +322,31 @@ int move_to(const FT_Vector* to, void* user) {
     return 0;
 }
 
-int line_to(const FT_Vector* to, void* user) {
+// A segment of the current contour through the given points, the last one
+// its end; refused before any contour has started.
+int add_segment(void* user, outline_step step, std::initializer_list<const FT_Vector*> points) {
     auto* b = static_cast<outline_builder*>(user);
     if (b->out->contours.empty()) return 1;
     outline_segment s;
-    s.step = outline_step::line;
-    s.x[0] = double(to->x);
-    s.y[0] = double(to->y);
+    s.step = step;
+    int i = 0;
+    for (const FT_Vector* p : points) {
+        s.x[i] = double(p->x);
+        s.y[i] = double(p->y);
+        ++i;
+    }
     b->current().segments.push_back(s);
     return 0;
 }
 
+int line_to(const FT_Vector* to, void* user) { return add_segment(user, outline_step::line, {to}); }
+
 int conic_to(const FT_Vector* control, const FT_Vector* to, void* user) {
-    auto* b = static_cast<outline_builder*>(user);
-    if (b->out->contours.empty()) return 1;
-    outline_segment s;
-    s.step = outline_step::quadratic;
-    s.x[0] = double(control->x);
-    s.y[0] = double(control->y);
-    s.x[1] = double(to->x);
-    s.y[1] = double(to->y);
-    b->current().segments.push_back(s);
-    return 0;
+    return add_segment(user, outline_step::quadratic, {control, to});
 }
 
 int cubic_to(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-    auto* b = static_cast<outline_builder*>(user);
-    if (b->out->contours.empty()) return 1;
-    outline_segment s;
-    s.step = outline_step::cubic;
-    s.x[0] = double(c1->x);
-    s.y[0] = double(c1->y);
-    s.x[1] = double(c2->x);
-    s.y[1] = double(c2->y);
-    s.x[2] = double(to->x);
-    s.y[2] = double(to->y);
-    b->current().segments.push_back(s);
-    return 0;
+    return add_segment(user, outline_step::cubic, {c1, c2, to});
 }
 
 }  // namespace
