@@ -127,12 +127,15 @@ void open_matrix_command() {
     show_rebuilt_library();
 }
 
-void open_font_glyph_command() {
-    // As the dot-matrix open: the rendered glyph is a clean bitmap.
+namespace {
+// As the dot-matrix open, for a glyph made as a clean bitmap (an installed
+// font's character, a composed one): read() puts it into glyph_bitmap and
+// returns 1, and it is traced whole, without fitting.
+void open_clean_bitmap(int16_t (*read)()) {
     offer_save();
     draw_library_thumbnails(0);
     draw_frame_box(1, 1, 510, 438, 0, 0, 0);
-    if (open_font_glyph() != 1) {
+    if (read() != 1) {
         draw_background(1, 256, 256);
         redisplay_old_contour();
         return;
@@ -141,6 +144,9 @@ void open_font_glyph_command() {
     trace_whole_glyph(false);
     show_rebuilt_library();
 }
+}  // namespace
+
+void open_font_glyph_command() { open_clean_bitmap(open_font_glyph); }
 
 void open_ufo_glyph_command() {
     if (offer_save() == SaveAnswer::Cancelled) return;
@@ -164,18 +170,4 @@ void open_ufo_glyph_command() {
     show_rebuilt_library();
 }
 
-void open_composed_command() {
-    // As the dot-matrix open: the composed glyph is a clean bitmap, traced
-    // whole.
-    offer_save();
-    draw_library_thumbnails(0);
-    draw_frame_box(1, 1, 510, 438, 0, 0, 0);
-    if (open_composed_glyph() != 1) {
-        draw_background(1, 256, 256);
-        redisplay_old_contour();
-        return;
-    }
-    rebuild_library(false, draw_thumbnail);
-    trace_whole_glyph(false);
-    show_rebuilt_library();
-}
+void open_composed_command() { open_clean_bitmap(open_composed_glyph); }
