@@ -57,6 +57,8 @@ GLYPHED_PACKAGES=(
   # installed fonts' glyphs as sources: fontconfig finds a family, FreeType
   # renders it; AR PL UKai is the brush-like font of the sheet benchmark
   libfontconfig-dev
+  # fc-cache and fc-list, which glyphed-tool install runs
+  fontconfig
   fonts-arphic-ukai
   # the header of Xlib's I/O error handler for a lost display (the
   # library itself comes in with SDL)
