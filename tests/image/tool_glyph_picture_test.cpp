@@ -13,29 +13,21 @@
 #include "support/glyph_fixtures.h"
 #include "support/picture_fixtures.h"
 #include "support/temp_dir.h"
+#include "image/tool_shell.h"
 
 using namespace picture_fixtures;
 
 namespace {
 
-struct ToolResult {
-    int status;
-    std::string err;
-};
-
-std::string quote(const std::string& s) { return "'" + s + "'"; }
+using tool_shell::quote;
+using tool_shell::ToolResult;
 
 class ToolGlyphPicture : public ::testing::Test {
   protected:
     test_support::TempDir dir{"glyphed-tool-glyph-picture"};
     std::string path(const std::string& name) const { return dir.file(name); }
     ToolResult tool(const std::string& args) const {
-        const std::string err_file = path("stderr.txt");
-        const std::string cmd =
-            quote(GLYPHED_TOOL_BIN) + " " + args + " >/dev/null 2>" + quote(err_file);
-        const int raw = std::system(cmd.c_str());
-        const Bytes err = bmp_fixtures::read_file(err_file);
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(err.begin(), err.end())};
+        return tool_shell::run(args, path("stderr.txt"));
     }
     std::string text(const std::string& name) const {
         const Bytes b = bmp_fixtures::read_file(path(name));

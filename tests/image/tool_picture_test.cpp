@@ -13,17 +13,14 @@
 
 #include "support/picture_fixtures.h"
 #include "support/temp_dir.h"
+#include "image/tool_shell.h"
 
 using namespace picture_fixtures;
 
 namespace {
 
-struct ToolResult {
-    int status;
-    std::string err;
-};
-
-std::string quote(const std::string& s) { return "'" + s + "'"; }
+using tool_shell::quote;
+using tool_shell::ToolResult;
 
 class ToolPicture : public ::testing::Test {
   protected:
@@ -31,12 +28,7 @@ class ToolPicture : public ::testing::Test {
     std::string path(const std::string& name) const { return dir.file(name); }
 
     ToolResult tool(const std::string& args) const {
-        const std::string err_file = path("stderr.txt");
-        const std::string cmd =
-            quote(GLYPHED_TOOL_BIN) + " " + args + " >/dev/null 2>" + quote(err_file);
-        const int raw = std::system(cmd.c_str());
-        const Bytes err = bmp_fixtures::read_file(err_file);
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(err.begin(), err.end())};
+        return tool_shell::run(args, path("stderr.txt"));
     }
     // resample of a file into out.dm; its bytes (empty on failure).
     Bytes resample(const Bytes& file, const std::string& options, const char* name = "in") {
