@@ -1,5 +1,7 @@
 #include "image/frame_cells.h"
 
+#include "image/picture_grey.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -119,28 +121,9 @@ namespace {
 // Otsu's level over values 0..255 in 256 bins: values up to the level are
 // the dark class.
 double otsu_of(const std::vector<float>& v) {
-    double hist[256] = {};
+    uint64_t hist[256] = {};
     for (float f : v) ++hist[std::clamp(int(f), 0, 255)];
-    double total = 0, sum_all = 0;
-    for (int i = 0; i < 256; ++i) {
-        total += hist[i];
-        sum_all += i * hist[i];
-    }
-    int best = 127;
-    double best_var = 0, w0 = 0, sum0 = 0;
-    for (int t = 0; t < 255; ++t) {
-        w0 += hist[t];
-        sum0 += t * hist[t];
-        const double w1 = total - w0;
-        if (w0 == 0 || w1 == 0) continue;
-        const double d = sum0 / w0 - (sum_all - sum0) / w1;
-        const double var = w0 * w1 * d * d;
-        if (var > best_var) {
-            best_var = var;
-            best = t;
-        }
-    }
-    return best + 1.0;  // below this is ink
+    return otsu_level_of_histogram(hist) + 1.0;  // below this is ink
 }
 
 // Running maximum (or minimum) over a window of 2r + 1 along one axis.

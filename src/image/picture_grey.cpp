@@ -95,8 +95,12 @@ void to_grey(const uint8_t* src, int channels, long width, uint8_t* out) {
 int otsu_level(const std::vector<uint8_t>& grey) {
     uint64_t hist[256] = {};
     for (uint8_t v : grey) ++hist[v];
-    const double total = double(grey.size());
-    double sum_all = 0;
+    return otsu_level_of_histogram(hist);
+}
+
+int otsu_level_of_histogram(const uint64_t hist[256]) {
+    double total = 0, sum_all = 0;
+    for (int i = 0; i < 256; ++i) total += double(hist[i]);
     for (int i = 0; i < 256; ++i) sum_all += double(i) * double(hist[i]);
     // Between-class variance of the split 0..t | t+1..255, largest first;
     // a picture of one value keeps the middle level.

@@ -66,6 +66,8 @@ void to_grey(const uint8_t* src, int channels, long width, uint8_t* out);
 
 // Otsu's level of a grey picture: values 0..level make the dark class.
 int otsu_level(const std::vector<uint8_t>& grey);
+// The same over a histogram of the values 0..255.
+int otsu_level_of_histogram(const uint64_t hist[256]);
 
 // The bytes of a 1-bit BMP of the picture as the scan reader reads it:
 // 62-byte header with the white palette entry last, rows bottom-up, a set

@@ -49,8 +49,7 @@ struct Collected {
     std::vector<ufo_glyph> glyphs;
 };
 
-}  // namespace
-
+// A source's glyphs (or its error) as bytes, and back.
 std::string pack_collected(bool ok, const std::string& error,
                            const std::vector<ufo_glyph>& glyphs) {
     std::string s;
@@ -90,6 +89,8 @@ bool unpack_collected(const std::string& bytes, bool& ok, std::string& error,
     }
     return r.ok && r.at == bytes.size();
 }
+
+}  // namespace
 
 bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
                                const build_options& options, int jobs, std::vector<ufo_glyph>& out,

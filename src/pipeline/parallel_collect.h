@@ -14,8 +14,3 @@
 bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
                                const build_options& options, int jobs, std::vector<ufo_glyph>& out,
                                std::string& error);
-
-// A source's glyphs (or its error) as bytes, and back.
-std::string pack_collected(bool ok, const std::string& error, const std::vector<ufo_glyph>& glyphs);
-bool unpack_collected(const std::string& bytes, bool& ok, std::string& error,
-                      std::vector<ufo_glyph>& glyphs);

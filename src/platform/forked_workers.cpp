@@ -30,10 +30,12 @@ struct Entry {
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the table is shared between processes");
 
-struct Table {
+// The mapping holds the table's head, then count entries.
+struct alignas(Entry) Table {
     std::atomic<int> next;  // the first input no worker has taken
-    Entry entries[1];       // count of them
+    Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
 };
+static_assert(sizeof(Table) % alignof(Entry) == 0, "the entries follow the head aligned");
 
 struct Worker {
     int out = -1, err = -1;
@@ -71,7 +73,7 @@ off_t file_end(int fd) {
     for (;;) {
         const int i = table->next.fetch_add(1);
         if (i >= count) break;
-        Entry& e = table->entries[i];
+        Entry& e = table->entries()[i];
         e.worker = w;
         e.out_begin = lseek(STDOUT_FILENO, 0, SEEK_CUR);
         e.err_begin = lseek(STDERR_FILENO, 0, SEEK_CUR);
@@ -112,7 +114,7 @@ bool run_in_forked_workers(
     // is handed on as died, with what its worker wrote for it.
     auto hand_on = [&](bool all_ended) {
         while (next_ready < count) {
-            Entry& e = table->entries[next_ready];
+            Entry& e = table->entries()[next_ready];
             const int state = e.state.load(std::memory_order_acquire);
             std::string out, err;
             int status = e.status;

@@ -294,12 +294,17 @@ void WindowHost::place_picture() {
     pointer_ratio_y_ = wh > 0 ? double(oh) / wh : 1.0;
     force_present_ = true;
     // The pointer stayed where it was on the screen: what it is over has changed.
-    if (SDL_GetMouseFocus() == window_ && !warp_pending_) {
-        int mx = 0, my = 0, x = 0, y = 0;
-        SDL_GetMouseState(&mx, &my);
-        surface_at(mx, my, x, y);
-        pointer_queue_.motion(x, y, SDL_GetTicks());
-    }
+    pointer_over_new_pixel();
+}
+
+// The pointer, still where it was in the window, is over another surface
+// pixel: a motion there.
+void WindowHost::pointer_over_new_pixel() {
+    if (SDL_GetMouseFocus() != window_ || warp_pending_) return;
+    int mx = 0, my = 0, x = 0, y = 0;
+    SDL_GetMouseState(&mx, &my);
+    surface_at(mx, my, x, y);
+    pointer_queue_.motion(x, y, SDL_GetTicks());
 }
 
 void WindowHost::surface_at(int wx, int wy, int& x, int& y) const {
@@ -313,12 +318,7 @@ void WindowHost::set_view(const WorkView& v) {
     if (v == view_) return;
     view_ = v;
     force_present_ = true;
-    if (SDL_GetMouseFocus() == window_ && !warp_pending_) {
-        int mx = 0, my = 0, x = 0, y = 0;
-        SDL_GetMouseState(&mx, &my);
-        surface_at(mx, my, x, y);
-        pointer_queue_.motion(x, y, SDL_GetTicks());
-    }
+    pointer_over_new_pixel();
 }
 
 void WindowHost::zoom_by(int step) {

@@ -61,6 +61,7 @@ class WindowHost : public Host {
     // The surface pixel under window position (wx, wy) (window coordinates,
     // before the output's pixel ratio).
     void surface_at(int wx, int wy, int& x, int& y) const;
+    void pointer_over_new_pixel();
     bool handle_view_key(const SDL_Event& e);
     bool handle_button(const SDL_Event& e);
     void handle_motion(const SDL_Event& e);
