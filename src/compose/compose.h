@@ -19,7 +19,7 @@ struct compose_options {
     bool keep_weight = true;
     // How many characters' drawings of a part are combined (the ink most
     // of them share once moved onto each other).
-    int donors = 1;
+    int donors = 3;
     // A part taken from characters goes where the ink of that part centres
     // in the font's characters (fitted as the boxes are), not the middle of
     // its box.

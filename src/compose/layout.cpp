@@ -217,7 +217,7 @@ double fitted(const std::vector<const measured_layout*>& rows, const std::vector
     std::vector<std::unordered_map<char32_t, double>> effect(static_cast<size_t>(slots));
     for (int round = 0; round < ROUNDS; ++round)
         for (int s = 0; s < slots; ++s) {
-            std::unordered_map<char32_t, std::pair<double, int>> sums;
+            std::unordered_map<char32_t, std::vector<double>> sums;
             for (size_t i = 0; i < rows.size(); ++i) {
                 const measured_layout* m = rows[i];
                 double r = value(*m) - base[i];
@@ -226,13 +226,15 @@ double fitted(const std::vector<const measured_layout*>& rows, const std::vector
                         auto it = effect[size_t(t)].find(m->parts[size_t(t)]);
                         if (it != effect[size_t(t)].end()) r -= it->second;
                     }
-                auto& sum = sums[m->parts[size_t(s)]];
-                sum.first += r;
-                ++sum.second;
+                sums[m->parts[size_t(s)]].push_back(r);
             }
             effect[size_t(s)].clear();
-            for (const auto& [part, sum] : sums)
-                effect[size_t(s)][part] = sum.first / (sum.second + SHRINK);
+            for (auto& [part, rs] : sums) {
+                std::sort(rs.begin(), rs.end());
+                const size_t n = rs.size();
+                const double middle = n % 2 ? rs[n / 2] : (rs[n / 2 - 1] + rs[n / 2]) / 2;
+                effect[size_t(s)][part] = middle * double(n) / (double(n) + SHRINK);
+            }
         }
     double v = mean + slope * (feature - mean_feature);
     for (int s = 0; s < slots && s < int(parts.size()); ++s) {
