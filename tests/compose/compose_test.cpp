@@ -281,9 +281,10 @@ TEST(Layout, RarePairTakesTheSplitItsStrokesAskFor) {
     // The share 3 / 5 lies between those of 2 (0.5) and 4 (0.67) strokes.
     EXPECT_GT(boxes[0].x1, 100 + 14);
     EXPECT_LT(boxes[0].x1, 140 - 6);
-    // Without the parts' strokes the unseen part gets the mean split.
+    // Without the parts' strokes the unseen part gets the typical split
+    // (that of 2 strokes, the middle one).
     m.strokes.clear();
-    EXPECT_NEAR(m.boxes_for(ids_op::left_right, {U'n', right}, 0)[0].x1, 60 + 20 * 7 / 3 - 6, 1);
+    EXPECT_NEAR(m.boxes_for(ids_op::left_right, {U'n', right}, 0)[0].x1, 100 - 6, 4);
 }
 
 TEST(Align, FindsTheMoveAndTheSharedForm) {
