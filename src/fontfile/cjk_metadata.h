@@ -28,6 +28,17 @@ std::string glif_with_vertical_metrics(const std::string& glif, int ascender);
 // a glyph without points or a document that does not parse.
 std::optional<glif_box> glif_ink_box(const std::string& glif);
 
+// A contour's point as a .glif lists it.
+struct glif_outline_point {
+    double x, y;
+    bool on_curve;
+    bool quadratic;  // the on-curve point ends a qcurve segment
+};
+
+// glif_ink_box of the document that lists these contours' points.
+std::optional<glif_box> outline_points_box(
+    const std::vector<std::vector<glif_outline_point>>& contours);
+
 // OS/2 code page bits 18 (GB2312, cp936) and 20 (Big5, cp950): those whose
 // character set holds one of the code points beyond ASCII.
 std::vector<int> chinese_code_page_bits(const std::vector<uint32_t>& code_points);
