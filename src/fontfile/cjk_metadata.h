@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fontfile/glif_points.h"
 #include "fontfile/plist.h"
 #include "fontfile/ufo_glyph.h"
 
@@ -27,13 +28,6 @@ std::string glif_with_vertical_metrics(const std::string& glif, int ascender);
 // The box of the glyph's outlines (curves at their extremes); nullopt for
 // a glyph without points or a document that does not parse.
 std::optional<glif_box> glif_ink_box(const std::string& glif);
-
-// A contour's point as a .glif lists it.
-struct glif_outline_point {
-    double x, y;
-    bool on_curve;
-    bool quadratic;  // the on-curve point ends a qcurve segment
-};
 
 // glif_ink_box of the document that lists these contours' points.
 std::optional<glif_box> outline_points_box(

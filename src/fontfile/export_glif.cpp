@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iconv.h>
 
-#include "fontfile/cjk_metadata.h"
 #include "fontfile/export_glif.h"
+#include "fontfile/glif_points.h"
 #include "geometry/curves.h"
 #include "fontfile/export_number.h"
 #include "fontfile/placed_documents.h"
@@ -180,24 +180,16 @@ std::string glif_placed_document(const std::vector<placed_contour>& outlines,
     return placed_document(outlines, name, unicode, baseline_row, numbers, std::nullopt, none);
 }
 
-std::string glif_placed_document_for_ufo(const std::vector<placed_contour>& outlines,
+std::string glif_placed_document_listing(const std::vector<placed_contour>& outlines,
                                          const std::string& name, std::optional<uint32_t> unicode,
-                                         int baseline_row, std::optional<glif_box>& ink) {
-    std::vector<std::vector<glif_outline_point>> points;
+                                         int baseline_row, std::optional<int> vertical_origin,
+                                         std::vector<std::vector<glif_outline_point>>& points,
+                                         bool& finite) {
+    points.clear();
     point_sink sink{&points};
     std::string glif = placed_document(outlines, name, unicode, baseline_row,
-                                       glif_numbers::binary_256, baseline_row, sink);
-    if (!sink.finite) {
-        // Text a reader takes differently ("nan", "inf"): read it back.
-        point_sink none;
-        glif = glif_with_vertical_metrics(
-            placed_document(outlines, name, unicode, baseline_row, glif_numbers::binary_256,
-                            std::nullopt, none),
-            baseline_row);
-        ink = glif_ink_box(glif);
-        return glif;
-    }
-    ink = outline_points_box(points);
+                                       glif_numbers::binary_256, vertical_origin, sink);
+    finite = sink.finite;
     return glif;
 }
 

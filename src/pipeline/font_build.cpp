@@ -19,6 +19,7 @@
 #include "fontfile/font_store.h"
 #include "fontfile/glyph_code_points.h"
 #include "pipeline/glyph_outlines.h"
+#include "fontfile/glif_for_ufo.h"
 #include "fontfile/placed_documents.h"
 #include "compose/font_parts.h"
 #include "compose/ids_table.h"

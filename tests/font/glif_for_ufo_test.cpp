@@ -14,6 +14,7 @@
 
 #include "fit/outline_fits.h"
 #include "fontfile/cjk_metadata.h"
+#include "fontfile/glif_for_ufo.h"
 #include "fontfile/placed_documents.h"
 #include "geometry/outline_offset.h"
 #include "image/matrix_reader.h"
@@ -43,14 +44,13 @@ placed_contour one_point(double x, double y) {
 
 TEST(GlifForUfo, CoordinatesAsPrintfWritesThem) {
     const double big = std::ldexp(1.0, 45);  // from here on, printf itself
-    const double values[] = {0,       -0.0,        0.001,         -0.001,     0.5 / 256,
-                             -0.5 / 256, 1.5 / 256, 1.0 / 256,    -1.0 / 256, 12.75,
-                             -12.75,  224,         -31.99609375,  255.998,    1e6 + 1.0 / 3,
-                             -7e9,    big - 1,     big,           -big * 3,   1e300,
-                             0.1,     2.0 / 3,     -100.00390625, 3.999999};
+    const double values[] = {
+        0,          -0.0,  0.001,    -0.001, 0.5 / 256,    -0.5 / 256, 1.5 / 256,     1.0 / 256,
+        -1.0 / 256, 12.75, -12.75,   224,    -31.99609375, 255.998,    1e6 + 1.0 / 3, -7e9,
+        big - 1,    big,   -big * 3, 1e300,  0.1,          2.0 / 3,    -100.00390625, 3.999999};
     for (double v : values) {
-        const std::string glif = glif_placed_document({one_point(v, 0)}, "a", std::nullopt, 0,
-                                                      glif_numbers::binary_256);
+        const std::string glif =
+            glif_placed_document({one_point(v, 0)}, "a", std::nullopt, 0, glif_numbers::binary_256);
         EXPECT_NE(glif.find("<point x=\"" + printed(v) + "\" y=\"0\" type=\"line\"/>"),
                   std::string::npos)
             << v << "\n"
@@ -67,8 +67,7 @@ bool same_box(const std::optional<glif_box>& a, const std::optional<glif_box>& b
 void expect_as_the_writer(const std::vector<placed_contour>& outlines, int row,
                           const std::string& what) {
     std::optional<glif_box> ink;
-    const std::string ready =
-        glif_placed_document_for_ufo(outlines, "uni4E00", 0x4E00, row, ink);
+    const std::string ready = glif_placed_document_for_ufo(outlines, "uni4E00", 0x4E00, row, ink);
     const std::string plain = glif_with_vertical_metrics(
         glif_placed_document(outlines, "uni4E00", 0x4E00, row, glif_numbers::binary_256), row);
     EXPECT_EQ(ready, plain) << what;
@@ -116,8 +115,9 @@ TEST(GlifForUfo, OddOutlinesAsTheWriterMakesThem) {
          {contour({{curve_kind::quadratic, {0, 0}, {-100, 50}, {}, {0, 100}},
                    {curve_kind::cubic, {0, 100}, {60, 140}, {120, -40}, {-0.001, 0.0004}}})}},
         {"a lone point that rounds to -0", {one_point(-0.001, 224.001)}},
-        {"far away", {contour({{curve_kind::line, {1e15, -3e14}, {}, {}, {2e15, 1}},
-                               {curve_kind::line, {2e15, 1}, {}, {}, {1e15, -3e14}}})}},
+        {"far away",
+         {contour({{curve_kind::line, {1e15, -3e14}, {}, {}, {2e15, 1}},
+                   {curve_kind::line, {2e15, 1}, {}, {}, {1e15, -3e14}}})}},
         {"not a number", {one_point(nan, 3), one_point(4, 5)}},
         {"infinite", {one_point(inf, 3), one_point(-inf, 5)}},
     };
