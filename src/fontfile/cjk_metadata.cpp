@@ -113,7 +113,7 @@ void XMLCALL outline_end(void* user, const XML_Char* name) {
     --r->depth;
 }
 
-void extend(ink_box& b, bool& any, double x, double y) {
+void extend(glif_box& b, bool& any, double x, double y) {
     if (!any) {
         b = {x, y, x, y};
         any = true;
@@ -205,7 +205,7 @@ std::string glif_with_vertical_metrics(const std::string& glif, int ascender) {
     return out;
 }
 
-std::optional<ink_box> glif_ink_box(const std::string& glif) {
+std::optional<glif_box> glif_ink_box(const std::string& glif) {
     outline_reader r;
     parser_ptr owner(XML_ParserCreate("UTF-8"), XML_ParserFree);
     if (!owner) return std::nullopt;
@@ -214,7 +214,7 @@ std::optional<ink_box> glif_ink_box(const std::string& glif) {
     XML_SetElementHandler(r.parser, outline_start, outline_end);
     if (XML_Parse(r.parser, glif.data(), int(glif.size()), XML_TRUE) == XML_STATUS_ERROR)
         return std::nullopt;
-    ink_box box{0, 0, 0, 0};
+    glif_box box{0, 0, 0, 0};
     bool any = false;
     std::vector<double> xs, ys, ts;
     for (const std::vector<glif_point>& c : r.contours) {
@@ -340,7 +340,7 @@ void add_cjk_font_info(plist_value& info, const std::vector<uint32_t>& code_poin
     merge_bits("openTypeOS2UnicodeRanges", unicode_range_bits(code_points));
 }
 
-std::string features_with_base(const std::string& features, const std::vector<ink_box>& boxes,
+std::string features_with_base(const std::string& features, const std::vector<glif_box>& boxes,
                                int ascender) {
     // The old block out first.
     std::string text = features;
@@ -356,7 +356,7 @@ std::string features_with_base(const std::string& features, const std::vector<in
     // The ideographic character face: the glyphs' average ink box, or the
     // em box without glyphs.
     double sums[4] = {0, 0, 0, 0};
-    for (const ink_box& b : boxes) {
+    for (const glif_box& b : boxes) {
         sums[0] += b.x_min;
         sums[1] += b.y_min;
         sums[2] += b.x_max;
