@@ -369,7 +369,7 @@ bool read_grey_picture(FILE* file, GreyPicture& out, std::string& error) {
         out.width = grey.out_width();
         out.height = grey.out_height();
         out.reduce = grey.k();
-        out.grey = grey.grey();
+        out.grey = grey.take_grey();
     } catch (const std::bad_alloc&) {
         error = "out of memory";
         return false;

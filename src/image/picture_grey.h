@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Pictures beyond these are refused before anything is allocated.
@@ -47,6 +48,8 @@ class GreyReducer {
     int out_height() const { return out_h_; }
     // The reduced picture, out_height rows of out_width bytes.
     const std::vector<uint8_t>& grey() const { return grey_; }
+    // The reduced picture handed over (the reducer is left empty).
+    std::vector<uint8_t> take_grey() { return std::move(grey_); }
 
   private:
     int limit_;

@@ -47,7 +47,7 @@ bool read_picture_cells(FILE* file, const PictureGlyphOptions& o, int& grid,
     sample_frame(picture, h, grid, cells);
     CellThreshold how = o.threshold;
     how.one_bit = picture.one_bit;
-    threshold_cells(cells, grid, how, ink, values, level);
+    threshold_cells(std::move(cells), grid, how, ink, values, level);
     return true;
 }
 

@@ -171,6 +171,32 @@ TEST(PictureRead, EveryLosslessFormatGivesTheOneBitPictureAndItsGrid) {
     }
 }
 
+// Netpbm samples in grey: scaled by the maximum value (at or above it is
+// white), a colour sample's three channels weighed into one.
+TEST(PictureRead, NetpbmSamplesScaleByTheirMaximum) {
+    const struct {
+        const char* what;
+        Bytes file;
+        std::vector<uint8_t> grey;
+    } cases[] = {
+        {"PGM of 255", with_text("P5 3 1 255\n", {0, 128, 255}), {0, 128, 255}},
+        {"PGM of 15", with_text("P5 4 1\n15\n", {0, 7, 15, 200}), {0, 119, 255, 255}},
+        {"PPM of 100", with_text("P6 2 1 100 ", {100, 0, 0, 50, 50, 50}), {77, 127}},
+        {"PGM of 1000, two bytes a sample",
+         with_text("P5 3 1 1000\n", {0, 0, 1, 244, 3, 232}),
+         {0, 127, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FILE* f = file_of(c.file);
+        GreyPicture picture;
+        std::string error;
+        ASSERT_TRUE(read_grey_picture(f, picture, error)) << error;
+        std::fclose(f);
+        EXPECT_EQ(picture.grey, c.grey);
+    }
+}
+
 TEST(PictureRead, JpegComesWithinAFewCells) {
     const Grey g = glyph_picture(600);
     const Grid reference = grid_of(glyph_bmp(600), framed(GLYPH_FRAME), "ref");
