@@ -4,9 +4,8 @@
 #include "fontfile/placed_documents.h"
 
 std::string glif_placed_document_for_ufo(const std::vector<placed_contour>& outlines,
-                                         const std::string& name,
-                                         std::optional<uint32_t> unicode, int baseline_row,
-                                         std::optional<glif_box>& ink) {
+                                         const std::string& name, std::optional<uint32_t> unicode,
+                                         int baseline_row, std::optional<glif_box>& ink) {
     std::vector<std::vector<glif_outline_point>> points;
     bool finite = true;
     std::string glif = glif_placed_document_listing(outlines, name, unicode, baseline_row,

@@ -13,6 +13,5 @@
 // leaves it for a UFO of this baseline row, and in ink the box
 // glif_ink_box finds in it, both without reading the document back.
 std::string glif_placed_document_for_ufo(const std::vector<placed_contour>& outlines,
-                                         const std::string& name,
-                                         std::optional<uint32_t> unicode, int baseline_row,
-                                         std::optional<glif_box>& ink);
+                                         const std::string& name, std::optional<uint32_t> unicode,
+                                         int baseline_row, std::optional<glif_box>& ink);
