@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 FrameQuad whole_picture(int width, int height) {
     FrameQuad q{};
@@ -144,26 +145,35 @@ void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, 
         gu[size_t(s)] = h.g * u;
     }
     const size_t cells_a_row = size_t(grid);
-    std::vector<double> sum(cells_a_row);
+    std::vector<double> sum(cells_a_row), xs(count), ys(count);
     const double scale = 1.0 / (double(n) * n);
+    const double right = double(w - 1), bottom_row = double(ht - 1);
     for (int cy = 0; cy < grid; ++cy) {
         std::fill(sum.begin(), sum.end(), 0.0);
         for (int j = 0; j < n; ++j) {
             const double v = (cy * n + j + 0.5) * step;
             const double bv = h.b * v, ev = h.e * v, hv = h.h * v;
+            // The row's points mapped (Homography::map, term by term) and
+            // placed among the pixel centres, clamped as tap_of does.
+            for (size_t s = 0; s < count; ++s) {
+                const double d = gu[s] + hv + 1.0;
+                const double x = (au[s] + bv + h.c) / d - 0.5;
+                const double y = (du[s] + ev + h.f) / d - 0.5;
+                xs[s] = std::clamp(x, 0.0, right);
+                ys[s] = std::clamp(y, 0.0, bottom_row);
+            }
             for (int cx = 0, s = 0; cx < grid; ++cx) {
                 double cell = sum[size_t(cx)];
                 for (int i = 0; i < n; ++i, ++s) {
-                    // Homography::map, term by term.
-                    const double d = gu[size_t(s)] + hv + 1.0;
-                    const double x = (au[size_t(s)] + bv + h.c) / d;
-                    const double y = (du[size_t(s)] + ev + h.f) / d;
-                    const Tap tx = tap_of(x, w), ty = tap_of(y, ht);
-                    const uint8_t* r0 = g + size_t(ty.x0) * size_t(w);
-                    const uint8_t* r1 = g + size_t(ty.x1) * size_t(w);
-                    const double top = r0[tx.x0] + (r0[tx.x1] - r0[tx.x0]) * tx.f;
-                    const double bottom = r1[tx.x0] + (r1[tx.x1] - r1[tx.x0]) * tx.f;
-                    cell += top + (bottom - top) * ty.f;
+                    const double x = xs[size_t(s)], y = ys[size_t(s)];
+                    const int x0 = std::min(int(x), w - 1), y0 = std::min(int(y), ht - 1);
+                    const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, ht - 1);
+                    const double fx = x - x0, fy = y - y0;
+                    const uint8_t* r0 = g + size_t(y0) * size_t(w);
+                    const uint8_t* r1 = g + size_t(y1) * size_t(w);
+                    const double top = r0[x0] + (r0[x1] - r0[x0]) * fx;
+                    const double bottom = r1[x0] + (r1[x1] - r1[x0]) * fx;
+                    cell += top + (bottom - top) * fy;
                 }
                 sum[size_t(cx)] = cell;
             }
@@ -338,21 +348,57 @@ std::vector<float> paper_brightness_plain(const std::vector<float>& cells, int g
     return paper;
 }
 
+// running_extreme's values by van Herk and Gil-Werman's blocks: the line
+// padded by r on each side with a value that never wins, cut into blocks
+// of 2r + 1, each window the extreme of one block's tail and the next
+// block's head. Three comparisons a value whatever r is.
+void running_extreme_quick(std::vector<float>& a, int w, int h, int r, bool along_x, bool maximum) {
+    const int len = along_x ? w : h, lines = along_x ? h : w, k = 2 * r + 1;
+    const float never =
+        maximum ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    auto ext = [maximum](float x, float y) { return maximum ? std::max(x, y) : std::min(x, y); };
+    const size_t padded = size_t(len + 2 * r);
+    std::vector<float> line(padded, never), head(padded), tail(padded);
+    const size_t stride = along_x ? 1 : size_t(w);
+    for (int l = 0; l < lines; ++l) {
+        float* first = a.data() + (along_x ? size_t(l) * size_t(w) : size_t(l));
+        for (int i = 0; i < len; ++i) line[size_t(r + i)] = first[size_t(i) * stride];
+        for (size_t start = 0; start < padded; start += size_t(k)) {
+            const size_t end = std::min(padded, start + size_t(k));
+            head[start] = line[start];
+            for (size_t j = start + 1; j < end; ++j) head[j] = ext(head[j - 1], line[j]);
+            tail[end - 1] = line[end - 1];
+            for (size_t j = end - 1; j-- > start;) tail[j] = ext(tail[j + 1], line[j]);
+        }
+        for (int i = 0; i < len; ++i)
+            first[size_t(i) * stride] = ext(tail[size_t(i)], head[size_t(i + 2 * r)]);
+    }
+}
+
 // A light blur over a few coarse cells: the mean of those within b, added
 // row by row, left to right.
 std::vector<float> blurred_coarse(const std::vector<float>& coarse, int cw, int b) {
     std::vector<float> blurred(coarse.size());
+    // Each cell's sum takes its rows in turn as before; the cells of a row
+    // are summed side by side.
+    const size_t cells_a_row = size_t(cw);
+    std::vector<double> sum(cells_a_row);
     for (int y = 0; y < cw; ++y) {
         const int y0 = std::max(0, y - b), y1 = std::min(cw - 1, y + b);
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (int yy = y0; yy <= y1; ++yy) {
+            const float* row = coarse.data() + size_t(yy) * size_t(cw);
+            for (int x = 0; x < cw; ++x) {
+                const int x0 = std::max(0, x - b), x1 = std::min(cw - 1, x + b);
+                double s = sum[size_t(x)];
+                for (int xx = x0; xx <= x1; ++xx) s += row[xx];
+                sum[size_t(x)] = s;
+            }
+        }
         for (int x = 0; x < cw; ++x) {
             const int x0 = std::max(0, x - b), x1 = std::min(cw - 1, x + b);
-            double s = 0;
-            for (int yy = y0; yy <= y1; ++yy) {
-                const float* row = coarse.data() + size_t(yy) * size_t(cw);
-                for (int xx = x0; xx <= x1; ++xx) s += row[xx];
-            }
             blurred[size_t(y) * size_t(cw) + size_t(x)] =
-                float(s / ((y1 - y0 + 1) * (x1 - x0 + 1)));
+                float(sum[size_t(x)] / ((y1 - y0 + 1) * (x1 - x0 + 1)));
         }
     }
     return blurred;
@@ -376,7 +422,8 @@ void divide_out_paper_quick(std::vector<float>& v, int grid) {
     }
     const int r = std::max(1, cw / 16);
     for (bool maximum : {true, false})
-        for (bool along_x : {true, false}) running_extreme(coarse, cw, cw, r, along_x, maximum);
+        for (bool along_x : {true, false})
+            running_extreme_quick(coarse, cw, cw, r, along_x, maximum);
     const std::vector<float> blurred = blurred_coarse(coarse, cw, std::max(1, cw / 64));
     // Where each cell's column reads between the coarse ones.
     const size_t count = size_t(grid);
