@@ -2,8 +2,13 @@
 
 #include "image/picture_grey.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 FrameQuad whole_picture(int width, int height) {
@@ -129,10 +134,105 @@ void sample_plain(const GreyPicture& p, const Homography& h, int grid, int n, fl
         }
 }
 
+// A row of points' map: the products of Homography::map that depend on u
+// alone (a column's), those on v alone (the row's), and the clamps.
+struct RowMap {
+    const double *au, *du, *gu;
+    double bv, ev, hv, c, f, right, bottom;
+};
+
+// The points from..to of the row mapped (Homography::map, term by term) and
+// placed among the pixel centres, clamped as tap_of does.
+void place_points(const RowMap& m, size_t from, size_t to, double* xs, double* ys) {
+    for (size_t s = from; s < to; ++s) {
+        const double d = m.gu[s] + m.hv + 1.0;
+        const double x = (m.au[s] + m.bv + m.c) / d - 0.5;
+        const double y = (m.du[s] + m.ev + m.f) / d - 0.5;
+        xs[s] = std::clamp(x, 0.0, m.right);
+        ys[s] = std::clamp(y, 0.0, m.bottom);
+    }
+}
+
+// The bilinear reads of a row of points already placed among the pixel
+// centres (x, y clamped to the picture), as sample_plain's `at` reads
+// them: one point at a time.
+void read_points(const double* xs, const double* ys, size_t from, size_t to, const uint8_t* g,
+                 int w, int ht, double* out) {
+    for (size_t s = from; s < to; ++s) {
+        const double x = xs[s], y = ys[s];
+        const int x0 = std::min(int(x), w - 1), y0 = std::min(int(y), ht - 1);
+        const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, ht - 1);
+        const double fx = x - x0, fy = y - y0;
+        const uint8_t* r0 = g + size_t(y0) * size_t(w);
+        const uint8_t* r1 = g + size_t(y1) * size_t(w);
+        const double top = r0[x0] + (r0[x1] - r0[x0]) * fx;
+        const double bottom = r1[x0] + (r1[x1] - r1[x0]) * fx;
+        out[s] = top + (bottom - top) * fy;
+    }
+}
+
+#if defined(__x86_64__)
+// The same four points at a time with AVX2: the same operations on each
+// (truncation, the integer clamps, the products and sums in the same
+// order, no fused multiply-add), so the same values. A gather reads four
+// bytes from each pixel's place; points whose four would pass the
+// picture's last byte are read one at a time.
+__attribute__((target("avx2"))) void read_points_avx2(const double* xs, const double* ys,
+                                                      size_t count, const uint8_t* g, int w, int ht,
+                                                      double* out) {
+    const size_t bytes = size_t(w) * size_t(ht);
+    const __m128i last_x = _mm_set1_epi32(w - 1), last_y = _mm_set1_epi32(ht - 1);
+    const __m128i one = _mm_set1_epi32(1), width = _mm_set1_epi32(w);
+    const __m128i safe = _mm_set1_epi32(int(std::min<size_t>(bytes, size_t(INT32_MAX)) - 4));
+    size_t s = 0;
+    for (; s + 4 <= count; s += 4) {
+        const __m256d x = _mm256_loadu_pd(xs + s), y = _mm256_loadu_pd(ys + s);
+        const __m128i x0 = _mm_min_epi32(_mm256_cvttpd_epi32(x), last_x);
+        const __m128i y0 = _mm_min_epi32(_mm256_cvttpd_epi32(y), last_y);
+        const __m128i x1 = _mm_min_epi32(_mm_add_epi32(x0, one), last_x);
+        const __m128i y1 = _mm_min_epi32(_mm_add_epi32(y0, one), last_y);
+        const __m128i r0 = _mm_mullo_epi32(y0, width), r1 = _mm_mullo_epi32(y1, width);
+        const __m128i at11 = _mm_add_epi32(r1, x1);
+        if (bytes < 4 || _mm_movemask_epi8(_mm_cmpgt_epi32(at11, safe)) != 0) {
+            _mm256_zeroupper();
+            read_points(xs, ys, s, s + 4, g, w, ht, out);
+            continue;
+        }
+        const int* base = reinterpret_cast<const int*>(g);
+        const __m128i low = _mm_set1_epi32(0xFF);
+        const __m128i at00 = _mm_add_epi32(r0, x0), at01 = _mm_add_epi32(r0, x1);
+        const __m128i at10 = _mm_add_epi32(r1, x0);
+        const __m256d p00 =
+            _mm256_cvtepi32_pd(_mm_and_si128(_mm_i32gather_epi32(base, at00, 1), low));
+        const __m256d p01 =
+            _mm256_cvtepi32_pd(_mm_and_si128(_mm_i32gather_epi32(base, at01, 1), low));
+        const __m256d p10 =
+            _mm256_cvtepi32_pd(_mm_and_si128(_mm_i32gather_epi32(base, at10, 1), low));
+        const __m256d p11 =
+            _mm256_cvtepi32_pd(_mm_and_si128(_mm_i32gather_epi32(base, at11, 1), low));
+        const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(x0));
+        const __m256d fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(y0));
+        const __m256d top = _mm256_add_pd(p00, _mm256_mul_pd(_mm256_sub_pd(p01, p00), fx));
+        const __m256d bottom = _mm256_add_pd(p10, _mm256_mul_pd(_mm256_sub_pd(p11, p10), fx));
+        _mm256_storeu_pd(out + s,
+                         _mm256_add_pd(top, _mm256_mul_pd(_mm256_sub_pd(bottom, top), fy)));
+    }
+    // The upper halves cleared before code without AVX runs again.
+    _mm256_zeroupper();
+    read_points(xs, ys, s, count, g, w, ht, out);
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
 // The same sums in the same order, a row of points at a time: each cell's
 // sum still takes its points row by row, left to right, and the products
 // of the map that depend on u alone (or v alone) are taken once.
-void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, float* cells) {
+void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, float* cells,
+                    bool wide) {
     const double step = 1.0 / (double(grid) * n);
     const int w = p.width, ht = p.height, points = grid * n;
     const uint8_t* g = p.grey.data();
@@ -145,36 +245,25 @@ void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, 
         gu[size_t(s)] = h.g * u;
     }
     const size_t cells_a_row = size_t(grid);
-    std::vector<double> sum(cells_a_row), xs(count), ys(count);
+    std::vector<double> sum(cells_a_row), xs(count), ys(count), values(count);
     const double scale = 1.0 / (double(n) * n);
     const double right = double(w - 1), bottom_row = double(ht - 1);
     for (int cy = 0; cy < grid; ++cy) {
         std::fill(sum.begin(), sum.end(), 0.0);
         for (int j = 0; j < n; ++j) {
             const double v = (cy * n + j + 0.5) * step;
-            const double bv = h.b * v, ev = h.e * v, hv = h.h * v;
-            // The row's points mapped (Homography::map, term by term) and
-            // placed among the pixel centres, clamped as tap_of does.
-            for (size_t s = 0; s < count; ++s) {
-                const double d = gu[s] + hv + 1.0;
-                const double x = (au[s] + bv + h.c) / d - 0.5;
-                const double y = (du[s] + ev + h.f) / d - 0.5;
-                xs[s] = std::clamp(x, 0.0, right);
-                ys[s] = std::clamp(y, 0.0, bottom_row);
-            }
+            const RowMap m{au.data(), du.data(), gu.data(), h.b * v, h.e * v,
+                           h.h * v,   h.c,       h.f,       right,   bottom_row};
+            place_points(m, 0, count, xs.data(), ys.data());
+#if defined(__x86_64__)
+            if (wide && has_avx2())
+                read_points_avx2(xs.data(), ys.data(), count, g, w, ht, values.data());
+            else
+#endif
+                read_points(xs.data(), ys.data(), 0, count, g, w, ht, values.data());
             for (int cx = 0, s = 0; cx < grid; ++cx) {
                 double cell = sum[size_t(cx)];
-                for (int i = 0; i < n; ++i, ++s) {
-                    const double x = xs[size_t(s)], y = ys[size_t(s)];
-                    const int x0 = std::min(int(x), w - 1), y0 = std::min(int(y), ht - 1);
-                    const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, ht - 1);
-                    const double fx = x - x0, fy = y - y0;
-                    const uint8_t* r0 = g + size_t(y0) * size_t(w);
-                    const uint8_t* r1 = g + size_t(y1) * size_t(w);
-                    const double top = r0[x0] + (r0[x1] - r0[x0]) * fx;
-                    const double bottom = r1[x0] + (r1[x1] - r1[x0]) * fx;
-                    cell += top + (bottom - top) * fy;
-                }
+                for (int i = 0; i < n; ++i, ++s) cell += values[size_t(s)];
                 sum[size_t(cx)] = cell;
             }
         }
@@ -257,7 +346,7 @@ void sample_frame(const GreyPicture& p, const Homography& h, int grid, std::vect
     else if (how == FrameSampling::Fastest && axis_aligned(h))
         sample_axis_aligned(p, h, grid, n, cells.data());
     else
-        sample_general(p, h, grid, n, cells.data());
+        sample_general(p, h, grid, n, cells.data(), how == FrameSampling::Fastest);
 }
 
 namespace {
