@@ -78,6 +78,21 @@ struct Tap {
     double f;
 };
 
+// The pixels a GreyPicture holds: pixel (x, y) of the whole picture at
+// g[(y - top) * columns + x - left].
+struct Held {
+    const uint8_t* g;
+    int left, top, columns;
+    size_t bytes;
+    const uint8_t* row(int y) const { return g + size_t(y - top) * size_t(columns); }
+};
+
+Held held_of(const GreyPicture& p) {
+    const bool part = p.columns > 0 && p.rows > 0;
+    return {p.grey.data(), part ? p.left : 0, part ? p.top : 0, part ? p.columns : p.width,
+            p.grey.size()};
+}
+
 Tap tap_of(double x, int size) {
     x -= 0.5;
     x = std::clamp(x, 0.0, double(size - 1));
@@ -108,13 +123,14 @@ int points_per_side(const Homography& h, int grid) {
 void sample_plain(const GreyPicture& p, const Homography& h, int grid, int n, float* cells) {
     const double step = 1.0 / (double(grid) * n);
     const int w = p.width, ht = p.height;
-    const uint8_t* g = p.grey.data();
+    const Held held = held_of(p);
     auto at = [&](double x, double y) {
         const Tap tx = tap_of(x, w), ty = tap_of(y, ht);
-        const uint8_t* r0 = g + size_t(ty.x0) * size_t(w);
-        const uint8_t* r1 = g + size_t(ty.x1) * size_t(w);
-        const double top = r0[tx.x0] + (r0[tx.x1] - r0[tx.x0]) * tx.f;
-        const double bottom = r1[tx.x0] + (r1[tx.x1] - r1[tx.x0]) * tx.f;
+        const uint8_t* r0 = held.row(ty.x0);
+        const uint8_t* r1 = held.row(ty.x1);
+        const int x0 = tx.x0 - held.left, x1 = tx.x1 - held.left;
+        const double top = r0[x0] + (r0[x1] - r0[x0]) * tx.f;
+        const double bottom = r1[x0] + (r1[x1] - r1[x0]) * tx.f;
         return top + (bottom - top) * ty.f;
     };
     const double scale = 1.0 / (double(n) * n);
@@ -156,17 +172,18 @@ void place_points(const RowMap& m, size_t from, size_t to, double* xs, double* y
 // The bilinear reads of a row of points already placed among the pixel
 // centres (x, y clamped to the picture), as sample_plain's `at` reads
 // them: one point at a time.
-void read_points(const double* xs, const double* ys, size_t from, size_t to, const uint8_t* g,
+void read_points(const double* xs, const double* ys, size_t from, size_t to, const Held& held,
                  int w, int ht, double* out) {
     for (size_t s = from; s < to; ++s) {
         const double x = xs[s], y = ys[s];
         const int x0 = std::min(int(x), w - 1), y0 = std::min(int(y), ht - 1);
         const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, ht - 1);
         const double fx = x - x0, fy = y - y0;
-        const uint8_t* r0 = g + size_t(y0) * size_t(w);
-        const uint8_t* r1 = g + size_t(y1) * size_t(w);
-        const double top = r0[x0] + (r0[x1] - r0[x0]) * fx;
-        const double bottom = r1[x0] + (r1[x1] - r1[x0]) * fx;
+        const uint8_t* r0 = held.row(y0);
+        const uint8_t* r1 = held.row(y1);
+        const int c0 = x0 - held.left, c1 = x1 - held.left;
+        const double top = r0[c0] + (r0[c1] - r0[c0]) * fx;
+        const double bottom = r1[c0] + (r1[c1] - r1[c0]) * fx;
         out[s] = top + (bottom - top) * fy;
     }
 }
@@ -178,11 +195,12 @@ void read_points(const double* xs, const double* ys, size_t from, size_t to, con
 // bytes from each pixel's place; points whose four would pass the
 // picture's last byte are read one at a time.
 __attribute__((target("avx2"))) void read_points_avx2(const double* xs, const double* ys,
-                                                      size_t count, const uint8_t* g, int w, int ht,
+                                                      size_t count, const Held& held, int w, int ht,
                                                       double* out) {
-    const size_t bytes = size_t(w) * size_t(ht);
+    const size_t bytes = held.bytes;
     const __m128i last_x = _mm_set1_epi32(w - 1), last_y = _mm_set1_epi32(ht - 1);
-    const __m128i one = _mm_set1_epi32(1), width = _mm_set1_epi32(w);
+    const __m128i one = _mm_set1_epi32(1), width = _mm_set1_epi32(held.columns);
+    const __m128i first_x = _mm_set1_epi32(held.left), first_y = _mm_set1_epi32(held.top);
     const __m128i safe = _mm_set1_epi32(int(std::min<size_t>(bytes, size_t(INT32_MAX)) - 4));
     size_t s = 0;
     for (; s + 4 <= count; s += 4) {
@@ -191,17 +209,20 @@ __attribute__((target("avx2"))) void read_points_avx2(const double* xs, const do
         const __m128i y0 = _mm_min_epi32(_mm256_cvttpd_epi32(y), last_y);
         const __m128i x1 = _mm_min_epi32(_mm_add_epi32(x0, one), last_x);
         const __m128i y1 = _mm_min_epi32(_mm_add_epi32(y0, one), last_y);
-        const __m128i r0 = _mm_mullo_epi32(y0, width), r1 = _mm_mullo_epi32(y1, width);
-        const __m128i at11 = _mm_add_epi32(r1, x1);
+        // Offsets in the pixels held.
+        const __m128i r0 = _mm_mullo_epi32(_mm_sub_epi32(y0, first_y), width);
+        const __m128i r1 = _mm_mullo_epi32(_mm_sub_epi32(y1, first_y), width);
+        const __m128i c0 = _mm_sub_epi32(x0, first_x), c1 = _mm_sub_epi32(x1, first_x);
+        const __m128i at11 = _mm_add_epi32(r1, c1);
         if (bytes < 4 || _mm_movemask_epi8(_mm_cmpgt_epi32(at11, safe)) != 0) {
             _mm256_zeroupper();
-            read_points(xs, ys, s, s + 4, g, w, ht, out);
+            read_points(xs, ys, s, s + 4, held, w, ht, out);
             continue;
         }
-        const int* base = reinterpret_cast<const int*>(g);
+        const int* base = reinterpret_cast<const int*>(held.g);
         const __m128i low = _mm_set1_epi32(0xFF);
-        const __m128i at00 = _mm_add_epi32(r0, x0), at01 = _mm_add_epi32(r0, x1);
-        const __m128i at10 = _mm_add_epi32(r1, x0);
+        const __m128i at00 = _mm_add_epi32(r0, c0), at01 = _mm_add_epi32(r0, c1);
+        const __m128i at10 = _mm_add_epi32(r1, c0);
         const __m256d p00 =
             _mm256_cvtepi32_pd(_mm_and_si128(_mm_i32gather_epi32(base, at00, 1), low));
         const __m256d p01 =
@@ -219,7 +240,7 @@ __attribute__((target("avx2"))) void read_points_avx2(const double* xs, const do
     }
     // The upper halves cleared before code without AVX runs again.
     _mm256_zeroupper();
-    read_points(xs, ys, s, count, g, w, ht, out);
+    read_points(xs, ys, s, count, held, w, ht, out);
 }
 
 bool has_avx2() {
@@ -235,7 +256,7 @@ void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, 
                     bool wide) {
     const double step = 1.0 / (double(grid) * n);
     const int w = p.width, ht = p.height, points = grid * n;
-    const uint8_t* g = p.grey.data();
+    const Held held = held_of(p);
     const size_t count = size_t(points);
     std::vector<double> au(count), du(count), gu(count);
     for (int s = 0; s < points; ++s) {
@@ -257,10 +278,10 @@ void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, 
             place_points(m, 0, count, xs.data(), ys.data());
 #if defined(__x86_64__)
             if (wide && has_avx2())
-                read_points_avx2(xs.data(), ys.data(), count, g, w, ht, values.data());
+                read_points_avx2(xs.data(), ys.data(), count, held, w, ht, values.data());
             else
 #endif
-                read_points(xs.data(), ys.data(), 0, count, g, w, ht, values.data());
+                read_points(xs.data(), ys.data(), 0, count, held, w, ht, values.data());
             for (int cx = 0, s = 0; cx < grid; ++cx) {
                 double cell = sum[size_t(cx)];
                 for (int i = 0; i < n; ++i, ++s) cell += values[size_t(s)];
@@ -281,14 +302,16 @@ bool axis_aligned(const Homography& h) { return h.b == 0 && h.d == 0 && h.g == 0
 void sample_axis_aligned(const GreyPicture& p, const Homography& h, int grid, int n, float* cells) {
     const double step = 1.0 / (double(grid) * n);
     const int w = p.width, ht = p.height, points = grid * n;
-    const uint8_t* g = p.grey.data();
+    const Held held = held_of(p);
     const size_t count = size_t(points);
     std::vector<Tap> columns(count), rows(count);
     for (int s = 0; s < points; ++s) {
         const double t = (s + 0.5) * step;
         double x, y;
         h.map(t, t, x, y);
-        columns[size_t(s)] = tap_of(x, w);
+        // The columns' pixels counted from the first held.
+        const Tap c = tap_of(x, w);
+        columns[size_t(s)] = {c.x0 - held.left, c.x1 - held.left, c.f};
         rows[size_t(s)] = tap_of(y, ht);
     }
     // Two pixel rows interpolated along x at every column of points: the
@@ -299,7 +322,7 @@ void sample_axis_aligned(const GreyPicture& p, const Homography& h, int grid, in
         for (int k = 0; k < 2; ++k)
             if (line_row[k] == row) return line[k].data();
         const int k = line_row[0] == keep ? 1 : 0;
-        const uint8_t* r = g + size_t(row) * size_t(w);
+        const uint8_t* r = held.row(row);
         double* out = line[k].data();
         for (int s = 0; s < points; ++s) {
             const Tap& c = columns[size_t(s)];
