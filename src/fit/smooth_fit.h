@@ -16,8 +16,10 @@ struct SmoothSettings {
     // cells of the 256 grid.
     double tolerance = 0.5;
     // The most a boundary point may lie from the fitted outline before the
-    // curve is refitted or split, likewise (smaller wiggles are smoothed).
-    double fit_tolerance = 0.3;
+    // curve is refitted or split, likewise (smaller wiggles are smoothed),
+    // and the most they may lie from it on average.
+    double fit_tolerance = 0.2;
+    double mean_tolerance = 0.05;
     // Corners: the boundary turns by at least this (degrees) over `reach`
     // cells either side; 0 takes a reach from the grid.
     double corner_degrees = 80;

@@ -73,17 +73,10 @@ void XMLCALL layout_text(void* user, const XML_Char* text, int length) {
     if (s->in_key) s->key_text.append(text, size_t(length));
 }
 
-// A contour's points as the .glif lists them.
-struct glif_point {
-    double x, y;
-    bool on_curve;
-    bool quadratic;  // the on-curve point ends a qcurve segment
-};
-
 struct outline_reader {
     XML_Parser parser = nullptr;
     int depth = 0;
-    std::vector<std::vector<glif_point>> contours;
+    std::vector<std::vector<glif_outline_point>> contours;
     bool in_contour = false;
 };
 
@@ -94,7 +87,7 @@ void XMLCALL outline_start(void* user, const XML_Char* name, const XML_Char** at
         r->in_contour = true;
         r->contours.emplace_back();
     } else if (r->in_contour && !std::strcmp(name, "point")) {
-        glif_point p{0, 0, false, false};
+        glif_outline_point p{0, 0, false, false};
         for (int i = 0; attrs[i]; i += 2) {
             if (!std::strcmp(attrs[i], "x")) p.x = std::strtod(attrs[i + 1], nullptr);
             if (!std::strcmp(attrs[i], "y")) p.y = std::strtod(attrs[i + 1], nullptr);
@@ -214,17 +207,22 @@ std::optional<glif_box> glif_ink_box(const std::string& glif) {
     XML_SetElementHandler(r.parser, outline_start, outline_end);
     if (XML_Parse(r.parser, glif.data(), int(glif.size()), XML_TRUE) == XML_STATUS_ERROR)
         return std::nullopt;
+    return outline_points_box(r.contours);
+}
+
+std::optional<glif_box> outline_points_box(
+    const std::vector<std::vector<glif_outline_point>>& contours) {
     glif_box box{0, 0, 0, 0};
     bool any = false;
     std::vector<double> xs, ys, ts;
-    for (const std::vector<glif_point>& c : r.contours) {
+    for (const std::vector<glif_outline_point>& c : contours) {
         const size_t n = c.size();
         size_t first_on = n;
         for (size_t i = 0; i < n && first_on == n; ++i)
             if (c[i].on_curve) first_on = i;
         if (first_on == n) {
             // Off-curve points only: their hull bounds the curve.
-            for (const glif_point& p : c) extend(box, any, p.x, p.y);
+            for (const glif_outline_point& p : c) extend(box, any, p.x, p.y);
             continue;
         }
         // From each on-curve point through the off-curve points after it to

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fontfile/glif_points.h"
 #include "fontfile/plist.h"
 #include "fontfile/ufo_glyph.h"
 
@@ -27,6 +28,10 @@ std::string glif_with_vertical_metrics(const std::string& glif, int ascender);
 // The box of the glyph's outlines (curves at their extremes); nullopt for
 // a glyph without points or a document that does not parse.
 std::optional<glif_box> glif_ink_box(const std::string& glif);
+
+// glif_ink_box of the document that lists these contours' points.
+std::optional<glif_box> outline_points_box(
+    const std::vector<std::vector<glif_outline_point>>& contours);
 
 // OS/2 code page bits 18 (GB2312, cp936) and 20 (Big5, cp950): those whose
 // character set holds one of the code points beyond ASCII.

@@ -127,6 +127,7 @@ int run_font(const FontOptions& o) {
     b.place = o.centre_line ? outline_place::centre_line : outline_place::ink_edge;
     b.baseline_row = int(o.baseline);
     b.map = o.map_file.empty() ? nullptr : &map;
+    b.for_ufo = true;
     std::vector<ufo_glyph> glyphs;
     const int jobs = o.jobs ? int(o.jobs) : batch_default_jobs();
     // A new .ufo is begun first, so that the workers write its glyph files.
