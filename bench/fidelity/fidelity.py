@@ -68,14 +68,15 @@ def svg_paths(svg_text):
     return out
 
 
-def draw_svg(svg_text, pen, to_grid):
-    """Draws the SVG's paths onto pen in font units (y up, baseline 224),
-    to_grid being the factor from the SVG's own units (after its transform)
-    to the 256 grid."""
+def draw_svg(svg_text, pen, to_grid, units=256):
+    """Draws the SVG's paths onto pen in font units of an em of `units`
+    (y up, baseline at 224/256 of the em from the top), to_grid being the
+    factor from the SVG's own units (after its transform) to the 256 grid."""
+    u = units / 256.0
     for d, (a, b, c, dd, e, f) in svg_paths(svg_text):
         # SVG units -> grid (y down) -> font units (y up).
-        k = to_grid
-        transform = (a * k, -b * k, c * k, -dd * k, e * k, BASELINE - f * k)
+        k = to_grid * u
+        transform = (a * k, -b * k, c * k, -dd * k, e * k, (BASELINE - f * to_grid) * u)
         parse_path(d, TransformPen(pen, transform))
 
 
@@ -85,21 +86,30 @@ def segment_count(svg_text):
     return pen.segments
 
 
-def render_svgs(svgs, to_grids):
+# The em of the font the results are rendered from: FreeType's unhinted
+# CFF outlines are read in whole font units (a 256-unit em would lose every
+# fraction of the outlines, a 1/256 em at 256 px), so the coordinates are
+# scaled onto a finer em: whole units of 4096 are 1/16 of a pixel.
+RENDER_UNITS = 4096
+
+
+def render_svgs(svgs, to_grids, units=RENDER_UNITS):
     """FreeType renderings at 256 px (0..255 arrays) of SVG texts."""
     names = [".notdef"] + ["g%d" % i for i in range(len(svgs))]
-    fb = FontBuilder(256, isTTF=False)
+    fb = FontBuilder(units, isTTF=False)
     fb.setupGlyphOrder(names)
     fb.setupCharacterMap({0xE000 + i: "g%d" % i for i in range(len(svgs))})
-    charstrings = {".notdef": T2CharStringPen(256, None).getCharString()}
+    charstrings = {".notdef": T2CharStringPen(units, None).getCharString()}
     for i, (svg, k) in enumerate(zip(svgs, to_grids)):
-        pen = T2CharStringPen(256, None)
-        draw_svg(svg, pen, k)
+        pen = T2CharStringPen(units, None)
+        draw_svg(svg, pen, k, units)
         charstrings["g%d" % i] = pen.getCharString()
     fb.setupCFF("Fidelity", {"FullName": "Fidelity"}, charstrings, {})
-    fb.setupHorizontalMetrics({n: (256, 0) for n in names})
-    fb.setupHorizontalHeader(ascent=224, descent=-32)
-    fb.setupOS2(sTypoAscender=224, sTypoDescender=-32, usWinAscent=224, usWinDescent=32)
+    u = units // 256
+    fb.setupHorizontalMetrics({n: (units, 0) for n in names})
+    fb.setupHorizontalHeader(ascent=224 * u, descent=-32 * u)
+    fb.setupOS2(sTypoAscender=224 * u, sTypoDescender=-32 * u, usWinAscent=224 * u,
+                usWinDescent=32 * u)
     fb.setupNameTable({"familyName": "Fidelity", "styleName": "Regular"})
     fb.setupPost()
     with tempfile.NamedTemporaryFile(suffix=".otf", delete=False) as f:

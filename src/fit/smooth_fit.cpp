@@ -1,10 +1,13 @@
 // The fit follows the usual least-squares scheme for cubic Beziers: chord
-// length parameters, end tangents taken from the boundary, the two handle
-// lengths solved for, the parameters improved by Newton steps while the
-// error is moderate, and a split at the worst point with a shared tangent
-// there when it is not. A stretch that a straight line follows closely
-// enough is a line. Every accepted piece is checked point by point against
-// the boundary's cell edges.
+// length parameters, the tangent at the start taken from the boundary (at
+// a corner) or from the piece before (at a smooth join), the first handle's
+// length and the second handle's point solved for, the parameters improved
+// by Newton steps while the error is moderate. Between two corners the
+// pieces are laid from the first: each the longest that one curve fits,
+// found by doubling and then halving its length. A stretch that a straight
+// line follows closely enough is a line. Every accepted piece is checked
+// both ways: the boundary's points near the curve (at most and on average)
+// and the curve, point by point, near the boundary.
 #include "fit/smooth_fit.h"
 
 #include <algorithm>
@@ -41,6 +44,18 @@ struct Cubic {
     }
 };
 
+double to_line(V p, V a, V b) {
+    const V ab = b - a;
+    const double l = len(ab);
+    if (!(l > 0)) return len(p - a);
+    return std::fabs((p.x - a.x) * ab.y - (p.y - a.y) * ab.x) / l;
+}
+
+// The fit tolerance and its mean as multiples of the points' noise.
+constexpr double NOISE_MAX = 6, NOISE_MEAN = 3;
+// The fit tolerance for the middles of a staircase's edges, in cells.
+constexpr double STAIRCASE_MAX = 0.75;
+
 // Distance from p to the segment a-b.
 double to_segment(V p, V a, V b) {
     const V ab = b - a;
@@ -60,11 +75,27 @@ class Fitter {
         reach_ = s.reach > 0 ? s.reach : std::max(3, grid / 170);
         reach_ = std::min(reach_, std::max(1, n_ / 4));
         tangent_reach_ = std::max(4, 6 * grid / 256);
-        // The tolerances are in cells of the 256 grid, units of the em.
+        // The tolerances are in cells of the 256 grid, units of the em. The
+        // fit's own widen with the points' noise: the middles of a
+        // staircase's edges (no values to place them by) stray up to about
+        // a third of a cell from any smooth line; points placed by the
+        // values stray by their median distance from their neighbours'
+        // chord, a few hundredths of a cell on a grey picture, a quarter on
+        // a one-bit one.
         tolerance_ = s.tolerance * grid / 256.0;
-        // The middles of a staircase's edges stray up to about a third of a
-        // cell from any smooth line: no closer fit is asked of them.
-        fit_tolerance_ = std::max(0.75, s.fit_tolerance * grid / 256.0);
+        fit_tolerance_ = s.fit_tolerance * grid / 256.0;
+        mean_tolerance_ = s.mean_tolerance * grid / 256.0;
+        tolerance_ = s.tolerance * grid / 256.0;
+        fit_tolerance_ = s.fit_tolerance * grid / 256.0;
+        mean_tolerance_ = s.mean_tolerance * grid / 256.0;
+        if (levels.values) {
+            const double noise = point_noise();
+            fit_tolerance_ = std::max(fit_tolerance_, NOISE_MAX * noise);
+            mean_tolerance_ = std::max(mean_tolerance_, NOISE_MEAN * noise);
+        } else {
+            fit_tolerance_ = std::max(fit_tolerance_, STAIRCASE_MAX);
+            mean_tolerance_ = std::max(mean_tolerance_, STAIRCASE_MAX);
+        }
     }
 
     placed_contour run(double scale) {
@@ -72,8 +103,9 @@ class Fitter {
         std::vector<int> corners = find_corners();
         place_corners(corners);
         if (corners.empty()) {
-            // A loop without corners: joined smoothly at four places.
-            for (int k = 0; k < 4; ++k) corners.push_back(k * n_ / 4);
+            // A loop without corners: joined smoothly at the middle of its
+            // first edge.
+            corners.push_back(0);
             smooth_joins_ = true;
         }
         const int m = int(corners.size());
@@ -115,7 +147,8 @@ class Fitter {
             const double vi = v[size_t(iy) * size_t(grid) + size_t(ix)];
             const double vp = v[size_t(py) * size_t(grid) + size_t(px)];
             if (!(vp > vi)) continue;
-            const double t = std::clamp((levels.level - vi) / (vp - vi), 0.0, 1.0);
+            const double lev = levels.level;
+            const double t = std::clamp((lev - vi) / (vp - vi), 0.0, 1.0);
             edge_at_[size_t(k)] = ink + t * (paper - ink);
         }
     }
@@ -172,6 +205,16 @@ class Fitter {
     // The edges a stretch from s to e covers.
     static int first_edge(End s) { return s.k; }
     static int last_edge(End e) { return e.mid ? e.k : e.k - 1; }
+
+    // The points' noise: the median distance of an edge's point from the
+    // chord of the points two edges either side.
+    double point_noise() const {
+        if (n_ < 16) return 0.25;
+        std::vector<double> r(static_cast<size_t>(n_), 0.0);
+        for (int k = 0; k < n_; ++k) r[size_t(k)] = to_line(mid(k), mid(k - 2), mid(k + 2));
+        std::nth_element(r.begin(), r.begin() + n_ / 2, r.end());
+        return r[size_t(n_ / 2)];
+    }
 
     V vertex(int k) const { return v_[size_t(((k % n_) + n_) % n_)]; }
     // The boundary point at position t along it: vertex floor(t) moved
@@ -251,17 +294,15 @@ class Fitter {
         return p;
     }
 
-    // The distance from p to the boundary's edges a..b, looked up around
-    // the edge `near`.
+    // The distance from p to the boundary's line through the points of
+    // edges a - 1..b, looked up around the edge `near`.
     double to_boundary(V p, int a, int b, int near) const {
         const int window = reach_ * 2 + 4;
         double best = 1e18;
         const int lo = std::max(a, near - window), hi = std::min(b, near + window);
-        for (int k = lo; k < hi; ++k)
-            best = std::min(best, to_segment(p, vertex(k), vertex(k + 1)));
+        for (int k = lo; k < hi; ++k) best = std::min(best, to_segment(p, mid(k - 1), mid(k)));
         if (best > tolerance_)
-            for (int k = a; k < b; ++k)
-                best = std::min(best, to_segment(p, vertex(k), vertex(k + 1)));
+            for (int k = a; k <= b; ++k) best = std::min(best, to_segment(p, mid(k - 1), mid(k)));
         return best;
     }
 
@@ -284,22 +325,106 @@ class Fitter {
     }
     curve_point scaled(V p) const { return {p.x * scale_, p.y * scale_}; }
 
-    // Fits the span of vertices a..b (corners at both ends, or smooth
-    // joins at the middle of edges a and b for a loop without corners).
+    // Fits the span of vertices a..b (corners at both ends, or one smooth
+    // join at the middle of edge a for a loop without corners, b = a + n):
+    // piece by piece from its start, each piece the longest one curve or
+    // line fits (a doubling search, then halving between the longest that
+    // fitted and the shortest that did not), joined smoothly to the next.
     void fit_span(int a, int b) {
-        if (smooth_joins_) {
-            const V t0 = axis(a - tangent_reach_, a + 1 + tangent_reach_);
-            const V t1 = -1.0 * axis(b - tangent_reach_, b + 1 + tangent_reach_);
-            fit_piece({a, true}, {b, true}, t0, t1, true);
-            return;
+        End s{a, smooth_joins_};
+        const End last{b, smooth_joins_};
+        V t0 = smooth_joins_ ? join_tangent(a, a - n_ / 2, a + n_ / 2) : tangent_out(a, b);
+        const V t_end = smooth_joins_ ? -1.0 * t0 : tangent_in(b, a);
+        bool smooth_start = smooth_joins_;
+        // Tangents are read within the span, round a loop's join.
+        const int ta = smooth_joins_ ? a - n_ / 2 : a, tb = smooth_joins_ ? b + n_ / 2 : b;
+        Piece piece;
+        for (;;) {
+            if (try_piece(s, last, t0, t_end, piece)) {
+                emit(piece.seg, smooth_start);
+                return;
+            }
+            // Joins at the middle of edges lo..hi (the last piece keeps an
+            // edge of its own).
+            const int lo = first_edge(s) + 1, hi = last_edge(last) - 1;
+            if (lo > hi) {
+                emit(line_piece(point(s), point(last)), smooth_start);
+                return;
+            }
+            auto attempt = [&](int k, Piece& out) {
+                return try_piece(s, {k, true}, t0, -1.0 * join_tangent(k, ta, tb), out, true);
+            };
+            int good = -1, bad = hi + 1;
+            Piece best;
+            for (int step = 8;; step *= 2) {
+                const int k = std::min(hi, lo - 1 + step);
+                Piece p;
+                if (attempt(k, p)) {
+                    good = k;
+                    best = p;
+                    if (k == hi) break;
+                } else {
+                    bad = k;
+                    break;
+                }
+            }
+            if (good < 0) {
+                // Even a short piece failed: halve down from it.
+                for (int k = (lo + bad) / 2; k >= lo; k = (lo + k) / 2) {
+                    Piece p;
+                    if (attempt(k, p)) {
+                        good = k;
+                        best = p;
+                        break;
+                    }
+                    bad = k;
+                    if (k == lo) break;
+                }
+            }
+            while (good >= 0 && bad - good > 1) {
+                const int k = (good + bad) / 2;
+                Piece p;
+                if (attempt(k, p)) {
+                    good = k;
+                    best = p;
+                } else {
+                    bad = k;
+                }
+            }
+            if (good < 0) {
+                // Nothing fits (a boundary that folds back on itself): the
+                // next edge as a line.
+                good = lo;
+                best.seg = line_piece(point(s), mid(lo));
+                best.tangent = unit(mid(lo) - point(s));
+            }
+            emit(best.seg, smooth_start);
+            s = {good, true};
+            t0 = best.tangent;
+            smooth_start = true;
         }
-        fit_piece({a, false}, {b, false}, tangent_out(a, b), tangent_in(b, a), false);
     }
 
-    // Fits s..e with the given end tangents (t1 pointing back from e);
-    // smooth_start tells whether s is a smooth join.
-    void fit_piece(End s, End e, V t0, V t1, bool smooth_start) {
+    struct Piece {
+        curve_segment seg;
+        V tangent{0, 0};  // the direction at its end, forward
+    };
+    curve_segment line_piece(V pa, V pb) const {
+        return {curve_kind::line, scaled(pa), scaled(pa), scaled(pb), scaled(pb)};
+    }
+    // The tangent at a smooth join at the middle of edge k, read from the
+    // vertices either side, not past the span's ends a and b.
+    V join_tangent(int k, int a, int b) const {
+        const int r = std::max(1, std::min({tangent_reach_, k - a, b - k - 1}));
+        return axis(k - r + 1, k + r);
+    }
+
+    // A curve or line for s..e with the given end tangents (t1 pointing
+    // back from e), when one keeps to the boundary.
+    bool try_piece(End s, End e, V t0, V t1, Piece& out, bool free_end = false) const {
         const V pa = point(s), pb = point(e);
+        // A loop's whole round is never one piece.
+        if (!(len(pb - pa) > 1e-9)) return false;
         const int lo = first_edge(s), hi = last_edge(e) + 1;  // the vertices of the edges
         const std::vector<V> pts = span_points(s, e);
         // A line when it follows the boundary closely enough and runs
@@ -314,52 +439,37 @@ class Fitter {
         auto line_at = [&](double u) { return pa + u * (pb - pa); };
         if (line_err <= fit_tolerance_ && std::fabs(side) <= 0.1 &&
             keeps_to_boundary(line_at, lo, hi)) {
-            emit({curve_kind::line, scaled(pa), scaled(pa), scaled(pb), scaled(pb)}, smooth_start);
-            return;
+            out.seg = line_piece(pa, pb);
+            out.tangent = unit(pb - pa);
+            return true;
         }
-        if (pts.size() >= 4) {
-            // Chord-length parameters of the points.
-            std::vector<double> u(pts.size(), 0.0);
-            for (size_t i = 1; i < pts.size(); ++i) u[i] = u[i - 1] + len(pts[i] - pts[i - 1]);
-            const double total = u.back();
-            for (double& x : u) x /= total;
-            Cubic c = solve(pts, u, t0, t1);
-            for (int round = 0; round < 5; ++round) {
-                size_t worst = 0;
-                const double err = max_error(c, pts, u, worst);
-                auto curve_at = [&c](double t) { return c.at(t); };
-                if (err <= fit_tolerance_ && keeps_to_boundary(curve_at, lo, hi)) {
-                    emit(
-                        {curve_kind::cubic, scaled(c.p0), scaled(c.p1), scaled(c.p2), scaled(c.p3)},
-                        smooth_start);
-                    return;
-                }
-                if (err > 4 * fit_tolerance_) break;
-                reparametrize(c, pts, u);
-                c = solve(pts, u, t0, t1);
+        if (pts.size() < 4) return false;
+        // Chord-length parameters of the points.
+        std::vector<double> u(pts.size(), 0.0);
+        for (size_t i = 1; i < pts.size(); ++i) u[i] = u[i - 1] + len(pts[i] - pts[i - 1]);
+        const double total = u.back();
+        if (!(total > 0)) return false;
+        for (double& x : u) x /= total;
+        auto fit = [&]() {
+            return free_end ? solve_free_end(pts, u, t0, t1) : solve(pts, u, t0, t1);
+        };
+        Cubic c = fit();
+        for (int round = 0; round < 5; ++round) {
+            size_t worst = 0;
+            const double err = max_error(c, pts, u, worst);
+            auto curve_at = [&c](double t) { return c.at(t); };
+            if (err <= fit_tolerance_ && mean_err_ <= mean_tolerance_ &&
+                keeps_to_boundary(curve_at, lo, hi)) {
+                out.seg = {curve_kind::cubic, scaled(c.p0), scaled(c.p1), scaled(c.p2),
+                           scaled(c.p3)};
+                out.tangent = len(c.p3 - c.p2) > 1e-9 ? unit(c.p3 - c.p2) : -1.0 * t1;
+                return true;
             }
+            if (err > 4 * fit_tolerance_) break;
+            reparametrize(c, pts, u);
+            c = fit();
         }
-        // Split at the middle of the edge farthest from the chord, away
-        // from the ends.
-        const int first = first_edge(s) + 1, last = last_edge(e) - 1;
-        if (first > last) {
-            // Nothing left to split: a line.
-            emit({curve_kind::line, scaled(pa), scaled(pa), scaled(pb), scaled(pb)}, smooth_start);
-            return;
-        }
-        int split = (first + last) / 2;
-        double far = -1;
-        for (int k = first; k <= last; ++k) {
-            const double d = to_segment(point({k, true}), pa, pb);
-            if (d > far) {
-                far = d;
-                split = k;
-            }
-        }
-        const int r = std::max(1, std::min({tangent_reach_, split - lo, hi - split - 1}));
-        const V tc = axis(split - r + 1, split + r);
-        fit_piece(s, {split, true}, t0, -1.0 * tc, smooth_start);
-        fit_piece({split, true}, e, tc, t1, true);
+        return false;
     }
 
     // The largest distance of a point from the curve (the curve drawn as a
@@ -379,9 +489,11 @@ class Fitter {
             return d;
         };
         double err = 0;
+        mean_err_ = 0;
         for (size_t i = 0; i < pts.size(); ++i) {
             const int mid = int(u[i] * samples);
             const double d = nearest(pts[i], mid - 24, mid + 24);
+            mean_err_ += d / double(pts.size());
             if (d > err) {
                 err = d;
                 worst = i;
@@ -401,6 +513,45 @@ class Fitter {
 
     // The cubic from pts.front() to pts.back() leaving along t0 and
     // arriving against t1 whose handle lengths fit the points best.
+    // The cubic from pts.front() to pts.back() leaving along t0 whose first
+    // handle's length and second handle's point fit the points best (the
+    // end's tangent the points' own); t1 as in solve when that handle
+    // would point backwards or reach too far.
+    static Cubic solve_free_end(const std::vector<V>& pts, const std::vector<double>& u, V t0,
+                                V t1) {
+        const V p0 = pts.front(), p3 = pts.back();
+        // Normal equations of (alpha, q.x, q.y).
+        double m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, r[3] = {0, 0, 0};
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const double t = u[i], s = 1 - t;
+            const double b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
+            const V rest = pts[i] - ((b0 + b1) * p0 + b3 * p3);
+            m[0][0] += b1 * b1;
+            m[0][1] += b1 * b2 * t0.x;
+            m[0][2] += b1 * b2 * t0.y;
+            m[1][1] += b2 * b2;
+            r[0] += b1 * dot(t0, rest);
+            r[1] += b2 * rest.x;
+            r[2] += b2 * rest.y;
+        }
+        m[2][2] = m[1][1];
+        // Eliminating q: q = (r12 - m0{1,2} alpha) / m11.
+        const double chord = len(p3 - p0);
+        if (m[1][1] > 1e-12) {
+            const double a = m[0][0] - (m[0][1] * m[0][1] + m[0][2] * m[0][2]) / m[1][1];
+            const double b = r[0] - (m[0][1] * r[1] + m[0][2] * r[2]) / m[1][1];
+            if (std::fabs(a) > 1e-12) {
+                const double alpha = b / a;
+                const V q{(r[1] - m[0][1] * alpha) / m[1][1], (r[2] - m[0][2] * alpha) / m[1][1]};
+                const double reach = len(q - p3);
+                if (alpha > 1e-6 * chord && alpha <= 2 * chord && reach > 1e-6 * chord &&
+                    reach <= 2 * chord && dot(q - p3, p0 - p3) > 0)
+                    return {p0, p0 + alpha * t0, q, p3};
+            }
+        }
+        return solve(pts, u, t0, t1);
+    }
+
     static Cubic solve(const std::vector<V>& pts, const std::vector<double>& u, V t0, V t1) {
         const V p0 = pts.front(), p3 = pts.back();
         double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
@@ -428,6 +579,8 @@ class Fitter {
     }
 
     const SmoothSettings& s_;
+    double mean_tolerance_ = 1;
+    mutable double mean_err_ = 0;
     int n_;
     int reach_ = 3;
     int tangent_reach_ = 6;

@@ -73,17 +73,10 @@ void XMLCALL layout_text(void* user, const XML_Char* text, int length) {
     if (s->in_key) s->key_text.append(text, size_t(length));
 }
 
-// A contour's points as the .glif lists them.
-struct glif_point {
-    double x, y;
-    bool on_curve;
-    bool quadratic;  // the on-curve point ends a qcurve segment
-};
-
 struct outline_reader {
     XML_Parser parser = nullptr;
     int depth = 0;
-    std::vector<std::vector<glif_point>> contours;
+    std::vector<std::vector<glif_outline_point>> contours;
     bool in_contour = false;
 };
 
@@ -94,7 +87,7 @@ void XMLCALL outline_start(void* user, const XML_Char* name, const XML_Char** at
         r->in_contour = true;
         r->contours.emplace_back();
     } else if (r->in_contour && !std::strcmp(name, "point")) {
-        glif_point p{0, 0, false, false};
+        glif_outline_point p{0, 0, false, false};
         for (int i = 0; attrs[i]; i += 2) {
             if (!std::strcmp(attrs[i], "x")) p.x = std::strtod(attrs[i + 1], nullptr);
             if (!std::strcmp(attrs[i], "y")) p.y = std::strtod(attrs[i + 1], nullptr);
@@ -113,7 +106,7 @@ void XMLCALL outline_end(void* user, const XML_Char* name) {
     --r->depth;
 }
 
-void extend(ink_box& b, bool& any, double x, double y) {
+void extend(glif_box& b, bool& any, double x, double y) {
     if (!any) {
         b = {x, y, x, y};
         any = true;
@@ -205,7 +198,7 @@ std::string glif_with_vertical_metrics(const std::string& glif, int ascender) {
     return out;
 }
 
-std::optional<ink_box> glif_ink_box(const std::string& glif) {
+std::optional<glif_box> glif_ink_box(const std::string& glif) {
     outline_reader r;
     parser_ptr owner(XML_ParserCreate("UTF-8"), XML_ParserFree);
     if (!owner) return std::nullopt;
@@ -214,17 +207,22 @@ std::optional<ink_box> glif_ink_box(const std::string& glif) {
     XML_SetElementHandler(r.parser, outline_start, outline_end);
     if (XML_Parse(r.parser, glif.data(), int(glif.size()), XML_TRUE) == XML_STATUS_ERROR)
         return std::nullopt;
-    ink_box box{0, 0, 0, 0};
+    return outline_points_box(r.contours);
+}
+
+std::optional<glif_box> outline_points_box(
+    const std::vector<std::vector<glif_outline_point>>& contours) {
+    glif_box box{0, 0, 0, 0};
     bool any = false;
     std::vector<double> xs, ys, ts;
-    for (const std::vector<glif_point>& c : r.contours) {
+    for (const std::vector<glif_outline_point>& c : contours) {
         const size_t n = c.size();
         size_t first_on = n;
         for (size_t i = 0; i < n && first_on == n; ++i)
             if (c[i].on_curve) first_on = i;
         if (first_on == n) {
             // Off-curve points only: their hull bounds the curve.
-            for (const glif_point& p : c) extend(box, any, p.x, p.y);
+            for (const glif_outline_point& p : c) extend(box, any, p.x, p.y);
             continue;
         }
         // From each on-curve point through the off-curve points after it to
@@ -340,7 +338,7 @@ void add_cjk_font_info(plist_value& info, const std::vector<uint32_t>& code_poin
     merge_bits("openTypeOS2UnicodeRanges", unicode_range_bits(code_points));
 }
 
-std::string features_with_base(const std::string& features, const std::vector<ink_box>& boxes,
+std::string features_with_base(const std::string& features, const std::vector<glif_box>& boxes,
                                int ascender) {
     // The old block out first.
     std::string text = features;
@@ -356,7 +354,7 @@ std::string features_with_base(const std::string& features, const std::vector<in
     // The ideographic character face: the glyphs' average ink box, or the
     // em box without glyphs.
     double sums[4] = {0, 0, 0, 0};
-    for (const ink_box& b : boxes) {
+    for (const glif_box& b : boxes) {
         sums[0] += b.x_min;
         sums[1] += b.y_min;
         sums[2] += b.x_max;

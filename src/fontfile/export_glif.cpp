@@ -1,33 +1,99 @@
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iconv.h>
 
 #include "fontfile/export_glif.h"
+#include "fontfile/glif_points.h"
 #include "geometry/curves.h"
 #include "fontfile/export_number.h"
 #include "fontfile/placed_documents.h"
 
 namespace {
-// A coordinate as text: four decimals, or the nearest 1/256 written out in
-// full (up to eight decimals).
-std::string glif_number(double v, glif_numbers numbers) {
-    if (numbers == glif_numbers::four_decimals) return export_number(v);
-    char text[48];
-    std::snprintf(text, sizeof text, "%.8f", std::round(v * 256) / 256);
-    std::string s = text;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
+// A multiple of 1/256 written out in full, as "%.8f" writes it without its
+// trailing zeros (-0 as 0). Below 2^53 / 256 it is built from the integer
+// k = v * 256: the whole part k / 256, the fraction (k % 256) * 390625 in
+// eight digits (1/256 = 0.00390625 exactly).
+void append_binary_256(std::string& out, double rounded_times_256) {
+    const double k = rounded_times_256;
+    if (!(std::fabs(k) < 9007199254740992.0)) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.8f", k / 256);
+        std::string t = text;
+        while (t.back() == '0') t.pop_back();
+        if (t.back() == '.') t.pop_back();
+        out += t == "-0" ? "0" : t;
+        return;
+    }
+    long long n = static_cast<long long>(k);
+    if (n == 0) {
+        out += '0';
+        return;
+    }
+    if (n < 0) {
+        out += '-';
+        n = -n;
+    }
+    char digits[40];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    unsigned long long whole = static_cast<unsigned long long>(n) >> 8;
+    do {
+        *--at = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    out.append(at, size_t(end - at));
+    unsigned long long fraction = static_cast<unsigned long long>(n & 255) * 390625;
+    if (!fraction) return;
+    char eight[9] = {'.'};
+    for (int i = 8; i >= 1; --i) {
+        eight[i] = char('0' + fraction % 10);
+        fraction /= 10;
+    }
+    int last = 8;
+    while (eight[last] == '0') --last;
+    out.append(eight, size_t(last + 1));
 }
 
-std::string glif_point(curve_point p, int baseline_row, const char* type, bool smooth,
-                       glif_numbers numbers) {
-    std::string s = "      <point x=\"" + glif_number(p.x, numbers) + "\" y=\"" +
-                    glif_number(baseline_row - p.y, numbers) + "\"";
-    if (type) s += std::string(" type=\"") + type + "\"";
-    if (smooth) s += " smooth=\"yes\"";
-    return s + "/>\n";
+// A coordinate as text: four decimals, or the nearest 1/256 written out in
+// full (up to eight decimals). Returns the value a reader of the text gets.
+double append_glif_number(std::string& out, double v, glif_numbers numbers) {
+    if (numbers == glif_numbers::four_decimals) {
+        out += export_number(v);
+        return 0;
+    }
+    const double k = std::round(v * 256);
+    append_binary_256(out, k);
+    const double value = k / 256;
+    return value == 0 ? 0.0 : value;
+}
+
+// Where the points go as a reader of the document sees them (nullptr: only
+// the text).
+struct point_sink {
+    std::vector<std::vector<glif_outline_point>>* points = nullptr;
+    bool finite = true;
+};
+
+void append_point(std::string& out, curve_point p, int baseline_row, const char* type, bool smooth,
+                  glif_numbers numbers, point_sink& sink) {
+    out += "      <point x=\"";
+    const double x = append_glif_number(out, p.x, numbers);
+    out += "\" y=\"";
+    const double y = append_glif_number(out, baseline_row - p.y, numbers);
+    out += '"';
+    if (type) {
+        out += " type=\"";
+        out += type;
+        out += '"';
+    }
+    if (smooth) out += " smooth=\"yes\"";
+    out += "/>\n";
+    if (sink.points) {
+        sink.finite = sink.finite && std::isfinite(x) && std::isfinite(y);
+        const bool on = type != nullptr;
+        sink.points->back().push_back({x, y, on, on && !std::strcmp(type, "qcurve")});
+    }
 }
 
 const char* segment_type(curve_kind kind) {
@@ -42,11 +108,12 @@ const char* segment_type(curve_kind kind) {
     return "line";
 }
 
-void add_offcurves(std::string& out, const curve_segment& s, int baseline_row,
-                   glif_numbers numbers) {
+void add_offcurves(std::string& out, const curve_segment& s, int baseline_row, glif_numbers numbers,
+                   point_sink& sink) {
     if (s.kind == curve_kind::line) return;
-    out += glif_point(s.c1, baseline_row, nullptr, false, numbers);
-    if (s.kind == curve_kind::cubic) out += glif_point(s.c2, baseline_row, nullptr, false, numbers);
+    append_point(out, s.c1, baseline_row, nullptr, false, numbers, sink);
+    if (s.kind == curve_kind::cubic)
+        append_point(out, s.c2, baseline_row, nullptr, false, numbers, sink);
 }
 
 // One character through iconv into UTF-32 (big-endian).
@@ -63,14 +130,17 @@ std::optional<uint32_t> decode(const char* charset, const unsigned char bytes[2]
     if (r == size_t(-1) || in_left != 0 || sizeof out - out_left != 4) return std::nullopt;
     return uint32_t(out[0]) << 24 | uint32_t(out[1]) << 16 | uint32_t(out[2]) << 8 | out[3];
 }
-}  // namespace
 
-std::string glif_placed_document(const std::vector<placed_contour>& outlines,
-                                 const std::string& name, std::optional<uint32_t> unicode,
-                                 int baseline_row, glif_numbers numbers) {
+// The document; with vertical_origin, the advance has its height and the
+// lib the vertical origin, as glif_with_vertical_metrics adds them.
+std::string placed_document(const std::vector<placed_contour>& outlines, const std::string& name,
+                            std::optional<uint32_t> unicode, int baseline_row, glif_numbers numbers,
+                            std::optional<int> vertical_origin, point_sink& sink) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"" +
                       xml_escape(name) + "\" format=\"2\">\n  <advance width=\"" +
-                      std::to_string(GLIF_ADVANCE_WIDTH) + "\"/>\n";
+                      std::to_string(GLIF_ADVANCE_WIDTH) + "\"";
+    if (vertical_origin) out += " height=\"" + std::to_string(GLIF_ADVANCE_HEIGHT) + "\"";
+    out += "/>\n";
     if (unicode) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%04X", unsigned(*unicode));
@@ -81,20 +151,46 @@ std::string glif_placed_document(const std::vector<placed_contour>& outlines,
         const std::vector<curve_segment>& curves = c.segments;
         const size_t n = curves.size();
         if (n == 0) continue;
+        if (sink.points) sink.points->emplace_back();
         // Each on-curve point carries the type of the segment arriving at it;
         // the control points of the segment back to the first point close the list.
         out += "    <contour>\n";
         for (size_t i = 0; i < n; ++i) {
-            if (i > 0) add_offcurves(out, curves[i - 1], baseline_row, numbers);
-            out +=
-                glif_point(curves[i].from, baseline_row, segment_type(curves[(i + n - 1) % n].kind),
-                           c.smooth[i] != 0, numbers);
+            if (i > 0) add_offcurves(out, curves[i - 1], baseline_row, numbers, sink);
+            append_point(out, curves[i].from, baseline_row,
+                         segment_type(curves[(i + n - 1) % n].kind), c.smooth[i] != 0, numbers,
+                         sink);
         }
-        add_offcurves(out, curves[n - 1], baseline_row, numbers);
+        add_offcurves(out, curves[n - 1], baseline_row, numbers, sink);
         out += "    </contour>\n";
     }
-    out += "  </outline>\n</glyph>\n";
+    out += "  </outline>\n";
+    if (vertical_origin)
+        out += "  <lib>\n    <dict>\n      <key>public.verticalOrigin</key>\n      <integer>" +
+               std::to_string(*vertical_origin) + "</integer>\n    </dict>\n  </lib>\n";
+    out += "</glyph>\n";
     return out;
+}
+}  // namespace
+
+std::string glif_placed_document(const std::vector<placed_contour>& outlines,
+                                 const std::string& name, std::optional<uint32_t> unicode,
+                                 int baseline_row, glif_numbers numbers) {
+    point_sink none;
+    return placed_document(outlines, name, unicode, baseline_row, numbers, std::nullopt, none);
+}
+
+std::string glif_placed_document_listing(const std::vector<placed_contour>& outlines,
+                                         const std::string& name, std::optional<uint32_t> unicode,
+                                         int baseline_row, std::optional<int> vertical_origin,
+                                         std::vector<std::vector<glif_outline_point>>& points,
+                                         bool& finite) {
+    points.clear();
+    point_sink sink{&points};
+    std::string glif = placed_document(outlines, name, unicode, baseline_row,
+                                       glif_numbers::binary_256, vertical_origin, sink);
+    finite = sink.finite;
+    return glif;
 }
 
 std::string glif_document(const glyph_contours& outlines, const std::string& name,

@@ -14,6 +14,7 @@
 // The grid row of the baseline unless told otherwise, and the advance width.
 constexpr int DEFAULT_BASELINE_ROW = 256 - 32;
 constexpr int GLIF_ADVANCE_WIDTH = 256;
+constexpr int GLIF_ADVANCE_HEIGHT = 256;
 
 // The .glif of one glyph: y flipped to the upward axis, grid row
 // baseline_row at y = 0.

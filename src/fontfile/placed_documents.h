@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fontfile/glif_points.h"
 #include "geometry/outline_offset.h"
 
 // The SVG path data: one closed subpath per contour.
@@ -30,3 +31,13 @@ std::string glif_placed_document(const std::vector<placed_contour>& outlines,
                                  const std::string& name, std::optional<uint32_t> unicode,
                                  int baseline_row,
                                  glif_numbers numbers = glif_numbers::four_decimals);
+
+// glif_placed_document with binary_256 numbers, and with vertical_origin
+// the advance height and public.verticalOrigin that glif_with_vertical_metrics
+// (cjk_metadata.h) adds; points lists every point as a reader of the
+// document gets it, finite whether every coordinate is a finite number.
+std::string glif_placed_document_listing(const std::vector<placed_contour>& outlines,
+                                         const std::string& name, std::optional<uint32_t> unicode,
+                                         int baseline_row, std::optional<int> vertical_origin,
+                                         std::vector<std::vector<glif_outline_point>>& points,
+                                         bool& finite);

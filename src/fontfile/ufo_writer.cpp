@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unistd.h>
 
 #include "fontfile/cjk_metadata.h"
@@ -249,8 +250,10 @@ void cff_safe_names(plist_value& info) {
 
 // The new content written into the folder dir (a copy of the old UFO, or
 // empty).
+// With use_written, the files the glyphs' written_file name are in dir's
+// glyphs folder already.
 bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>& glyphs,
-          const ufo_settings& settings, std::string& error) {
+          const ufo_settings& settings, bool use_written, std::string& error) {
     std::string reason;
     auto write = [&](const std::string& rel, const std::string& text) {
         if (write_text(dir + "/" + rel, text, reason)) return true;
@@ -270,9 +273,15 @@ bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>&
     // conventional name, numbered where it would clash with another file.
     std::set<std::string> taken;
     for (const auto& e : u.contents.entries) taken.insert(lower(e.second.text));
+    // contents.plist's entries by name (the first of a name, as find has it).
+    std::unordered_map<std::string, size_t> entry_of;
+    for (size_t i = 0; i < u.contents.entries.size(); ++i)
+        entry_of.emplace(u.contents.entries[i].first, i);
     std::vector<std::string> added;
-    auto place = [&](const std::string& name, const std::string& glif) {
-        plist_value* file = u.contents.find(name);
+    auto place = [&](const std::string& name, const std::string& glif, const std::string& written) {
+        const auto found = entry_of.find(name);
+        plist_value* file =
+            found == entry_of.end() ? nullptr : &u.contents.entries[found->second].second;
         std::string file_name;
         if (file) {
             file_name = file->text;
@@ -285,8 +294,11 @@ bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>&
                 file_name = stem + suffix + ".glif";
             }
             taken.insert(lower(file_name));
-            u.contents.set(name, plist_value::string_value(file_name));
+            entry_of.emplace(name, u.contents.entries.size());
+            u.contents.entries.push_back(plist_entry{name, plist_value::string_value(file_name)});
             added.push_back(name);
+            // Written by the glyph's maker under the name it takes.
+            if (written == file_name) return true;
         }
         // A glyph that comes out as it was keeps its file (linked from the
         // old UFO): nothing to write, and no old file to free.
@@ -299,29 +311,45 @@ bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>&
     // Every glyph written gets its vertical metrics; the code points and
     // ink boxes of the whole font, old glyphs and new, go into the font's
     // metadata.
-    std::map<std::string, std::string> final_glifs = u.glif_text;
+    std::map<std::string, std::optional<glif_box>> inks;
     bool has_notdef = u.contents.find(".notdef") != nullptr;
+    const std::string none;
     for (const ufo_glyph& g : glyphs) {
         if (g.name == ".notdef") has_notdef = true;
-        const std::string glif = glif_with_vertical_metrics(g.glif, settings.baseline_row);
-        final_glifs[g.name] = glif;
-        if (!place(g.name, glif)) return false;
+        const bool ready = g.ready_row == settings.baseline_row;
+        const std::string made =
+            ready ? std::string() : glif_with_vertical_metrics(g.glif, settings.baseline_row);
+        const std::string& glif = ready ? g.glif : made;
+        inks[g.name] = ready ? g.ink : glif_ink_box(glif);
+        if (!place(g.name, glif, use_written ? g.written_file : none)) return false;
     }
+    for (const auto& [name, text] : u.glif_text)
+        if (!inks.count(name)) inks.emplace(name, glif_ink_box(text));
     bool notdef_added = false;
     if (!has_notdef) {
-        if (!place(".notdef", glif_with_vertical_metrics(notdef_glif(settings.baseline_row),
-                                                         settings.baseline_row)))
+        if (!place(".notdef",
+                   glif_with_vertical_metrics(notdef_glif(settings.baseline_row),
+                                              settings.baseline_row),
+                   none))
             return false;
         notdef_added = true;
+    }
+    // A file written ahead under a name another glyph took first is no
+    // glyph's.
+    if (use_written) {
+        std::set<std::string> files;
+        for (const auto& e : u.contents.entries) files.insert(e.second.text);
+        for (const ufo_glyph& g : glyphs)
+            if (!g.written_file.empty() && !files.count(g.written_file))
+                ::unlink((dir + "/glyphs/" + g.written_file).c_str());
     }
     std::set<uint32_t> code_points;
     for (const auto& [cp, name] : u.glyph_of_unicode) code_points.insert(cp);
     for (const ufo_glyph& g : glyphs)
         if (cmap_unicode(g)) code_points.insert(*g.unicode);
-    std::vector<ink_box> boxes;
-    for (const auto& [name, glif] : final_glifs)
-        if (name != ".notdef")
-            if (std::optional<ink_box> b = glif_ink_box(glif)) boxes.push_back(*b);
+    std::vector<glif_box> boxes;
+    for (const auto& [name, ink] : inks)
+        if (name != ".notdef" && ink) boxes.push_back(*ink);
     std::string features;
     if (u.present && fs::exists(dir + "/features.fea", ec) &&
         !read_text(dir + "/features.fea", features, reason)) {
@@ -363,8 +391,9 @@ bool fill(const std::string& dir, existing_ufo& u, const std::vector<ufo_glyph>&
     plist_value* order = u.lib.find("public.glyphOrder");
     if (!order || order->type != plist_value::kind::array) {
         plist_value fresh = plist_value::array_value();
+        const std::set<std::string> new_names(added.begin(), added.end());
         for (const auto& e : u.contents.entries)
-            if (std::find(added.begin(), added.end(), e.first) == added.end())
+            if (!new_names.count(e.first))
                 fresh.items.push_back(plist_value::string_value(e.first));
         u.lib.set("public.glyphOrder", std::move(fresh));
         order = u.lib.find("public.glyphOrder");
@@ -403,6 +432,25 @@ bool install(const std::string& fresh, const std::string& path, bool existed, st
     if (::rename(fresh.c_str(), path.c_str()) == 0) return true;
     error = path + ": " + std::strerror(errno);
     return false;
+}
+
+mode_t current_umask() {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+}
+
+// The path a UFO is written at: without trailing slashes, and where a
+// symbolic link leads (the link stays).
+std::string ufo_real_path(const std::string& path_in) {
+    std::string path = path_in;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path real = fs::canonical(path, ec);
+        if (!ec) path = real.string();
+    }
+    return path;
 }
 
 // A new folder ".NAME.new-XXXXXX" beside path; false with the error.
@@ -560,29 +608,100 @@ bool read_ufo_glyphs(const std::string& path, std::vector<ufo_glyph>& out, std::
 
 bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
                const ufo_settings& settings, std::string& error) {
-    std::string path = path_in;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    // A UFO reached through a symbolic link is updated where the link leads;
-    // the link stays.
-    {
-        std::error_code ec;
-        if (fs::is_symlink(fs::symlink_status(path, ec))) {
-            const fs::path real = fs::canonical(path, ec);
-            if (!ec) path = real.string();
-        }
+    ufo_start none;
+    return write_ufo(path_in, glyphs, settings, error, none);
+}
+
+ufo_start::~ufo_start() {
+    std::error_code ec;
+    if (!fresh_.empty()) fs::remove_all(fresh_, ec);
+}
+
+void ufo_start::begin(const std::string& path_in) {
+    const std::string path = ufo_real_path(path_in);
+    std::error_code ec;
+    auto absent = [&] {
+        return !fs::exists(fs::symlink_status(path, ec)) &&
+               ec == std::errc::no_such_file_or_directory;
+    };
+    std::string reason;
+    if (!fresh_.empty() || !absent() || !lock_.acquire(path + UFO_LOCK_SUFFIX, reason)) return;
+    remove_stale_updates(path);
+    std::string made;
+    if (!absent() || !make_folder_beside(path, made, reason)) {
+        lock_.release();
+        return;
     }
+    ::chmod(made.c_str(), 0777 & ~current_umask());
+    const std::string glyphs = made + "/glyphs";
+    struct stat st;
+    if (::mkdir(glyphs.c_str(), 0777) != 0 || ::stat(glyphs.c_str(), &st) != 0) {
+        fs::remove_all(made, ec);
+        lock_.release();
+        return;
+    }
+    path_ = path;
+    fresh_ = made;
+    glyphs_ = glyphs;
+    file_mode_ = st.st_mode & 0666;
+}
+
+void prepare_ufo_glyph(ufo_glyph& g, int baseline_row) {
+    if (g.ready_row == baseline_row) return;
+    g.glif = glif_with_vertical_metrics(g.glif, baseline_row);
+    g.ink = glif_ink_box(g.glif);
+    g.ready_row = baseline_row;
+}
+
+void write_new_glyph_file(const ufo_start& start, ufo_glyph& g) {
+    g.written_file.clear();
+    if (start.glyphs_folder().empty()) return;
+    const std::string file = glif_file_name(g.name);
+    const std::string path = start.glyphs_folder() + "/" + file;
+    // A file already there is another glyph's; the writer sorts them out.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    ::fchmod(fd, start.file_mode());
+    bool ok = true;
+    for (size_t done = 0; ok && done < g.glif.size();) {
+        const ssize_t w = ::write(fd, g.glif.data() + done, g.glif.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        ok = w > 0;
+        if (ok) done += size_t(w);
+    }
+    if (::close(fd) != 0 || !ok) {
+        // The writer writes it again and reports what fails.
+        ::unlink(path.c_str());
+        return;
+    }
+    g.written_file = file;
+}
+
+void sync_new_glyph_files(const ufo_start& start) {
+    if (start.glyphs_folder().empty()) return;
+    const int fd = ::open(start.glyphs_folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
+bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
+               const ufo_settings& settings, std::string& error, ufo_start& start) {
+    const std::string path = ufo_real_path(path_in);
+    const bool begun = !start.fresh_.empty() && start.path_ == path;
     // The lock every writer of a shared file takes (font file saves too),
     // held from reading the old UFO to putting the new one in place. It
     // locks files, not folders, so a UFO is locked by a name beside it that
-    // is never written.
+    // is never written. A start holds it already.
     FileLock lock;
     std::string reason;
-    if (!lock.acquire(path + UFO_LOCK_SUFFIX, reason)) {
-        error = path + ": " + reason;
-        return false;
+    if (!begun) {
+        if (!lock.acquire(path + UFO_LOCK_SUFFIX, reason)) {
+            error = path + ": " + reason;
+            return false;
+        }
+        remove_stale_updates(path);
     }
-
-    remove_stale_updates(path);
     existing_ufo u;
     if (!load_existing(path, u, error)) return false;
     // A new glyph may not take a code point another existing glyph keeps.
@@ -612,8 +731,14 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
     fs::path target(path);
     std::string parent = target.parent_path().string();
     if (parent.empty()) parent = ".";
+    // Into the start's folder while the UFO is still new (something other
+    // than a writer may have made it meanwhile).
+    const bool into_start = begun && !u.present;
     std::string fresh;
-    if (!make_folder_beside(path, fresh, error)) return false;
+    if (into_start)
+        fresh = start.fresh_;
+    else if (!make_folder_beside(path, fresh, error))
+        return false;
     // A glyphs folder that is a symbolic link is updated where it leads: its
     // new state is made beside its target and exchanged with it just before
     // the UFO's own folders are, the link staying as it is.
@@ -621,6 +746,7 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
     auto fail = [&]() {
         std::error_code ec;
         fs::remove_all(fresh, ec);
+        if (into_start) start.fresh_.clear();
         if (!glyphs_fresh.empty()) fs::remove_all(glyphs_fresh, ec);
         return false;
     };
@@ -658,15 +784,10 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
                 return fail();
             }
         }
-    } else {
-        ::chmod(
-            fresh.c_str(), 0777 & ~[] {
-                mode_t m = ::umask(0);
-                ::umask(m);
-                return m;
-            }());
+    } else if (!into_start) {
+        ::chmod(fresh.c_str(), 0777 & ~current_umask());
     }
-    if (!fill(fresh, u, glyphs, settings, error) || !sync_folder(fresh, error) ||
+    if (!fill(fresh, u, glyphs, settings, into_start, error) || !sync_folder(fresh, error) ||
         (!glyphs_fresh.empty() && !sync_folder(glyphs_fresh, error)))
         return fail();
     if (!glyphs_fresh.empty()) {
@@ -686,6 +807,10 @@ bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
         return fail();
     }
     sync_parent(parent);
+    if (into_start) {
+        start.fresh_.clear();
+        return true;
+    }
     std::error_code ec;
     fs::remove_all(fresh, ec);  // the old content, when there was one
     if (!glyphs_fresh.empty()) fs::remove_all(glyphs_fresh, ec);

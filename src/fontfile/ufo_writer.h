@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fontfile/ufo_glyph.h"
+#include "platform/file_lock.h"
 
 struct ufo_settings {
     std::optional<std::string> family;  // given names overwrite the stored ones
@@ -39,6 +40,54 @@ std::string postscript_font_name(const std::string& family, const std::string& s
 // an existing glyph of another name. On failure nothing has changed.
 bool write_ufo(const std::string& path, const std::vector<ufo_glyph>& glyphs,
                const ufo_settings& settings, std::string& error);
+
+// A new UFO's folder made before its glyphs are, so that the processes
+// making them can write their .glif files straight into its glyphs folder.
+// begin holds the UFO's lock from then on; write_ufo with this start fills
+// the rest of the folder and puts it in place. Left unused (an error before
+// the write), the folder is removed with the start.
+class ufo_start {
+  public:
+    ufo_start() = default;
+    ~ufo_start();
+    ufo_start(const ufo_start&) = delete;
+    ufo_start& operator=(const ufo_start&) = delete;
+
+    // Begins a new UFO at path when there is nothing there yet; otherwise
+    // (an existing UFO, anything amiss) it does nothing and write_ufo works
+    // as without a start, reporting what is wrong.
+    void begin(const std::string& path);
+    // The new UFO's glyphs folder, or empty when not begun.
+    const std::string& glyphs_folder() const { return glyphs_; }
+    // The permission bits its glyph files take.
+    unsigned file_mode() const { return file_mode_; }
+
+  private:
+    friend bool write_ufo(const std::string&, const std::vector<ufo_glyph>&, const ufo_settings&,
+                          std::string&, ufo_start&);
+    FileLock lock_;
+    std::string path_, fresh_, glyphs_;
+    unsigned file_mode_ = 0;
+};
+
+// write_ufo into the folder start began (the glyphs whose written_file is
+// set are in it already); as write_ufo alone when start has not begun.
+bool write_ufo(const std::string& path, const std::vector<ufo_glyph>& glyphs,
+               const ufo_settings& settings, std::string& error, ufo_start& start);
+
+// Makes the glyph ready for write_ufo into a UFO of this baseline row: its
+// .glif with the vertical metrics the writer gives it, and its ink box, so
+// that this work is done where the glyph is made.
+void prepare_ufo_glyph(ufo_glyph& g, int baseline_row);
+
+// Writes the glyph's .glif into the begun UFO's glyphs folder under the
+// file name it takes when no other glyph has that name, unless a file is
+// there already; written_file names the file when it was written.
+void write_new_glyph_file(const ufo_start& start, ufo_glyph& g);
+
+// Writes the begun UFO's files to the disk so far (those of its file
+// system), so that write_ufo's sync has less left to wait for.
+void sync_new_glyph_files(const ufo_start& start);
 
 // The .glif of the glyph with the code point unicode in the UFO 3 folder at
 // path. False with a one-line reason: no such folder, not a UFO 3 source of

@@ -38,8 +38,14 @@ int frame_resolution(const FrameQuad& quad);
 // under a cell is read (a frame larger than the grid is reduced without
 // aliasing), each point interpolated between the four pixels around it (a
 // smaller frame is enlarged smoothly rather than in blocks).
+// Fastest takes the quickest way for the map (a frame that only scales and
+// shifts each axis, such as the whole picture, reads each pixel row's
+// interpolation once for every row of points); General maps every point;
+// Plain is the point-by-point form. All three give the same cells, bit for
+// bit.
+enum class FrameSampling { Fastest, General, Plain };
 void sample_frame(const GreyPicture& picture, const Homography& h, int grid,
-                  std::vector<float>& cells);
+                  std::vector<float>& cells, FrameSampling how = FrameSampling::Fastest);
 
 // Thresholds of the cells: AUTO_THRESHOLD divides out the paper's
 // brightness, estimated at a large scale (a closing wider than any stroke),
@@ -58,6 +64,10 @@ struct CellThreshold {
 // the level: a cell is ink exactly when its value is below the level, so
 // where the values cross the level between two cells tells where the ink's
 // edge lies between them.
-void threshold_cells(const std::vector<float>& cells, int grid, const CellThreshold& how,
+void threshold_cells(std::vector<float> cells, int grid, const CellThreshold& how,
                      std::vector<uint8_t>& ink, std::vector<float>* values = nullptr,
                      float* level = nullptr);
+// What AUTO_THRESHOLD does before Otsu's level: each cell divided by the
+// paper's brightness under it (capped at 255). plain takes the cell-by-cell
+// form; both give the same values, bit for bit.
+void divide_out_paper(std::vector<float>& values, int grid, bool plain = false);

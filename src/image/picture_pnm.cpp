@@ -1,10 +1,7 @@
-// Netpbm pictures: the header is read and checked here (sizes, the maximum
-// value, that the file holds every row); stb_image reads the samples of PGM
-// and PPM, PBM's bits are read here.
-#include <stb/stb_image.h>
-
+// Netpbm pictures: the header is read and checked (sizes, the maximum
+// value, that the file holds every row), then the binary PGM and PPM
+// samples and the PBM bits, a row at a time.
 #include <cctype>
-#include <memory>
 #include <vector>
 
 #include "image/picture_pnm.h"
@@ -84,25 +81,25 @@ bool read_pnm_picture(FILE* file, GreyReducer& out, std::string& error) {
         error = "file is shorter than its pixel rows";
         return false;
     }
-    std::rewind(file);
-    int w = 0, hh = 0, n = 0;
-    void* pixels = wide ? static_cast<void*>(stbi_load_from_file_16(file, &w, &hh, &n, 0))
-                        : static_cast<void*>(stbi_load_from_file(file, &w, &hh, &n, 0));
-    std::unique_ptr<void, void (*)(void*)> hold(pixels, stbi_image_free);
-    if (!pixels || w != h.width || hh != h.height || n != channels) {
-        error = std::string("netpbm: ") + (pixels ? "header mismatch" : stbi_failure_reason());
-        return false;
-    }
-    std::vector<uint8_t> row(size_t(w) * size_t(channels));
-    const size_t samples = row.size();
+    // A row of samples at a time, one byte each or two (the high byte first),
+    // scaled to 0..255 by the maximum value.
+    const size_t samples = size_t(h.width) * size_t(channels);
+    std::vector<uint8_t> raw(samples * (wide ? 2 : 1)), row(channels == 1 ? 0 : samples);
+    const unsigned maxval = unsigned(h.maxval);
     for (long y = 0; y < h.height; ++y) {
-        for (size_t i = 0; i < samples; ++i) {
-            const size_t at = size_t(y) * samples + i;
-            const unsigned v = wide ? static_cast<const uint16_t*>(pixels)[at]
-                                    : static_cast<const uint8_t*>(pixels)[at];
-            row[i] = uint8_t(v >= unsigned(h.maxval) ? 255 : v * 255 / unsigned(h.maxval));
+        uint8_t* grey = channels == 1 ? out.row() : row.data();
+        uint8_t* bytes = wide ? raw.data() : grey;
+        if (std::fread(bytes, 1, raw.size(), file) != raw.size()) {
+            error = "file is shorter than its pixel rows";
+            return false;
         }
-        to_grey(row.data(), channels, w, out.row());
+        if (wide || maxval != 255)
+            for (size_t i = 0; i < samples; ++i) {
+                const unsigned v =
+                    wide ? unsigned(bytes[2 * i]) << 8 | bytes[2 * i + 1] : unsigned(bytes[i]);
+                grey[i] = uint8_t(v >= maxval ? 255 : v * 255 / maxval);
+            }
+        if (channels != 1) to_grey(row.data(), channels, h.width, out.row());
         out.push();
     }
     return true;

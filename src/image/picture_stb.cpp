@@ -1,8 +1,7 @@
-// stb_image's BMP and PNM readers, the only parts of it compiled in. The
+// stb_image's BMP reader, the only part of it compiled in. The
 // callers check the headers and the file sizes before stb allocates.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
-#define STBI_ONLY_PNM
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #define STBI_MAX_DIMENSIONS 30000

@@ -17,23 +17,21 @@ const control_point default_contour[8] = {
     {3, 192, 160}, {3, 192, 96}, {3, 160, 64}, {3, 96, 64},
 };
 
-void reset_model() {
-    std::memset(&contours, 0, sizeof contours);
+namespace {
+// What reset_model sets beside zeros.
+void set_start_values() {
     contours.work_contour = contours.buffer_a + CONTOUR_LEAD_IN;
     contours.undo_contour = contours.buffer_b + CONTOUR_LEAD_IN;
     contours.scratch_contour = contours.buffer_c + CONTOUR_LEAD_IN;
     std::memcpy(contours.work_contour, default_contour, sizeof default_contour);
     contours.work_len = 24;
-    std::memset(&loaded_contour, 0, sizeof loaded_contour);
     std::memcpy(loaded_contour.bytes, default_contour, sizeof default_contour);
     loaded_contour.len = 24;
 
-    std::memset(&library, 0, sizeof library);
     library.lib_count = 1;
     library.lib_index = 1;
     library.contour_source = SRC_LIBRARY;
 
-    std::memset(&glyph, 0, sizeof glyph);
     whole_glyph.contours.clear();
 
     interaction = Interaction{};
@@ -55,6 +53,15 @@ void reset_model() {
         scan_corners.corner_y[i] = start_y[i];
     }
 }
+}  // namespace
+
+void reset_model() {
+    std::memset(&contours, 0, sizeof contours);
+    std::memset(&loaded_contour, 0, sizeof loaded_contour);
+    std::memset(&library, 0, sizeof library);
+    std::memset(&glyph, 0, sizeof glyph);
+    set_start_values();
+}
 
 void take_undo_copy() {
     std::memcpy(contours.undo_contour, contours.work_contour, contours.work_len);
@@ -63,8 +70,11 @@ void take_undo_copy() {
 
 namespace {
 // The state is valid from the first instruction on, as static data would be.
+// The arrays reset_model clears start zeroed in static storage already, so
+// a process's start writes none of their pages (a tool run touches the
+// glyph and little else).
 struct InitialState {
-    InitialState() { reset_model(); }
+    InitialState() { set_start_values(); }
 } initial_state;
 }  // namespace
 

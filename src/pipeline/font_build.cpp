@@ -19,6 +19,7 @@
 #include "fontfile/font_store.h"
 #include "fontfile/glyph_code_points.h"
 #include "pipeline/glyph_outlines.h"
+#include "fontfile/glif_for_ufo.h"
 #include "fontfile/placed_documents.h"
 #include "compose/font_parts.h"
 #include "compose/ids_table.h"
@@ -39,6 +40,17 @@ bool read_matrix_bytes(const std::vector<uint8_t>& bytes) {
     bool ok = read_matrix(f, glyph.glyph_bitmap) == MatrixRead::Ok;
     std::fclose(f);
     return ok;
+}
+
+// The glyph's .glif of these outlines, ready for a UFO when asked.
+void set_glif(ufo_glyph& g, const std::vector<placed_contour>& outlines, const build_options& o) {
+    if (!o.for_ufo) {
+        g.glif = glif_placed_document(outlines, g.name, cmap_unicode(g), o.baseline_row,
+                                      glif_numbers::binary_256);
+        return;
+    }
+    g.glif = glif_placed_document_for_ufo(outlines, g.name, cmap_unicode(g), o.baseline_row, g.ink);
+    g.ready_row = o.baseline_row;
 }
 
 }  // namespace
@@ -125,8 +137,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             g.unicode = m ? m->unicode : code_point;
             assign_mapped_name(g, m);
             g.origin = source;
-            g.glif = glif_placed_document(traced.outlines, g.name, cmap_unicode(g), o.baseline_row,
-                                          glif_numbers::binary_256);
+            set_glif(g, traced.outlines, o);
             if (!add(std::move(g))) return false;
             continue;
         }
@@ -149,9 +160,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
             g.unicode = m ? m->unicode : uint32_t(known);
             assign_mapped_name(g, m);
             g.origin = source;
-            g.glif =
-                glif_placed_document(place_glyph(trace_glyph_outlines(o.fit), o.place), g.name,
-                                     cmap_unicode(g), o.baseline_row, glif_numbers::binary_256);
+            set_glif(g, place_glyph(trace_glyph_outlines(o.fit), o.place), o);
             if (!add(std::move(g))) return false;
             continue;
         }
@@ -198,9 +207,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                     g.origin = source + ": code " + std::to_string(code);
                     glyph_contours outlines;
                     for (const font_contour& c : ch.contours) outlines.push_back(c.points);
-                    g.glif = glif_placed_document(place_glyph(outlines, o.place), g.name,
-                                                  cmap_unicode(g), o.baseline_row,
-                                                  glif_numbers::binary_256);
+                    set_glif(g, place_glyph(outlines, o.place), o);
                     if (!add(std::move(g))) return false;
                 }
                 break;
@@ -237,8 +244,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
                     for (const std::string& line : traced.notes) o.note(source, line);
                 if (traced.outlines.empty() && o.note)
                     o.note(source, "no outline traced: an empty glyph");
-                g.glif = glif_placed_document(traced.outlines, g.name, cmap_unicode(g),
-                                              o.baseline_row, glif_numbers::binary_256);
+                set_glif(g, traced.outlines, o);
                 if (!add(std::move(g))) return false;
                 break;
             }

@@ -57,6 +57,9 @@ struct build_options {
     outline_place place = outline_place::ink_edge;
     int baseline_row = 224;
     const code_map* map = nullptr;
+    // The traced glyphs' .glif made ready for a UFO of baseline_row
+    // (ufo_glyph::ready_row) as they are written.
+    bool for_ufo = false;
     // When set, the glyphs of source i were collected elsewhere (another
     // process): collected(i, glyphs, error) hands them over, false with the
     // source's error, and collect_glyphs only takes them in order.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fit/outline_fits.h"
+#include "fontfile/ufo_writer.h"
 #include "platform/forked_workers.h"
 
 namespace {
@@ -42,6 +43,9 @@ struct Reader {
     }
 };
 
+// Glyph files between two syncs while the workers write them.
+constexpr int SYNC_EVERY = 200;
+
 // Where the workers' results wait for collect_glyphs to take them in order.
 struct Collected {
     bool ok = false;
@@ -58,13 +62,19 @@ std::string pack_collected(bool ok, const std::string& error,
     put_u32(s, uint32_t(glyphs.size()));
     for (const ufo_glyph& g : glyphs) {
         // Every field of a glyph travels: a new one fails to compile here.
-        const auto& [name, unicode, glif, origin, selector] = g;
+        const auto& [name, unicode, glif, origin, selector, ready_row, ink, written_file] = g;
         put_text(s, name);
         put_u32(s, unicode ? 1 : 0);
         put_u32(s, unicode ? *unicode : 0);
         put_text(s, glif);
         put_text(s, origin);
         put_u32(s, selector);
+        put_u32(s, ready_row ? 1 : 0);
+        put_u32(s, uint32_t(ready_row.value_or(0)));
+        put_u32(s, ink ? 1 : 0);
+        const glif_box box = ink.value_or(glif_box{0, 0, 0, 0});
+        s.append(reinterpret_cast<const char*>(&box), sizeof box);
+        put_text(s, written_file);
     }
     return s;
 }
@@ -85,6 +95,19 @@ bool unpack_collected(const std::string& bytes, bool& ok, std::string& error,
         g.glif = r.text();
         g.origin = r.text();
         g.selector = r.u32();
+        const bool ready = r.u32() == 1;
+        const int32_t row = int32_t(r.u32());
+        if (ready) g.ready_row = row;
+        const bool inked = r.u32() == 1;
+        glif_box box{};
+        if (r.ok && r.s.size() - r.at >= sizeof box) {
+            std::memcpy(&box, r.s.data() + r.at, sizeof box);
+            r.at += sizeof box;
+        } else {
+            r.ok = false;
+        }
+        if (inked) g.ink = box;
+        g.written_file = r.text();
         glyphs.push_back(std::move(g));
     }
     return r.ok && r.at == bytes.size();
@@ -94,7 +117,7 @@ bool unpack_collected(const std::string& bytes, bool& ok, std::string& error,
 
 bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
                                const build_options& options, int jobs, std::vector<ufo_glyph>& out,
-                               std::string& error) {
+                               std::string& error, const ufo_start* into) {
     if (jobs <= 1 || sources.size() < 2) return collect_glyphs(sources, options, out, error);
     std::vector<Collected> results(sources.size());
     const bool all = run_in_forked_workers(
@@ -112,6 +135,13 @@ bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
                 one.per_source = &own;
             }
             const bool ok = collect_glyphs({sources[size_t(i)]}, one, glyphs, e);
+            // What the UFO's writer would do to each glyph is done here, on
+            // every worker at once.
+            if (into)
+                for (ufo_glyph& g : glyphs) {
+                    prepare_ufo_glyph(g, options.baseline_row);
+                    write_new_glyph_file(*into, g);
+                }
             // The glyphs go last, their length behind them, so that whatever
             // collecting printed stays in front.
             std::string packed = pack_collected(ok, e, glyphs);
@@ -122,6 +152,10 @@ bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
         },
         {},
         [&](int i, int status, const std::string& o, const std::string& e) {
+            // While the workers go on, the glyph files written so far go to
+            // the disk now and then, so the writer's sync at the end (which
+            // still waits for every file) has only the last of them left.
+            if (into && (i + 1) % SYNC_EVERY == 0) sync_new_glyph_files(*into);
             Collected& c = results[size_t(i)];
             c.messages = e;
             uint32_t n = 0;

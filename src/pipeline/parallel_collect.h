@@ -10,7 +10,10 @@
 
 #include "pipeline/font_build.h"
 
-// jobs workers at most (1: collect_glyphs in this process).
+// jobs workers at most (1: collect_glyphs in this process). With into, the
+// workers make each glyph ready for a UFO of options.baseline_row
+// (prepare_ufo_glyph) and, when into has begun a new UFO, write its .glif
+// there (write_new_glyph_file).
 bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
                                const build_options& options, int jobs, std::vector<ufo_glyph>& out,
-                               std::string& error);
+                               std::string& error, const ufo_start* into = nullptr);

@@ -1,8 +1,11 @@
 // The workers share a table with the caller (an anonymous shared mapping):
 // for every input a worker takes it notes where that input's output begins
-// and ends in its memory files, marks the input done and sends a byte on a
-// pipe. The caller wakes on those bytes, reads the finished inputs out in
-// input order and frees what it read. A worker never waits for the caller.
+// and ends in its memory files and marks the input done; when that input is
+// the one the caller waits for, it sends a byte on a pipe. The caller waits
+// for an input some way ahead of the first it has not read out, so that it
+// wakes once for many inputs rather than once for each; awake, it reads the
+// finished inputs out in input order and frees what it read. A worker never
+// waits for the caller.
 #include "platform/forked_workers.h"
 
 #include <fcntl.h>
@@ -11,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -32,7 +36,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "the table is shared betwee
 
 // The mapping holds the table's head, then count entries.
 struct alignas(Entry) Table {
-    std::atomic<int> next;  // the first input no worker has taken
+    std::atomic<int> next;     // the first input no worker has taken
+    std::atomic<int> wake_at;  // the input whose end the caller waits for
     Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
 };
 static_assert(sizeof(Table) % alignof(Entry) == 0, "the entries follow the head aligned");
@@ -40,6 +45,9 @@ static_assert(sizeof(Table) % alignof(Entry) == 0, "the entries follow the head 
 struct Worker {
     int out = -1, err = -1;
 };
+
+// How far ahead of the first input not yet read out the caller waits.
+constexpr int WAKE_AHEAD = 31;
 
 size_t table_size(int count) { return sizeof(Table) + sizeof(Entry) * size_t(count); }
 
@@ -70,25 +78,32 @@ off_t file_end(int fd) {
                        const std::function<int(int)>& job,
                        const std::function<void()>& fresh_state) {
     bool first = true;
+    // An input's output begins where the previous one's ended.
+    off_t out_at = lseek(STDOUT_FILENO, 0, SEEK_CUR), err_at = lseek(STDERR_FILENO, 0, SEEK_CUR);
     for (;;) {
         const int i = table->next.fetch_add(1);
         if (i >= count) break;
         Entry& e = table->entries()[i];
         e.worker = w;
-        e.out_begin = lseek(STDOUT_FILENO, 0, SEEK_CUR);
-        e.err_begin = lseek(STDERR_FILENO, 0, SEEK_CUR);
+        e.out_begin = out_at;
+        e.err_begin = err_at;
         e.state.store(RUNNING, std::memory_order_release);
         if (!first && fresh_state) fresh_state();
         first = false;
         e.status = job(i);
         std::fflush(stdout);
         std::fflush(stderr);
-        e.out_end = lseek(STDOUT_FILENO, 0, SEEK_CUR);
-        e.err_end = lseek(STDERR_FILENO, 0, SEEK_CUR);
-        e.state.store(DONE, std::memory_order_release);
-        const char byte = 1;
-        // The caller rescans the table on any byte, so a full pipe loses nothing.
-        (void)!write(notify, &byte, 1);
+        e.out_end = out_at = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+        e.err_end = err_at = lseek(STDERR_FILENO, 0, SEEK_CUR);
+        // Both sides store, then load the other's word (sequentially
+        // consistent): either the caller sees this input done or this worker
+        // sees that the caller waits for it.
+        e.state.store(DONE);
+        if (table->wake_at.load() == i) {
+            const char byte = 1;
+            // The caller rescans the table on any byte, so a full pipe loses nothing.
+            (void)!write(notify, &byte, 1);
+        }
     }
     _exit(0);
 }
@@ -173,10 +188,21 @@ bool run_in_forked_workers(
         // Until every worker of the round has closed its end of the pipe.
         char bytes[4096];
         for (;;) {
+            hand_on(false);
+            if (next_ready < count) {
+                // Should the input ahead be done already, the first not read
+                // out is waited for: its end lets the caller go on.
+                int wait_for = std::min(next_ready + WAKE_AHEAD, count - 1);
+                table->wake_at.store(wait_for);
+                if (table->entries()[wait_for].state.load() == DONE) {
+                    wait_for = next_ready;
+                    table->wake_at.store(wait_for);
+                    if (table->entries()[wait_for].state.load() == DONE) continue;
+                }
+            }
             const ssize_t n = pids.empty() ? 0 : read(pipe_fds[0], bytes, sizeof bytes);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
-            hand_on(false);
         }
         close(pipe_fds[0]);
         for (const pid_t pid : pids)

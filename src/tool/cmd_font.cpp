@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,12 @@ std::string extension_of(const std::string& path) {
 int fail(const std::string& line) { return tool_fail("%s", line.c_str()); }
 
 int run_font(const FontOptions& o) {
+    // Tracing a glyph takes and frees buffers of a quarter megabyte and more;
+    // with the allocator's usual thresholds each one is fresh pages from the
+    // kernel again (a fault per page, the heap trimmed after every glyph).
+    // A build keeps them.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const std::string ext = extension_of(o.out);
     if (ext != ".ufo" && ext != ".otf" && ext != ".ttf" && ext != ".woff2")
         return fail(o.out + ": the output must end in .ufo, .otf, .ttf or .woff2");
@@ -120,10 +127,14 @@ int run_font(const FontOptions& o) {
     b.place = o.centre_line ? outline_place::centre_line : outline_place::ink_edge;
     b.baseline_row = int(o.baseline);
     b.map = o.map_file.empty() ? nullptr : &map;
+    b.for_ufo = true;
     std::vector<ufo_glyph> glyphs;
     const int jobs = o.jobs ? int(o.jobs) : batch_default_jobs();
+    // A new .ufo is begun first, so that the workers write its glyph files.
+    ufo_start start;
+    if (ext == ".ufo" && o.sheet.empty() && jobs > 1) start.begin(o.out);
     if (!o.sheet.empty() ? !collect_sheet_glyphs(o.sources, o.sheet, b, glyphs, error)
-                         : !collect_glyphs_in_workers(sources, b, jobs, glyphs, error))
+                         : !collect_glyphs_in_workers(sources, b, jobs, glyphs, error, &start))
         return fail(error);
     // A picture or dot-matrix glyph that traced nothing (its note said so).
     bool empty_glyph = false;
@@ -140,7 +151,7 @@ int run_font(const FontOptions& o) {
     settings.baseline_row = int(o.baseline);
     settings.warnings = &warnings;
     if (ext == ".ufo") {
-        if (!write_ufo(o.out, glyphs, settings, error)) return fail(error);
+        if (!write_ufo(o.out, glyphs, settings, error, start)) return fail(error);
         print_font_warnings(warnings);
         std::printf("%zu glyphs into %s\n", glyphs.size(), o.out.c_str());
         return empty_glyph ? TOOL_EMPTY_RESULT : 0;

@@ -59,7 +59,7 @@ TEST(CjkMetadata, InkBoxReachesTheCurvesExtremes) {
         "type=\"curve\"/></contour><contour><point x=\"0\" y=\"-10\" type=\"line\"/>"
         "<point x=\"-100\" y=\"-20\"/><point x=\"0\" y=\"-30\" type=\"qcurve\"/>"
         "</contour></outline></glyph>";
-    std::optional<ink_box> b = glif_ink_box(glif);
+    std::optional<glif_box> b = glif_ink_box(glif);
     ASSERT_TRUE(b);
     EXPECT_DOUBLE_EQ(b->x_min, -50);
     EXPECT_DOUBLE_EQ(b->x_max, 100);
@@ -115,7 +115,7 @@ TEST(CjkMetadata, FontInfoKeepsStoredValuesAndMergesBits) {
 }
 
 TEST(CjkMetadata, BaseBlockReplacedOnUpdateAndForeignTablesKept) {
-    const std::vector<ink_box> boxes = {{10, -20, 200, 180}, {20, -10, 230, 190}};
+    const std::vector<glif_box> boxes = {{10, -20, 200, 180}, {20, -10, 230, 190}};
     const std::string first = features_with_base("languagesystem DFLT dflt;\n", boxes, 224);
     EXPECT_EQ(first.rfind("languagesystem DFLT dflt;\n", 0), 0u);
     // icfb icft ideo idtp romn: the average ink box and the em box.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "image/frame_cells.h"
@@ -94,6 +95,52 @@ TEST(FrameCells, CellsAverageTheirFootprint) {
     for (int x = 1; x < 64; ++x) EXPECT_GE(row[x], row[x - 1]);
 }
 
+// The quicker ways over the points give the plain path's cells bit for bit:
+// whole pictures reduced, kept and enlarged (the axis-aligned path), frames
+// inside the picture, tilted, in perspective and touching the edges.
+TEST(FrameCells, QuickerSamplingGivesThePlainCells) {
+    auto noise = [](int w, int h) {
+        return picture_of(grey_of(w, h, [](int x, int y) {
+            const unsigned v = unsigned(x * 73856093) ^ unsigned(y * 19349663);
+            return uint8_t((v ^ (v >> 13)) * 2654435761u >> 24);
+        }));
+    };
+    const struct {
+        const char* what;
+        int width, height;
+        FrameQuad q;
+        int grid;
+        bool axis_aligned;
+    } cases[] = {
+        {"whole, reduced 3.5 times", 700, 700, whole_picture(700, 700), 200, true},
+        {"whole, one pixel a cell", 300, 300, whole_picture(300, 300), 300, true},
+        {"whole, enlarged", 48, 48, whole_picture(48, 48), 256, true},
+        {"whole, wider than high", 210, 90, whole_picture(210, 90), 128, true},
+        {"inside, fractional", 400, 300,
+         quad({10.25, 20.5, 10.25, 280.75, 390.5, 280.75, 390.5, 20.5}), 160, true},
+        {"tilted", 400, 400, quad({30, 10, 10, 370, 370, 390, 390, 30}), 256, false},
+        {"in perspective, to the last pixel", 500, 400, quad({60, 0, 0, 380, 500, 400, 430, 20}),
+         300, false},
+    };
+    for (const auto& c : cases) {
+        const GreyPicture p = noise(c.width, c.height);
+        Homography h{};
+        ASSERT_EQ(quad_homography(c.q, c.width, c.height, h), QuadCheck::Ok) << c.what;
+        EXPECT_EQ(h.b == 0 && h.d == 0 && h.g == 0 && h.h == 0, c.axis_aligned) << c.what;
+        std::vector<float> plain, general, fastest;
+        sample_frame(p, h, c.grid, plain, FrameSampling::Plain);
+        sample_frame(p, h, c.grid, general, FrameSampling::General);
+        sample_frame(p, h, c.grid, fastest, FrameSampling::Fastest);
+        ASSERT_EQ(plain.size(), size_t(c.grid) * size_t(c.grid)) << c.what;
+        ASSERT_EQ(general.size(), plain.size()) << c.what;
+        ASSERT_EQ(fastest.size(), plain.size()) << c.what;
+        EXPECT_EQ(std::memcmp(general.data(), plain.data(), plain.size() * sizeof(float)), 0)
+            << c.what;
+        EXPECT_EQ(std::memcmp(fastest.data(), plain.data(), plain.size() * sizeof(float)), 0)
+            << c.what;
+    }
+}
+
 // Paper at 230 on the left and in a shadow at 100 on the right, strokes at
 // 30 and 10: Otsu's level of the whole takes the shadowed paper for ink,
 // auto divides the paper out and keeps only the strokes; a fixed level
@@ -128,6 +175,25 @@ TEST(FrameCells, AutoThresholdKeepsShadowedPaper) {
     EXPECT_GT(ink_count(OTSU_THRESHOLD).first, strokes + 100 * 128);
     EXPECT_EQ(ink_count(50).second, 0);
     EXPECT_EQ(ink_count(120).first, strokes + 128 * (g - 12) - (128 / 64) * 10 * (g - 12));
+
+    // The quicker division gives the plain path's values bit for bit, on
+    // grids whose coarse blocks fit and ones whose last block is cut short.
+    for (int grid : {100, 256, 601, 1024, 1337}) {
+        std::vector<float> quick(size_t(grid) * grid), plain;
+        for (int y = 0; y < grid; ++y)
+            for (int x = 0; x < grid; ++x) {
+                const unsigned h = unsigned(x * 73856093) ^ unsigned(y * 19349663);
+                const float paper = 240.0f - 150.0f * float(x + y) / float(2 * grid);
+                quick[size_t(y) * grid + x] =
+                    (stroke(x * 256 / grid, y * 256 / grid) ? 0.2f : 1.0f) * paper +
+                    float((h ^ (h >> 13)) * 2654435761u >> 28);
+            }
+        plain = quick;
+        divide_out_paper(quick, grid);
+        divide_out_paper(plain, grid, true);
+        EXPECT_EQ(std::memcmp(quick.data(), plain.data(), plain.size() * sizeof(float)), 0)
+            << "grid " << grid;
+    }
 
     // A 1-bit picture's cells (0 for a set bit): ink where more than half
     // the footprint is set, whatever the level; inverted, the clear bits.

@@ -15,14 +15,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file below root, by its path relative to root.
+// Every file and folder below root, by its path relative to root: its
+// permission bits and a file's bytes.
 std::map<std::string, std::string> tree(const fs::path& root) {
     std::map<std::string, std::string> files;
     if (!fs::exists(root)) return files;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file())
-            files[fs::relative(e.path(), root).string()] = headless::read_file(e.path().string());
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        std::string& entry = files[fs::relative(e.path(), root).string()];
+        entry = std::to_string(int(fs::symlink_status(e.path()).permissions())) + "\n";
+        if (e.is_regular_file()) entry += headless::read_file(e.path().string());
+    }
     return files;
+}
+
+// Nothing but the UFO itself beside it: no folder of an update left.
+void expect_nothing_beside(const fs::path& folder) {
+    for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path();
 }
 
 class FontJobs : public ::testing::Test {
@@ -69,6 +78,31 @@ TEST_F(FontJobs, WorkersBuildTheSameUfo) {
         EXPECT_GT(ta.size(), sources.size());
         EXPECT_TRUE(ta == tb) << "the UFOs differ";
     }
+    expect_nothing_beside(dir.str());
+}
+
+TEST_F(FontJobs, GlyphFilesOfClashingNamesAsOneProcessNamesThem) {
+    // Names of one file name (a*b, a?b, a:b), of file names that differ only
+    // in case (A and a_, B and b_), and .notdef given to a source; the
+    // workers write their files at once.
+    const char* names[] = {"a*b", "A", "a?b", "B", "a_", "a:b", "b_", ".notdef"};
+    std::string map;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%s U+%04X %s\n", sources[i].c_str(), unsigned(0x4E00 + i),
+                      names[i]);
+        map += line;
+    }
+    headless::write_file(dir.str() + "/names.map", map);
+    std::vector<std::string> srcs = sources;
+    srcs.insert(srcs.end(), {"--map", dir.str() + "/names.map"});
+    const std::string one = dir.str() + "/one.ufo", many = dir.str() + "/many.ufo";
+    const headless::RunResult a = font(srcs, one, "1", false);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(font(srcs, many, "4", false).status, 0);
+    const auto ta = tree(one);
+    EXPECT_TRUE(ta.count("glyphs/a_b000000000000002.glif")) << "no clash to sort out";
+    EXPECT_TRUE(ta == tree(many)) << "the UFOs differ";
 }
 
 TEST_F(FontJobs, TheFirstErrorInSourceOrderWinsAndNothingIsWritten) {
@@ -91,6 +125,7 @@ TEST_F(FontJobs, TheFirstErrorInSourceOrderWinsAndNothingIsWritten) {
         EXPECT_EQ(r.err.find("u5000.dm"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(out));
     }
+    expect_nothing_beside(dir.str());
 }
 
 }  // namespace
