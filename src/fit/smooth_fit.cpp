@@ -1,10 +1,13 @@
 // The fit follows the usual least-squares scheme for cubic Beziers: chord
-// length parameters, end tangents taken from the boundary, the two handle
-// lengths solved for, the parameters improved by Newton steps while the
-// error is moderate, and a split at the worst point with a shared tangent
-// there when it is not. A stretch that a straight line follows closely
-// enough is a line. Every accepted piece is checked point by point against
-// the boundary's cell edges.
+// length parameters, the tangent at the start taken from the boundary (at
+// a corner) or from the piece before (at a smooth join), the first handle's
+// length and the second handle's point solved for, the parameters improved
+// by Newton steps while the error is moderate. Between two corners the
+// pieces are laid from the first: each the longest that one curve fits,
+// found by doubling and then halving its length. A stretch that a straight
+// line follows closely enough is a line. Every accepted piece is checked
+// both ways: the boundary's points near the curve (at most and on average)
+// and the curve, point by point, near the boundary.
 #include "fit/smooth_fit.h"
 
 #include <algorithm>
@@ -49,7 +52,7 @@ double to_line(V p, V a, V b) {
 }
 
 // The fit tolerance and its mean as multiples of the points' noise.
-constexpr double NOISE_MAX = 3, NOISE_MEAN = 1;
+constexpr double NOISE_MAX = 6, NOISE_MEAN = 3;
 // The fit tolerance for the middles of a staircase's edges, in cells.
 constexpr double STAIRCASE_MAX = 0.75;
 
@@ -79,6 +82,9 @@ class Fitter {
         // values stray by their median distance from their neighbours'
         // chord, a few hundredths of a cell on a grey picture, a quarter on
         // a one-bit one.
+        tolerance_ = s.tolerance * grid / 256.0;
+        fit_tolerance_ = s.fit_tolerance * grid / 256.0;
+        mean_tolerance_ = s.mean_tolerance * grid / 256.0;
         tolerance_ = s.tolerance * grid / 256.0;
         fit_tolerance_ = s.fit_tolerance * grid / 256.0;
         mean_tolerance_ = s.mean_tolerance * grid / 256.0;
@@ -288,17 +294,15 @@ class Fitter {
         return p;
     }
 
-    // The distance from p to the boundary's edges a..b, looked up around
-    // the edge `near`.
+    // The distance from p to the boundary's line through the points of
+    // edges a - 1..b, looked up around the edge `near`.
     double to_boundary(V p, int a, int b, int near) const {
         const int window = reach_ * 2 + 4;
         double best = 1e18;
         const int lo = std::max(a, near - window), hi = std::min(b, near + window);
-        for (int k = lo; k < hi; ++k)
-            best = std::min(best, to_segment(p, vertex(k), vertex(k + 1)));
+        for (int k = lo; k < hi; ++k) best = std::min(best, to_segment(p, mid(k - 1), mid(k)));
         if (best > tolerance_)
-            for (int k = a; k < b; ++k)
-                best = std::min(best, to_segment(p, vertex(k), vertex(k + 1)));
+            for (int k = a; k <= b; ++k) best = std::min(best, to_segment(p, mid(k - 1), mid(k)));
         return best;
     }
 
@@ -348,7 +352,7 @@ class Fitter {
                 return;
             }
             auto attempt = [&](int k, Piece& out) {
-                return try_piece(s, {k, true}, t0, -1.0 * join_tangent(k, ta, tb), out);
+                return try_piece(s, {k, true}, t0, -1.0 * join_tangent(k, ta, tb), out, true);
             };
             int good = -1, bad = hi + 1;
             Piece best;
@@ -392,16 +396,18 @@ class Fitter {
                 // next edge as a line.
                 good = lo;
                 best.seg = line_piece(point(s), mid(lo));
+                best.tangent = unit(mid(lo) - point(s));
             }
             emit(best.seg, smooth_start);
             s = {good, true};
-            t0 = join_tangent(good, ta, tb);
+            t0 = best.tangent;
             smooth_start = true;
         }
     }
 
     struct Piece {
         curve_segment seg;
+        V tangent{0, 0};  // the direction at its end, forward
     };
     curve_segment line_piece(V pa, V pb) const {
         return {curve_kind::line, scaled(pa), scaled(pa), scaled(pb), scaled(pb)};
@@ -415,8 +421,10 @@ class Fitter {
 
     // A curve or line for s..e with the given end tangents (t1 pointing
     // back from e), when one keeps to the boundary.
-    bool try_piece(End s, End e, V t0, V t1, Piece& out) const {
+    bool try_piece(End s, End e, V t0, V t1, Piece& out, bool free_end = false) const {
         const V pa = point(s), pb = point(e);
+        // A loop's whole round is never one piece.
+        if (!(len(pb - pa) > 1e-9)) return false;
         const int lo = first_edge(s), hi = last_edge(e) + 1;  // the vertices of the edges
         const std::vector<V> pts = span_points(s, e);
         // A line when it follows the boundary closely enough and runs
@@ -432,6 +440,7 @@ class Fitter {
         if (line_err <= fit_tolerance_ && std::fabs(side) <= 0.1 &&
             keeps_to_boundary(line_at, lo, hi)) {
             out.seg = line_piece(pa, pb);
+            out.tangent = unit(pb - pa);
             return true;
         }
         if (pts.size() < 4) return false;
@@ -441,7 +450,10 @@ class Fitter {
         const double total = u.back();
         if (!(total > 0)) return false;
         for (double& x : u) x /= total;
-        Cubic c = solve(pts, u, t0, t1);
+        auto fit = [&]() {
+            return free_end ? solve_free_end(pts, u, t0, t1) : solve(pts, u, t0, t1);
+        };
+        Cubic c = fit();
         for (int round = 0; round < 5; ++round) {
             size_t worst = 0;
             const double err = max_error(c, pts, u, worst);
@@ -450,11 +462,12 @@ class Fitter {
                 keeps_to_boundary(curve_at, lo, hi)) {
                 out.seg = {curve_kind::cubic, scaled(c.p0), scaled(c.p1), scaled(c.p2),
                            scaled(c.p3)};
+                out.tangent = len(c.p3 - c.p2) > 1e-9 ? unit(c.p3 - c.p2) : -1.0 * t1;
                 return true;
             }
             if (err > 4 * fit_tolerance_) break;
             reparametrize(c, pts, u);
-            c = solve(pts, u, t0, t1);
+            c = fit();
         }
         return false;
     }
@@ -500,6 +513,45 @@ class Fitter {
 
     // The cubic from pts.front() to pts.back() leaving along t0 and
     // arriving against t1 whose handle lengths fit the points best.
+    // The cubic from pts.front() to pts.back() leaving along t0 whose first
+    // handle's length and second handle's point fit the points best (the
+    // end's tangent the points' own); t1 as in solve when that handle
+    // would point backwards or reach too far.
+    static Cubic solve_free_end(const std::vector<V>& pts, const std::vector<double>& u, V t0,
+                                V t1) {
+        const V p0 = pts.front(), p3 = pts.back();
+        // Normal equations of (alpha, q.x, q.y).
+        double m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, r[3] = {0, 0, 0};
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const double t = u[i], s = 1 - t;
+            const double b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
+            const V rest = pts[i] - ((b0 + b1) * p0 + b3 * p3);
+            m[0][0] += b1 * b1;
+            m[0][1] += b1 * b2 * t0.x;
+            m[0][2] += b1 * b2 * t0.y;
+            m[1][1] += b2 * b2;
+            r[0] += b1 * dot(t0, rest);
+            r[1] += b2 * rest.x;
+            r[2] += b2 * rest.y;
+        }
+        m[2][2] = m[1][1];
+        // Eliminating q: q = (r12 - m0{1,2} alpha) / m11.
+        const double chord = len(p3 - p0);
+        if (m[1][1] > 1e-12) {
+            const double a = m[0][0] - (m[0][1] * m[0][1] + m[0][2] * m[0][2]) / m[1][1];
+            const double b = r[0] - (m[0][1] * r[1] + m[0][2] * r[2]) / m[1][1];
+            if (std::fabs(a) > 1e-12) {
+                const double alpha = b / a;
+                const V q{(r[1] - m[0][1] * alpha) / m[1][1], (r[2] - m[0][2] * alpha) / m[1][1]};
+                const double reach = len(q - p3);
+                if (alpha > 1e-6 * chord && alpha <= 2 * chord && reach > 1e-6 * chord &&
+                    reach <= 2 * chord && dot(q - p3, p0 - p3) > 0)
+                    return {p0, p0 + alpha * t0, q, p3};
+            }
+        }
+        return solve(pts, u, t0, t1);
+    }
+
     static Cubic solve(const std::vector<V>& pts, const std::vector<double>& u, V t0, V t1) {
         const V p0 = pts.front(), p3 = pts.back();
         double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;

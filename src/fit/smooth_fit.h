@@ -2,7 +2,9 @@
 // cubic curves (or lines) fitted between them, each checked against the
 // boundary: every point of the fitted outline lies within half a cell of
 // the 256 grid (half a unit of the em; two cells of a 1024 grid) of it, the
-// curves being split where they would not. The outline of a boundary
+// curves being split where they would not. The boundary's points are the
+// points of its cell edges (their middles, or where the values cross the
+// level); its line is the polyline through them. The outline of a boundary
 // unsmoothed is its polygon of cell edges.
 #pragma once
 
@@ -12,14 +14,15 @@
 #include "trace/cell_trace.h"
 
 struct SmoothSettings {
-    // The most a point of the fitted outline may lie from the boundary, in
-    // cells of the 256 grid.
+    // The most a point of the fitted outline may lie from the boundary's
+    // line, in cells of the 256 grid.
     double tolerance = 0.5;
     // The most a boundary point may lie from the fitted outline before the
     // curve is refitted or split, likewise (smaller wiggles are smoothed),
-    // and the most they may lie from it on average.
-    double fit_tolerance = 0.2;
-    double mean_tolerance = 0.05;
+    // and the most they may lie from it on average; both widen with the
+    // points' own noise (a staircase's middles, a one-bit picture's edges).
+    double fit_tolerance = 0.25;
+    double mean_tolerance = 0.06;
     // Corners: the boundary turns by at least this (degrees) over `reach`
     // cells either side; 0 takes a reach from the grid.
     double corner_degrees = 80;

@@ -677,6 +677,14 @@ void write_new_glyph_file(const ufo_start& start, ufo_glyph& g) {
     g.written_file = file;
 }
 
+void sync_new_glyph_files(const ufo_start& start) {
+    if (start.glyphs_folder().empty()) return;
+    const int fd = ::open(start.glyphs_folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
 bool write_ufo(const std::string& path_in, const std::vector<ufo_glyph>& glyphs,
                const ufo_settings& settings, std::string& error, ufo_start& start) {
     const std::string path = ufo_real_path(path_in);

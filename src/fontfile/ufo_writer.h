@@ -85,6 +85,10 @@ void prepare_ufo_glyph(ufo_glyph& g, int baseline_row);
 // there already; written_file names the file when it was written.
 void write_new_glyph_file(const ufo_start& start, ufo_glyph& g);
 
+// Writes the begun UFO's files to the disk so far (those of its file
+// system), so that write_ufo's sync has less left to wait for.
+void sync_new_glyph_files(const ufo_start& start);
+
 // The .glif of the glyph with the code point unicode in the UFO 3 folder at
 // path. False with a one-line reason: no such folder, not a UFO 3 source of
 // 256 units per em, an unreadable list or .glif, no glyph of that code point.

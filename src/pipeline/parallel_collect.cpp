@@ -43,6 +43,9 @@ struct Reader {
     }
 };
 
+// Glyph files between two syncs while the workers write them.
+constexpr int SYNC_EVERY = 200;
+
 // Where the workers' results wait for collect_glyphs to take them in order.
 struct Collected {
     bool ok = false;
@@ -149,6 +152,10 @@ bool collect_glyphs_in_workers(const std::vector<std::string>& sources,
         },
         {},
         [&](int i, int status, const std::string& o, const std::string& e) {
+            // While the workers go on, the glyph files written so far go to
+            // the disk now and then, so the writer's sync at the end (which
+            // still waits for every file) has only the last of them left.
+            if (into && (i + 1) % SYNC_EVERY == 0) sync_new_glyph_files(*into);
             Collected& c = results[size_t(i)];
             c.messages = e;
             uint32_t n = 0;

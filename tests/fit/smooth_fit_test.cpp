@@ -1,7 +1,8 @@
 // The smooth fit of traced boundaries: every point of the fitted outline
 // within half a cell of the 256 grid of the boundary (measured here on
-// dense samples against the cell edges), straight sides as lines, round
-// ones as a few curves, corners kept sharp and smooth joins smooth.
+// dense samples against the polyline through its edges' middles), straight
+// sides as lines, round ones as a few curves, corners kept sharp and smooth
+// joins smooth; on a grey picture's values, close to the picture's own edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,24 +15,31 @@
 
 namespace {
 
-double to_segment(double px, double py, const CellCorner& a, const CellCorner& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    double t = ((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy);
+double to_segment(double px, double py, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    double t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy);
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
 // The farthest any of many points along the fitted outline lies from the
-// boundary's cell edges, in cells.
+// polyline through the middles of the boundary's edges, in cells.
 double farthest(const placed_contour& c, const CellBoundary& b) {
+    const size_t n = b.corners.size();
+    std::vector<std::pair<double, double>> mids;
+    for (size_t i = 0; i < n; ++i)
+        mids.push_back({0.5 * (b.corners[i].x + b.corners[(i + 1) % n].x),
+                        0.5 * (b.corners[i].y + b.corners[(i + 1) % n].y)});
     double worst = 0;
     for (const curve_segment& s : c.segments)
         for (int k = 0; k <= 32; ++k) {
             const curve_point p = curve_at(s, k / 32.0);
             double d = 1e9;
-            for (size_t i = 0; i < b.corners.size(); ++i)
-                d = std::min(
-                    d, to_segment(p.x, p.y, b.corners[i], b.corners[(i + 1) % b.corners.size()]));
+            for (size_t i = 0; i < n; ++i) {
+                const auto& a = mids[i];
+                const auto& z = mids[(i + 1) % n];
+                d = std::min(d, to_segment(p.x, p.y, a.first, a.second, z.first, z.second));
+            }
             worst = std::max(worst, d);
         }
     return worst;
@@ -138,6 +146,59 @@ TEST(SmoothFit, EdgesFollowTheValuesAcrossTheLevel) {
     const auto placed = extent({&values, 127.5f});
     EXPECT_NEAR(placed.first, 40, 1e-9);
     EXPECT_NEAR(placed.second, 119.5 + (127.5 - 20) / (160 - 20), 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A disc drawn with a soft edge (each cell's value its coverage, from ink 0
+// to paper 255): with the values, the fitted outline keeps to the true
+// circle all round (a fifth of a cell of the 256 grid at most, some
+// hundredths on average) in three or four smoothly joined curves, however
+// the disc sits on the cells.
+TEST(SmoothFit, GreyDiscFollowsItsTrueEdge) {
+    const int grid = 1024;
+    const struct {
+        double cx, cy, r;
+    } discs[] = {{512, 512, 300}, {400.3, 611.7, 141.45}, {700.5, 300.25, 60.8}};
+    for (const auto& d : discs) {
+        SCOPED_TRACE(d.r);
+        std::vector<float> values(size_t(grid) * grid);
+        std::vector<uint8_t> ink(values.size());
+        for (int y = 0; y < grid; ++y)
+            for (int x = 0; x < grid; ++x) {
+                const double r = std::hypot(x + 0.5 - d.cx, y + 0.5 - d.cy);
+                const double cover = std::clamp(d.r - r + 0.5, 0.0, 1.0);
+                values[size_t(y) * grid + x] = float(255 * (1 - cover));
+                ink[size_t(y) * grid + x] = values[size_t(y) * grid + x] < 127.5f;
+            }
+        const CellTrace t = trace_cells(ink, grid, 1);
+        ASSERT_EQ(t.boundaries.size(), 1u);
+        // The largest and the mean distance from the circle, in cells of
+        // the 256 grid.
+        auto off = [&](const placed_contour& c) {
+            double worst = 0, sum = 0;
+            int count = 0;
+            for (const curve_segment& s : c.segments)
+                for (int k = 0; k < 32; ++k) {
+                    const curve_point p = curve_at(s, k / 32.0);
+                    const double e = std::fabs(std::hypot(p.x - d.cx, p.y - d.cy) - d.r);
+                    worst = std::max(worst, e);
+                    sum += e;
+                    ++count;
+                }
+            const double k = 256.0 / grid;
+            return std::pair<double, double>(worst * k, sum / count * k);
+        };
+        const placed_contour fitted =
+            smooth_boundary(t.boundaries[0], grid, 1.0, {}, {&values, 127.5f});
+        const auto [worst, mean] = off(fitted);
+        EXPECT_LE(worst, 0.2);
+        EXPECT_LE(mean, 0.06);
+        EXPECT_LE(fitted.segments.size(), 4u);
+        for (uint8_t smooth : fitted.smooth) EXPECT_TRUE(smooth);
+    }
 }
 
 }  // namespace
