@@ -4,11 +4,12 @@
 
   rectified  glyphed-tool vectorize on the frame rectified at its own
              resolution (the PGM potrace reads; the whole picture is the
-             frame), beside potrace -s on the same file;
+             frame), also with --no-smooth (the picture path without the
+             smooth fit), beside potrace -s on the same file;
   original   glyphed-tool vectorize on the original picture with its
              corners (decoding included).
 
-Runs alternate (ours, potrace, ours on the original) and the fastest of
+Runs alternate (ours, ours --no-smooth, potrace, ours on the original) and the fastest of
 ROUNDS is kept. Then `font --sources` over COUNT picture sources, the five
 kinds in turn (or those of --kinds), timed whole (wall and the CPU of every
 process).
@@ -59,6 +60,8 @@ def glyphs(set_dir, tool, entries, rounds, cpu, work):
         pgm, side = rectified(pic, e["corners"], sub)
         ways = {
             "ours-rectified": [tool, "vectorize", pgm, "-o", "-", "--format", "svg"],
+            "ours-rectified-no-smooth": [tool, "vectorize", pgm, "-o", "-", "--format", "svg",
+                                         "--no-smooth"],
             "potrace": ["potrace", "-s", "-o", "-", pgm],
             "ours-original": [tool, "vectorize", pic, "-o", "-", "--format", "svg",
                               "--corners", flat],
@@ -71,17 +74,17 @@ def glyphs(set_dir, tool, entries, rounds, cpu, work):
         sys.stderr.write(".")
     sys.stderr.write("\n")
     print("Whole process, fastest of %d, pinned to one core (median of the glyphs, ms):\n" % rounds)
-    print("| input | frame (px) | ours on the rectified picture | potrace on it | "
-          "ours on the original picture |")
-    print("|---|---|---|---|---|")
+    print("| input | frame (px) | ours on the rectified picture | the same with --no-smooth | "
+          "potrace on it | ours on the original picture |")
+    print("|---|---|---|---|---|---|")
     for kind in KINDS:
         k = [r for r in rows if r["kind"] == kind]
         if not k:
             continue
         med = lambda w: 1000 * statistics.median(r["time"][w] for r in k)
-        print("| %s | %d | %.1f | %.1f | %.1f |" % (
+        print("| %s | %d | %.1f | %.1f | %.1f | %.1f |" % (
             kind, statistics.median(r["side"] for r in k), med("ours-rectified"),
-            med("potrace"), med("ours-original")))
+            med("ours-rectified-no-smooth"), med("potrace"), med("ours-original")))
     return rows
 
 
