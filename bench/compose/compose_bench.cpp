@@ -5,7 +5,7 @@
 // over union of the ink, and the stem and horizontal weights of each part
 // against the same part of the real glyph.
 //
-// usage: bench_compose [--quick] [--dump DIR] [--limit N] [--characters TEXT] [FONT...]
+// usage: bench_compose [--quick] [--dump DIR] [--every N] [--limit N] [--characters TEXT] [FONT...]
 // (FONT a family or a font file; default the Ming and Hei fonts of Debian's
 // fonts-arphic-uming and fonts-wqy-zenhei)
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compose/align.h"
 #include "compose/compose.h"
 #include "compose/font_parts.h"
 #include "compose/weight.h"
@@ -57,6 +58,11 @@ struct mode {
 int main(int argc, char** argv) {
     std::string dump;
     size_t limit = 0;
+    int donors = compose_options{}.donors;
+    bool ceilings = true;
+    bool box_errors = false;
+    bool at_centre = compose_options{}.at_centre;
+    size_t every = 1;            // every n-th character only
     bool quick = false;          // the first way only
     std::vector<char32_t> only;  // these characters alone
     std::vector<std::string> fonts;
@@ -70,8 +76,18 @@ int main(int argc, char** argv) {
                 if (!next_utf8(text, pos, c)) break;
                 only.push_back(c);
             }
+        } else if (!std::strcmp(argv[i], "--donors") && i + 1 < argc) {
+            donors = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--box-errors")) {
+            box_errors = true;
+        } else if (!std::strcmp(argv[i], "--at-centre")) {
+            at_centre = true;
+        } else if (!std::strcmp(argv[i], "--no-ceilings")) {
+            ceilings = false;
         } else if (!std::strcmp(argv[i], "--quick")) {
             quick = true;
+        } else if (!std::strcmp(argv[i], "--every") && i + 1 < argc) {
+            every = size_t(std::max(1L, std::atol(argv[++i])));
         } else if (!std::strcmp(argv[i], "--limit") && i + 1 < argc) {
             limit = size_t(std::atol(argv[++i]));
         } else {
@@ -100,6 +116,11 @@ int main(int argc, char** argv) {
             if ((m.op == ids_op::left_right || m.op == ids_op::above_below) &&
                 (only.empty() || std::find(only.begin(), only.end(), m.character) != only.end()))
                 cases.push_back(&m);
+        if (every > 1) {
+            std::vector<const measured_layout*> sample;
+            for (size_t k = 0; k < cases.size(); k += every) sample.push_back(cases[k]);
+            cases = std::move(sample);
+        }
         if (limit && cases.size() > limit) cases.resize(limit);
         std::printf("%s: %zu characters measured in %.2f s, %zu side-by-side or above-below\n",
                     font.c_str(), layout.measured.size(), measure_s, cases.size());
@@ -117,6 +138,8 @@ int main(int argc, char** argv) {
                 const ids_entry* e = table.find(m->character);
                 compose_options o = md.options;
                 o.leave_out = m->character;
+                o.donors = donors;
+                o.at_centre = at_centre;
                 ink_grid composed, real;
                 std::string error;
                 const auto s0 = std::chrono::steady_clock::now();
@@ -162,6 +185,18 @@ int main(int argc, char** argv) {
                 1000 * percentile(seconds, 0.5), 1000 * percentile(seconds, 1.0));
             std::sort(results.begin(), results.end(),
                       [](const result& a, const result& b) { return a.iou < b.iou; });
+            if (!dump.empty() && md.options.from_characters) {
+                // Every character's figure, worst first, beside the pictures.
+                if (FILE* f = std::fopen((dump + "/" + font_name + "-iou.txt").c_str(), "w")) {
+                    for (const result& r : results) {
+                        std::string name;
+                        append_utf8(name, r.character);
+                        std::fprintf(f, "%04X %s %.3f\n", unsigned(r.character), name.c_str(),
+                                     r.iou);
+                    }
+                    std::fclose(f);
+                }
+            }
             std::string worst;
             for (size_t k = 0; k < results.size() && k < 10; ++k) {
                 append_utf8(worst, results[k].character);
@@ -171,12 +206,26 @@ int main(int argc, char** argv) {
             }
             std::printf("    worst: %s\n", worst.c_str());
         }
-        // The ceiling of the layout: each part as the chosen character draws
-        // it, moved to where the real glyph has it.
-        {
-            std::vector<double> ious;
+        // The ceilings of the layout: each part as the chosen character draws
+        // it, moved to where the real glyph has it (its box; then the move
+        // putting most of its ink on the real part's), and the best any of
+        // the twelve characters nearest in boxes gives, so moved.
+        if (ceilings) {
+            std::vector<double> boxed, centred, aligned, best_donor;
+            auto piece_of = [&](const measured_layout& d, size_t k, ink_grid& piece) {
+                ink_grid donor;
+                std::vector<ink_grid> donor_parts, pieces;
+                render(d.character, donor);
+                for (char32_t p : d.parts) {
+                    donor_parts.emplace_back();
+                    render(p, donor_parts.back());
+                }
+                if (!cut_into_parts(donor, d.op, donor_parts, pieces)) return false;
+                piece = std::move(pieces[k]);
+                return true;
+            };
             for (const measured_layout* m : cases) {
-                ink_grid real, placed;
+                ink_grid real, placed, centred_ink, moved, best;
                 render(m->character, real);
                 std::vector<ink_grid> part_glyphs, real_parts;
                 for (char32_t p : m->parts) {
@@ -186,29 +235,95 @@ int main(int argc, char** argv) {
                 if (!cut_into_parts(real, m->op, part_glyphs, real_parts)) continue;
                 std::vector<ink_box> real_boxes;
                 for (const ink_grid& p : real_parts) real_boxes.push_back(p.box());
+                auto add = [](ink_grid& into, const ink_grid& g) {
+                    for (size_t i = 0; i < g.cells.size(); ++i) into.cells[i] |= g.cells[i];
+                };
                 for (size_t k = 0; k < m->parts.size(); ++k) {
                     const measured_layout* d =
                         layout.donor(m->op, int(k), m->parts[k], m->character, real_boxes);
-                    ink_grid donor;
-                    std::vector<ink_grid> donor_parts, pieces;
+                    ink_grid piece, here;
                     if (!d) {
                         // No other character has the part there: its own glyph.
-                        place_part(part_glyphs[k], real_boxes[k], true, placed);
-                        continue;
+                        place_part(part_glyphs[k], real_boxes[k], true, here);
+                    } else {
+                        if (!piece_of(*d, k, piece)) continue;
+                        place_part(piece, real_boxes[k], true, here);
                     }
-                    render(d->character, donor);
-                    for (char32_t p : d->parts) {
-                        donor_parts.emplace_back();
-                        render(p, donor_parts.back());
+                    add(placed, here);
+                    const ink_centre ca = centre_of(here), cb = centre_of(real_parts[k]);
+                    add(centred_ink, shifted(here, int(std::lround(cb.x - ca.x)),
+                                             int(std::lround(cb.y - ca.y))));
+                    const ink_shift s = best_shift(here, real_parts[k], 16);
+                    add(moved, shifted(here, s.dx, s.dy));
+                    // Every nearby character's drawing of the part, moved best.
+                    std::vector<std::pair<int, const measured_layout*>> near;
+                    for (const measured_layout& o : layout.measured) {
+                        if (o.op != m->op || o.character == m->character ||
+                            o.parts[k] != m->parts[k])
+                            continue;
+                        int dist = 0;
+                        for (size_t j = 0; j < o.boxes.size(); ++j)
+                            dist += std::abs(o.boxes[j].x0 - real_boxes[j].x0) +
+                                    std::abs(o.boxes[j].x1 - real_boxes[j].x1) +
+                                    std::abs(o.boxes[j].y0 - real_boxes[j].y0) +
+                                    std::abs(o.boxes[j].y1 - real_boxes[j].y1);
+                        near.push_back({dist, &o});
                     }
-                    if (!cut_into_parts(donor, m->op, donor_parts, pieces)) continue;
-                    place_part(pieces[k], real_boxes[k], true, placed);
+                    std::sort(near.begin(), near.end(),
+                              [](const auto& a, const auto& b) { return a.first < b.first; });
+                    ink_grid chosen = shifted(here, s.dx, s.dy);
+                    double chosen_iou = ink_iou(chosen, real_parts[k]);
+                    for (size_t j = 0; j < near.size() && j < 12; ++j) {
+                        ink_grid other, there;
+                        if (!piece_of(*near[j].second, k, other)) continue;
+                        place_part(other, real_boxes[k], true, there);
+                        const ink_shift t = best_shift(there, real_parts[k], 16);
+                        there = shifted(there, t.dx, t.dy);
+                        const double iou = ink_iou(there, real_parts[k]);
+                        if (iou > chosen_iou) chosen_iou = iou, chosen = std::move(there);
+                    }
+                    add(best, chosen);
                 }
-                ious.push_back(ink_iou(placed, real));
+                boxed.push_back(ink_iou(placed, real));
+                centred.push_back(ink_iou(centred_ink, real));
+                aligned.push_back(ink_iou(moved, real));
+                best_donor.push_back(ink_iou(best, real));
             }
-            std::printf("  %-34s %4zu composed: IoU median %.3f, 10th percentile %.3f\n",
-                        "parts moved to the real boxes", ious.size(), percentile(ious, 0.5),
-                        percentile(ious, 0.1));
+            const std::pair<const char*, std::vector<double>*> figures[] = {
+                {"parts moved to the real boxes", &boxed},
+                {"to the real parts' ink centres", &centred},
+                {"then onto the real parts' ink", &aligned},
+                {"best of 12 characters, so moved", &best_donor}};
+            for (const auto& [name, v] : figures)
+                std::printf("  %-34s %4zu composed: IoU median %.3f, 10th percentile %.3f\n", name,
+                            v->size(), percentile(*v, 0.5), percentile(*v, 0.1));
+        }
+        if (box_errors) {
+            // How far the fitted boxes and centres lie from the real glyph's.
+            for (ids_op op : {ids_op::left_right, ids_op::above_below}) {
+                std::vector<std::vector<double>> err(12);
+                for (const measured_layout* m : cases) {
+                    if (m->op != op) continue;
+                    const std::vector<ink_box> b = layout.boxes_for(op, m->parts, m->character);
+                    const std::vector<ink_centre> c =
+                        layout.centres_for(op, m->parts, m->character);
+                    for (size_t k = 0; k < 2; ++k) {
+                        const ink_box& r = m->boxes[k];
+                        err[k * 6 + 0].push_back(std::abs(b[k].x0 - r.x0));
+                        err[k * 6 + 1].push_back(std::abs(b[k].y0 - r.y0));
+                        err[k * 6 + 2].push_back(std::abs(b[k].x1 - r.x1));
+                        err[k * 6 + 3].push_back(std::abs(b[k].y1 - r.y1));
+                        err[k * 6 + 4].push_back(std::fabs(c[k].x - m->centre(k).x));
+                        err[k * 6 + 5].push_back(std::fabs(c[k].y - m->centre(k).y));
+                    }
+                }
+                std::printf("  %s errors (median / 90th percentile), x0 y0 x1 y1 cx cy:",
+                            op == ids_op::left_right ? "side by side" : "stacked");
+                for (size_t k = 0; k < err.size(); ++k)
+                    std::printf("%s %.1f/%.1f", k == 6 ? "  |" : "", percentile(err[k], 0.5),
+                                percentile(err[k], 0.9));
+                std::printf("\n");
+            }
         }
         // What the command does for one character: a layout measured for its
         // parts alone, then the composition.

@@ -1,9 +1,12 @@
 #include "compose/compose.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
+#include "compose/align.h"
 #include "compose/weight.h"
 
 std::string describe_character(char32_t c) {
@@ -54,21 +57,36 @@ struct composer {
         return c && c != options.leave_out && render(c, probe) ? c : 0;
     }
 
-    // The part in slot `slot` as drawn in the measured character most
-    // typical for it; false when none has it there.
+    // The part in slot `slot` as drawn in the measured characters whose
+    // boxes lie nearest (with several, the ink most of them share), its
+    // ink's middle at `centre` when given; false when none has it there.
     bool from_character(ids_op op, int slot, char32_t part, const std::vector<ink_box>& expected,
-                        ink_grid& into) const {
-        const measured_layout* d = layout.donor(op, slot, part, options.leave_out, expected);
-        if (!d) return false;
-        ink_grid glyph;
-        std::vector<ink_grid> part_glyphs, pieces;
-        if (!render(d->character, glyph)) return false;
-        for (char32_t p : d->parts) {
-            part_glyphs.emplace_back();
-            if (!render(p, part_glyphs.back())) return false;
+                        const ink_centre* centre, ink_grid& into) const {
+        const std::vector<const measured_layout*> found = layout.donors(
+            op, slot, part, options.leave_out, expected, size_t(std::max(1, options.donors)));
+        std::vector<ink_grid> drawings;
+        for (const measured_layout* d : found) {
+            ink_grid glyph;
+            std::vector<ink_grid> part_glyphs, pieces;
+            if (!render(d->character, glyph)) continue;
+            bool have_parts = true;
+            for (char32_t p : d->parts) {
+                part_glyphs.emplace_back();
+                have_parts = have_parts && render(p, part_glyphs.back());
+            }
+            if (!have_parts || !cut_into_parts(glyph, op, part_glyphs, pieces)) continue;
+            drawings.emplace_back();
+            place_part(pieces[size_t(slot)], expected[size_t(slot)], options.keep_weight,
+                       drawings.back());
         }
-        if (!cut_into_parts(glyph, op, part_glyphs, pieces)) return false;
-        place_part(pieces[size_t(slot)], expected[size_t(slot)], options.keep_weight, into);
+        if (drawings.empty()) return false;
+        ink_grid shared = consensus(drawings, 12);
+        if (centre) {
+            const ink_centre now = centre_of(shared);
+            shared = shifted(shared, int(std::lround(centre->x - now.x)),
+                             int(std::lround(centre->y - now.y)));
+        }
+        for (size_t i = 0; i < shared.cells.size(); ++i) into.cells[i] |= shared.cells[i];
         return true;
     }
 
@@ -84,9 +102,12 @@ struct composer {
         // it there (the one whose parts' boxes are nearest these), or its own
         // glyph scaled into the box.
         const std::vector<ink_box> boxes = layout.boxes_for(n.op, chars, options.leave_out);
+        std::vector<ink_centre> centres;
+        if (options.at_centre) centres = layout.centres_for(n.op, chars, options.leave_out);
         for (int i = 0; i < slots; ++i) {
             if (options.from_characters && chars[size_t(i)] &&
-                from_character(n.op, i, chars[size_t(i)], boxes, out))
+                from_character(n.op, i, chars[size_t(i)], boxes,
+                               centres.empty() ? nullptr : &centres[size_t(i)], out))
                 continue;
             ink_grid piece;
             node(n.parts[size_t(i)], piece);

@@ -17,6 +17,13 @@ struct compose_options {
     bool from_characters = true;
     // Scaled parts keep the weight of their strokes.
     bool keep_weight = true;
+    // How many characters' drawings of a part are combined (the ink most
+    // of them share once moved onto each other).
+    int donors = 3;
+    // A part taken from characters goes where the ink of that part centres
+    // in the font's characters (fitted as the boxes are), not the middle of
+    // its box.
+    bool at_centre = false;
     // A character the layout must not learn from (to compare a composed
     // character with the font's own).
     char32_t leave_out = 0;

@@ -188,6 +188,62 @@ bool cut_in_line(const ink_grid& glyph, bool along_x, const std::vector<ink_grid
     return true;
 }
 
+// A value of the measured characters of one operator (a coordinate of a
+// part's box or ink) as a line over a feature of the character (the share
+// of the strokes its first part has) plus an effect of each part in its
+// slot, fitted by turns (each slot's effects the mean residual of its
+// parts with three tenths of a character more counted, so a part seen once
+// moves the value by three quarters of what it showed), and its value for
+// `parts` (0: no effect) of feature `feature`.
+template <typename Value>
+double fitted(const std::vector<const measured_layout*>& rows, const std::vector<double>& features,
+              const std::vector<char32_t>& parts, double feature, const Value& value) {
+    constexpr int ROUNDS = 8;
+    constexpr double SHRINK = 0.3;
+    if (rows.empty()) return 0;
+    const int slots = int(rows[0]->parts.size());
+    double mean = 0, mean_feature = 0;
+    for (size_t i = 0; i < rows.size(); ++i) mean += value(*rows[i]), mean_feature += features[i];
+    mean /= double(rows.size());
+    mean_feature /= double(rows.size());
+    double covariance = 0, variance = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        covariance += (features[i] - mean_feature) * (value(*rows[i]) - mean);
+        variance += (features[i] - mean_feature) * (features[i] - mean_feature);
+    }
+    const double slope = variance > 1e-9 ? covariance / variance : 0;
+    std::vector<double> base(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) base[i] = mean + slope * (features[i] - mean_feature);
+    std::vector<std::unordered_map<char32_t, double>> effect(static_cast<size_t>(slots));
+    for (int round = 0; round < ROUNDS; ++round)
+        for (int s = 0; s < slots; ++s) {
+            std::unordered_map<char32_t, std::vector<double>> sums;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const measured_layout* m = rows[i];
+                double r = value(*m) - base[i];
+                for (int t = 0; t < slots; ++t)
+                    if (t != s) {
+                        auto it = effect[size_t(t)].find(m->parts[size_t(t)]);
+                        if (it != effect[size_t(t)].end()) r -= it->second;
+                    }
+                sums[m->parts[size_t(s)]].push_back(r);
+            }
+            effect[size_t(s)].clear();
+            for (auto& [part, rs] : sums) {
+                std::sort(rs.begin(), rs.end());
+                const size_t n = rs.size();
+                const double middle = n % 2 ? rs[n / 2] : (rs[n / 2 - 1] + rs[n / 2]) / 2;
+                effect[size_t(s)][part] = middle * double(n) / (double(n) + SHRINK);
+            }
+        }
+    double v = mean + slope * (feature - mean_feature);
+    for (int s = 0; s < slots && s < int(parts.size()); ++s) {
+        auto it = effect[size_t(s)].find(parts[size_t(s)]);
+        if (parts[size_t(s)] && it != effect[size_t(s)].end()) v += it->second;
+    }
+    return v;
+}
+
 int box_distance(const ink_box& a, const ink_box& b) {
     return std::abs(a.x0 - b.x0) + std::abs(a.y0 - b.y0) + std::abs(a.x1 - b.x1) +
            std::abs(a.y1 - b.y1);
@@ -254,7 +310,10 @@ void layout_model::measure(const ids_table& table, const glyph_render& render,
         }
         if (!have_parts || !cut_into_parts(glyph, m.op, part_glyphs, pieces)) continue;
         for (size_t k = 0; k < pieces.size(); ++k) {
+            strokes[m.parts[k]] = {stroke_crossings(part_glyphs[k], true),
+                                   stroke_crossings(part_glyphs[k], false)};
             m.boxes.push_back(pieces[k].box());
+            m.centres.push_back(centre_of(pieces[k]));
             const stroke_weights there = measure_stroke_weights(pieces[k], m.boxes.back());
             const stroke_weights own = measure_stroke_weights(part_glyphs[k], part_glyphs[k].box());
             m.weight_ratios.push_back({own.stem > 0 && there.stem > 0 ? there.stem / own.stem : 0,
@@ -290,43 +349,16 @@ std::vector<ink_box> layout_model::boxes_for(ids_op op, const std::vector<char32
         }
         return out;
     }
-    // One coordinate at a time: value = mean + effect[slot][part] summed
-    // over the slots, fitted by turns (each slot's effects the mean
-    // residual of its parts, one character more counted as none).
-    constexpr int ROUNDS = 8;
-    constexpr double SHRINK = 1.0;
-    auto coordinate = [](const ink_box& b, int k) {
-        return k == 0 ? b.x0 : k == 1 ? b.y0 : k == 2 ? b.x1 : b.y1;
-    };
+    std::vector<double> features;
+    for (const measured_layout* m : rows) features.push_back(stroke_share(op, m->parts));
+    const double feature = stroke_share(op, parts);
     for (int slot = 0; slot < slots; ++slot)
         for (int k = 0; k < 4; ++k) {
-            double mean = 0;
-            for (const measured_layout* m : rows) mean += coordinate(m->boxes[size_t(slot)], k);
-            mean /= double(rows.size());
-            std::vector<std::unordered_map<char32_t, double>> effect(static_cast<size_t>(slots));
-            for (int round = 0; round < ROUNDS; ++round)
-                for (int s = 0; s < slots; ++s) {
-                    std::unordered_map<char32_t, std::pair<double, int>> sums;
-                    for (const measured_layout* m : rows) {
-                        double r = coordinate(m->boxes[size_t(slot)], k) - mean;
-                        for (int t = 0; t < slots; ++t)
-                            if (t != s) {
-                                auto it = effect[size_t(t)].find(m->parts[size_t(t)]);
-                                if (it != effect[size_t(t)].end()) r -= it->second;
-                            }
-                        auto& sum = sums[m->parts[size_t(s)]];
-                        sum.first += r;
-                        ++sum.second;
-                    }
-                    effect[size_t(s)].clear();
-                    for (const auto& [part, sum] : sums)
-                        effect[size_t(s)][part] = sum.first / (sum.second + SHRINK);
-                }
-            double v = mean;
-            for (int s = 0; s < slots && s < int(parts.size()); ++s) {
-                auto it = effect[size_t(s)].find(parts[size_t(s)]);
-                if (parts[size_t(s)] && it != effect[size_t(s)].end()) v += it->second;
-            }
+            const double v =
+                fitted(rows, features, parts, feature, [slot, k](const measured_layout& m) {
+                    const ink_box& b = m.boxes[size_t(slot)];
+                    return double(k == 0 ? b.x0 : k == 1 ? b.y0 : k == 2 ? b.x1 : b.y1);
+                });
             const int c = int(std::lround(v));
             ink_box& b = out[size_t(slot)];
             (k == 0 ? b.x0 : k == 1 ? b.y0 : k == 2 ? b.x1 : b.y1) = c;
@@ -365,6 +397,64 @@ std::vector<ink_box> layout_model::boxes_for(ids_op op, const std::vector<char32
     return out;
 }
 
+double stroke_crossings(const ink_grid& g, bool along_x) {
+    const ink_box b = g.box();
+    if (b.empty()) return 0;
+    long runs = 0;
+    const int lines = along_x ? b.height() : b.width();
+    for (int line = 0; line < lines; ++line) {
+        bool in = false;
+        for (int p = 0; p < (along_x ? b.width() : b.height()); ++p) {
+            const bool ink = along_x ? g.at(b.x0 + p, b.y0 + line) : g.at(b.x0 + line, b.y0 + p);
+            runs += ink && !in;
+            in = ink;
+        }
+    }
+    return double(runs) / double(lines);
+}
+
+double layout_model::stroke_share(ids_op op, const std::vector<char32_t>& parts) const {
+    if (parts.size() != 2) return 0.5;
+    const bool along_x = side_by_side(op);
+    double d[2];
+    for (size_t k = 0; k < 2; ++k) {
+        auto it = strokes.find(parts[k]);
+        if (it == strokes.end()) return 0.5;
+        d[k] = along_x ? it->second.across_rows : it->second.across_columns;
+    }
+    return d[0] + d[1] > 0 ? d[0] / (d[0] + d[1]) : 0.5;
+}
+
+ink_centre measured_layout::centre(size_t slot) const {
+    if (slot < centres.size()) return centres[slot];
+    const ink_box& b = boxes[slot];
+    return {(b.x0 + b.x1) / 2.0, (b.y0 + b.y1) / 2.0};
+}
+
+std::vector<ink_centre> layout_model::centres_for(ids_op op, const std::vector<char32_t>& parts,
+                                                  char32_t leave_out) const {
+    std::vector<const measured_layout*> rows;
+    for (const measured_layout& m : measured)
+        if (m.op == op && m.character != leave_out) rows.push_back(&m);
+    const std::vector<ink_box> boxes = boxes_for(op, parts, leave_out);
+    std::vector<double> features;
+    for (const measured_layout* m : rows) features.push_back(stroke_share(op, m->parts));
+    const double feature = stroke_share(op, parts);
+    std::vector<ink_centre> out;
+    for (size_t slot = 0; slot < boxes.size(); ++slot) {
+        const ink_box& b = boxes[slot];
+        if (rows.empty()) {
+            out.push_back({(b.x0 + b.x1) / 2.0, (b.y0 + b.y1) / 2.0});
+            continue;
+        }
+        out.push_back({fitted(rows, features, parts, feature,
+                              [slot](const measured_layout& m) { return m.centre(slot).x; }),
+                       fitted(rows, features, parts, feature,
+                              [slot](const measured_layout& m) { return m.centre(slot).y; })});
+    }
+    return out;
+}
+
 stroke_weights layout_model::weight_ratio(ids_op op, int slot, char32_t leave_out) const {
     std::vector<double> stems, horizontals;
     for (const measured_layout& m : measured) {
@@ -384,14 +474,26 @@ stroke_weights layout_model::weight_ratio(ids_op op, int slot, char32_t leave_ou
 
 const measured_layout* layout_model::donor(ids_op op, int slot, char32_t part, char32_t leave_out,
                                            const std::vector<ink_box>& expected) const {
-    const measured_layout* best = nullptr;
-    int best_distance = 0;
+    const std::vector<const measured_layout*> d = donors(op, slot, part, leave_out, expected, 1);
+    return d.empty() ? nullptr : d[0];
+}
+
+std::vector<const measured_layout*> layout_model::donors(ids_op op, int slot, char32_t part,
+                                                         char32_t leave_out,
+                                                         const std::vector<ink_box>& expected,
+                                                         size_t count) const {
+    std::vector<std::pair<int, const measured_layout*>> near;
     for (const measured_layout& m : measured) {
         if (m.op != op || m.character == leave_out || m.parts[size_t(slot)] != part) continue;
         int d = 0;
         for (size_t k = 0; k < m.boxes.size() && k < expected.size(); ++k)
             d += box_distance(m.boxes[k], expected[k]);
-        if (!best || d < best_distance) best = &m, best_distance = d;
+        near.push_back({d, &m});
     }
-    return best;
+    // Nearest first; among equals the earlier in the table.
+    std::stable_sort(near.begin(), near.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const measured_layout*> out;
+    for (size_t k = 0; k < near.size() && k < count; ++k) out.push_back(near[k].second);
+    return out;
 }

@@ -2,8 +2,14 @@
 
 #include "image/picture_grey.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 FrameQuad whole_picture(int width, int height) {
     FrameQuad q{};
@@ -72,6 +78,21 @@ struct Tap {
     double f;
 };
 
+// The pixels a GreyPicture holds: pixel (x, y) of the whole picture at
+// g[(y - top) * columns + x - left].
+struct Held {
+    const uint8_t* g;
+    int left, top, columns;
+    size_t bytes;
+    const uint8_t* row(int y) const { return g + size_t(y - top) * size_t(columns); }
+};
+
+Held held_of(const GreyPicture& p) {
+    const bool part = p.columns > 0 && p.rows > 0;
+    return {p.grey.data(), part ? p.left : 0, part ? p.top : 0, part ? p.columns : p.width,
+            p.grey.size()};
+}
+
 Tap tap_of(double x, int size) {
     x -= 0.5;
     x = std::clamp(x, 0.0, double(size - 1));
@@ -102,13 +123,14 @@ int points_per_side(const Homography& h, int grid) {
 void sample_plain(const GreyPicture& p, const Homography& h, int grid, int n, float* cells) {
     const double step = 1.0 / (double(grid) * n);
     const int w = p.width, ht = p.height;
-    const uint8_t* g = p.grey.data();
+    const Held held = held_of(p);
     auto at = [&](double x, double y) {
         const Tap tx = tap_of(x, w), ty = tap_of(y, ht);
-        const uint8_t* r0 = g + size_t(ty.x0) * size_t(w);
-        const uint8_t* r1 = g + size_t(ty.x1) * size_t(w);
-        const double top = r0[tx.x0] + (r0[tx.x1] - r0[tx.x0]) * tx.f;
-        const double bottom = r1[tx.x0] + (r1[tx.x1] - r1[tx.x0]) * tx.f;
+        const uint8_t* r0 = held.row(ty.x0);
+        const uint8_t* r1 = held.row(ty.x1);
+        const int x0 = tx.x0 - held.left, x1 = tx.x1 - held.left;
+        const double top = r0[x0] + (r0[x1] - r0[x0]) * tx.f;
+        const double bottom = r1[x0] + (r1[x1] - r1[x0]) * tx.f;
         return top + (bottom - top) * ty.f;
     };
     const double scale = 1.0 / (double(n) * n);
@@ -128,13 +150,113 @@ void sample_plain(const GreyPicture& p, const Homography& h, int grid, int n, fl
         }
 }
 
+// A row of points' map: the products of Homography::map that depend on u
+// alone (a column's), those on v alone (the row's), and the clamps.
+struct RowMap {
+    const double *au, *du, *gu;
+    double bv, ev, hv, c, f, right, bottom;
+};
+
+// The points from..to of the row mapped (Homography::map, term by term) and
+// placed among the pixel centres, clamped as tap_of does.
+void place_points(const RowMap& m, size_t from, size_t to, double* xs, double* ys) {
+    for (size_t s = from; s < to; ++s) {
+        const double d = m.gu[s] + m.hv + 1.0;
+        const double x = (m.au[s] + m.bv + m.c) / d - 0.5;
+        const double y = (m.du[s] + m.ev + m.f) / d - 0.5;
+        xs[s] = std::clamp(x, 0.0, m.right);
+        ys[s] = std::clamp(y, 0.0, m.bottom);
+    }
+}
+
+// The bilinear reads of a row of points already placed among the pixel
+// centres (x, y clamped to the picture), as sample_plain's `at` reads
+// them: one point at a time.
+void read_points(const double* xs, const double* ys, size_t from, size_t to, const Held& held,
+                 int w, int ht, double* out) {
+    for (size_t s = from; s < to; ++s) {
+        const double x = xs[s], y = ys[s];
+        const int x0 = std::min(int(x), w - 1), y0 = std::min(int(y), ht - 1);
+        const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, ht - 1);
+        const double fx = x - x0, fy = y - y0;
+        const uint8_t* r0 = held.row(y0);
+        const uint8_t* r1 = held.row(y1);
+        const int c0 = x0 - held.left, c1 = x1 - held.left;
+        const double top = r0[c0] + (r0[c1] - r0[c0]) * fx;
+        const double bottom = r1[c0] + (r1[c1] - r1[c0]) * fx;
+        out[s] = top + (bottom - top) * fy;
+    }
+}
+
+#if defined(__x86_64__)
+// The same four points at a time with AVX2: the same operations on each
+// (truncation, the integer clamps, the products and sums in the same
+// order, no fused multiply-add), so the same values. A gather reads four
+// bytes from each pixel's place; points whose four would pass the
+// picture's last byte are read one at a time.
+__attribute__((target("avx2"))) void read_points_avx2(const double* xs, const double* ys,
+                                                      size_t count, const Held& held, int w, int ht,
+                                                      double* out) {
+    const size_t bytes = held.bytes;
+    const __m128i last_x = _mm_set1_epi32(w - 1), last_y = _mm_set1_epi32(ht - 1);
+    const __m128i one = _mm_set1_epi32(1), width = _mm_set1_epi32(held.columns);
+    const __m128i first_x = _mm_set1_epi32(held.left), first_y = _mm_set1_epi32(held.top);
+    const __m128i safe = _mm_set1_epi32(int(std::min<size_t>(bytes, size_t(INT32_MAX)) - 4));
+    size_t s = 0;
+    for (; s + 4 <= count; s += 4) {
+        const __m256d x = _mm256_loadu_pd(xs + s), y = _mm256_loadu_pd(ys + s);
+        const __m128i x0 = _mm_min_epi32(_mm256_cvttpd_epi32(x), last_x);
+        const __m128i y0 = _mm_min_epi32(_mm256_cvttpd_epi32(y), last_y);
+        const __m128i x1 = _mm_min_epi32(_mm_add_epi32(x0, one), last_x);
+        const __m128i y1 = _mm_min_epi32(_mm_add_epi32(y0, one), last_y);
+        // Offsets in the pixels held.
+        const __m128i r0 = _mm_mullo_epi32(_mm_sub_epi32(y0, first_y), width);
+        const __m128i r1 = _mm_mullo_epi32(_mm_sub_epi32(y1, first_y), width);
+        const __m128i c0 = _mm_sub_epi32(x0, first_x), c1 = _mm_sub_epi32(x1, first_x);
+        const __m128i at11 = _mm_add_epi32(r1, c1);
+        if (bytes < 4 || _mm_movemask_epi8(_mm_cmpgt_epi32(at11, safe)) != 0) {
+            _mm256_zeroupper();
+            read_points(xs, ys, s, s + 4, held, w, ht, out);
+            continue;
+        }
+        const int* base = reinterpret_cast<const int*>(held.g);
+        const __m128i low = _mm_set1_epi32(0xFF);
+        const __m128i at00 = _mm_add_epi32(r0, c0), at01 = _mm_add_epi32(r0, c1);
+        const __m128i at10 = _mm_add_epi32(r1, c0);
+        const __m256d p00 =
+            _mm256_cvtepi32_pd(_mm_and_si128(_mm_i32gather_epi32(base, at00, 1), low));
+        const __m256d p01 =
+            _mm256_cvtepi32_pd(_mm_and_si128(_mm_i32gather_epi32(base, at01, 1), low));
+        const __m256d p10 =
+            _mm256_cvtepi32_pd(_mm_and_si128(_mm_i32gather_epi32(base, at10, 1), low));
+        const __m256d p11 =
+            _mm256_cvtepi32_pd(_mm_and_si128(_mm_i32gather_epi32(base, at11, 1), low));
+        const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(x0));
+        const __m256d fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(y0));
+        const __m256d top = _mm256_add_pd(p00, _mm256_mul_pd(_mm256_sub_pd(p01, p00), fx));
+        const __m256d bottom = _mm256_add_pd(p10, _mm256_mul_pd(_mm256_sub_pd(p11, p10), fx));
+        _mm256_storeu_pd(out + s,
+                         _mm256_add_pd(top, _mm256_mul_pd(_mm256_sub_pd(bottom, top), fy)));
+    }
+    // The upper halves cleared before code without AVX runs again.
+    _mm256_zeroupper();
+    read_points(xs, ys, s, count, held, w, ht, out);
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
 // The same sums in the same order, a row of points at a time: each cell's
 // sum still takes its points row by row, left to right, and the products
 // of the map that depend on u alone (or v alone) are taken once.
-void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, float* cells) {
+void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, float* cells,
+                    bool wide) {
     const double step = 1.0 / (double(grid) * n);
     const int w = p.width, ht = p.height, points = grid * n;
-    const uint8_t* g = p.grey.data();
+    const Held held = held_of(p);
     const size_t count = size_t(points);
     std::vector<double> au(count), du(count), gu(count);
     for (int s = 0; s < points; ++s) {
@@ -144,27 +266,25 @@ void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, 
         gu[size_t(s)] = h.g * u;
     }
     const size_t cells_a_row = size_t(grid);
-    std::vector<double> sum(cells_a_row);
+    std::vector<double> sum(cells_a_row), xs(count), ys(count), values(count);
     const double scale = 1.0 / (double(n) * n);
+    const double right = double(w - 1), bottom_row = double(ht - 1);
     for (int cy = 0; cy < grid; ++cy) {
         std::fill(sum.begin(), sum.end(), 0.0);
         for (int j = 0; j < n; ++j) {
             const double v = (cy * n + j + 0.5) * step;
-            const double bv = h.b * v, ev = h.e * v, hv = h.h * v;
+            const RowMap m{au.data(), du.data(), gu.data(), h.b * v, h.e * v,
+                           h.h * v,   h.c,       h.f,       right,   bottom_row};
+            place_points(m, 0, count, xs.data(), ys.data());
+#if defined(__x86_64__)
+            if (wide && has_avx2())
+                read_points_avx2(xs.data(), ys.data(), count, held, w, ht, values.data());
+            else
+#endif
+                read_points(xs.data(), ys.data(), 0, count, held, w, ht, values.data());
             for (int cx = 0, s = 0; cx < grid; ++cx) {
                 double cell = sum[size_t(cx)];
-                for (int i = 0; i < n; ++i, ++s) {
-                    // Homography::map, term by term.
-                    const double d = gu[size_t(s)] + hv + 1.0;
-                    const double x = (au[size_t(s)] + bv + h.c) / d;
-                    const double y = (du[size_t(s)] + ev + h.f) / d;
-                    const Tap tx = tap_of(x, w), ty = tap_of(y, ht);
-                    const uint8_t* r0 = g + size_t(ty.x0) * size_t(w);
-                    const uint8_t* r1 = g + size_t(ty.x1) * size_t(w);
-                    const double top = r0[tx.x0] + (r0[tx.x1] - r0[tx.x0]) * tx.f;
-                    const double bottom = r1[tx.x0] + (r1[tx.x1] - r1[tx.x0]) * tx.f;
-                    cell += top + (bottom - top) * ty.f;
-                }
+                for (int i = 0; i < n; ++i, ++s) cell += values[size_t(s)];
                 sum[size_t(cx)] = cell;
             }
         }
@@ -182,14 +302,16 @@ bool axis_aligned(const Homography& h) { return h.b == 0 && h.d == 0 && h.g == 0
 void sample_axis_aligned(const GreyPicture& p, const Homography& h, int grid, int n, float* cells) {
     const double step = 1.0 / (double(grid) * n);
     const int w = p.width, ht = p.height, points = grid * n;
-    const uint8_t* g = p.grey.data();
+    const Held held = held_of(p);
     const size_t count = size_t(points);
     std::vector<Tap> columns(count), rows(count);
     for (int s = 0; s < points; ++s) {
         const double t = (s + 0.5) * step;
         double x, y;
         h.map(t, t, x, y);
-        columns[size_t(s)] = tap_of(x, w);
+        // The columns' pixels counted from the first held.
+        const Tap c = tap_of(x, w);
+        columns[size_t(s)] = {c.x0 - held.left, c.x1 - held.left, c.f};
         rows[size_t(s)] = tap_of(y, ht);
     }
     // Two pixel rows interpolated along x at every column of points: the
@@ -200,7 +322,7 @@ void sample_axis_aligned(const GreyPicture& p, const Homography& h, int grid, in
         for (int k = 0; k < 2; ++k)
             if (line_row[k] == row) return line[k].data();
         const int k = line_row[0] == keep ? 1 : 0;
-        const uint8_t* r = g + size_t(row) * size_t(w);
+        const uint8_t* r = held.row(row);
         double* out = line[k].data();
         for (int s = 0; s < points; ++s) {
             const Tap& c = columns[size_t(s)];
@@ -247,7 +369,7 @@ void sample_frame(const GreyPicture& p, const Homography& h, int grid, std::vect
     else if (how == FrameSampling::Fastest && axis_aligned(h))
         sample_axis_aligned(p, h, grid, n, cells.data());
     else
-        sample_general(p, h, grid, n, cells.data());
+        sample_general(p, h, grid, n, cells.data(), how == FrameSampling::Fastest);
 }
 
 namespace {
@@ -338,21 +460,57 @@ std::vector<float> paper_brightness_plain(const std::vector<float>& cells, int g
     return paper;
 }
 
+// running_extreme's values by van Herk and Gil-Werman's blocks: the line
+// padded by r on each side with a value that never wins, cut into blocks
+// of 2r + 1, each window the extreme of one block's tail and the next
+// block's head. Three comparisons a value whatever r is.
+void running_extreme_quick(std::vector<float>& a, int w, int h, int r, bool along_x, bool maximum) {
+    const int len = along_x ? w : h, lines = along_x ? h : w, k = 2 * r + 1;
+    const float never =
+        maximum ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    auto ext = [maximum](float x, float y) { return maximum ? std::max(x, y) : std::min(x, y); };
+    const size_t padded = size_t(len + 2 * r);
+    std::vector<float> line(padded, never), head(padded), tail(padded);
+    const size_t stride = along_x ? 1 : size_t(w);
+    for (int l = 0; l < lines; ++l) {
+        float* first = a.data() + (along_x ? size_t(l) * size_t(w) : size_t(l));
+        for (int i = 0; i < len; ++i) line[size_t(r + i)] = first[size_t(i) * stride];
+        for (size_t start = 0; start < padded; start += size_t(k)) {
+            const size_t end = std::min(padded, start + size_t(k));
+            head[start] = line[start];
+            for (size_t j = start + 1; j < end; ++j) head[j] = ext(head[j - 1], line[j]);
+            tail[end - 1] = line[end - 1];
+            for (size_t j = end - 1; j-- > start;) tail[j] = ext(tail[j + 1], line[j]);
+        }
+        for (int i = 0; i < len; ++i)
+            first[size_t(i) * stride] = ext(tail[size_t(i)], head[size_t(i + 2 * r)]);
+    }
+}
+
 // A light blur over a few coarse cells: the mean of those within b, added
 // row by row, left to right.
 std::vector<float> blurred_coarse(const std::vector<float>& coarse, int cw, int b) {
     std::vector<float> blurred(coarse.size());
+    // Each cell's sum takes its rows in turn as before; the cells of a row
+    // are summed side by side.
+    const size_t cells_a_row = size_t(cw);
+    std::vector<double> sum(cells_a_row);
     for (int y = 0; y < cw; ++y) {
         const int y0 = std::max(0, y - b), y1 = std::min(cw - 1, y + b);
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (int yy = y0; yy <= y1; ++yy) {
+            const float* row = coarse.data() + size_t(yy) * size_t(cw);
+            for (int x = 0; x < cw; ++x) {
+                const int x0 = std::max(0, x - b), x1 = std::min(cw - 1, x + b);
+                double s = sum[size_t(x)];
+                for (int xx = x0; xx <= x1; ++xx) s += row[xx];
+                sum[size_t(x)] = s;
+            }
+        }
         for (int x = 0; x < cw; ++x) {
             const int x0 = std::max(0, x - b), x1 = std::min(cw - 1, x + b);
-            double s = 0;
-            for (int yy = y0; yy <= y1; ++yy) {
-                const float* row = coarse.data() + size_t(yy) * size_t(cw);
-                for (int xx = x0; xx <= x1; ++xx) s += row[xx];
-            }
             blurred[size_t(y) * size_t(cw) + size_t(x)] =
-                float(s / ((y1 - y0 + 1) * (x1 - x0 + 1)));
+                float(sum[size_t(x)] / ((y1 - y0 + 1) * (x1 - x0 + 1)));
         }
     }
     return blurred;
@@ -376,7 +534,8 @@ void divide_out_paper_quick(std::vector<float>& v, int grid) {
     }
     const int r = std::max(1, cw / 16);
     for (bool maximum : {true, false})
-        for (bool along_x : {true, false}) running_extreme(coarse, cw, cw, r, along_x, maximum);
+        for (bool along_x : {true, false})
+            running_extreme_quick(coarse, cw, cw, r, along_x, maximum);
     const std::vector<float> blurred = blurred_coarse(coarse, cw, std::max(1, cw / 64));
     // Where each cell's column reads between the coarse ones.
     const size_t count = size_t(grid);

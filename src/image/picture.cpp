@@ -328,7 +328,8 @@ bool read_picture_as_bitmap(const uint8_t* data, size_t size, const PictureFrame
     return ok;
 }
 
-bool read_grey_picture(FILE* file, GreyPicture& out, std::string& error) {
+bool read_grey_picture(FILE* file, GreyPicture& out, std::string& error,
+                       const PictureWindow* window) {
     out = GreyPicture{};
     uint8_t head[32] = {};
     std::rewind(file);
@@ -336,6 +337,7 @@ bool read_grey_picture(FILE* file, GreyPicture& out, std::string& error) {
     const PictureFormat format = sniff_picture_format(head, got);
     try {
         GreyReducer grey(GREY_PICTURE_LIMIT);
+        if (window) grey.want(window->x0, window->y0, window->x1, window->y1);
         if (format == PictureFormat::OneBitBmp) {
             ScanFile scan;
             const ScanCheck check = read_scan_header(file, scan);
@@ -369,6 +371,10 @@ bool read_grey_picture(FILE* file, GreyPicture& out, std::string& error) {
         out.width = grey.out_width();
         out.height = grey.out_height();
         out.reduce = grey.k();
+        out.left = int(grey.left());
+        out.top = int(grey.top());
+        out.columns = int(grey.columns());
+        out.rows = int(grey.rows());
         out.grey = grey.take_grey();
     } catch (const std::bad_alloc&) {
         error = "out of memory";

@@ -91,10 +91,22 @@ struct GreyPicture {
     int width = 0, height = 0;
     int reduce = 1;  // original pixels to a side of a pixel here
     bool one_bit = false;
+    // The pixels held: rows top..top + rows - 1, each of columns
+    // left..left + columns - 1 (no columns or rows given: the whole).
     std::vector<uint8_t> grey;  // rows top to bottom
+    int left = 0, top = 0, columns = 0, rows = 0;
 };
-// Reads the open file (from its start); false with a one-line reason.
-bool read_grey_picture(FILE* file, GreyPicture& out, std::string& error);
+// The part of a picture wanted, in the original picture's pixels: columns
+// x0..x1 - 1 of rows y0..y1 - 1.
+struct PictureWindow {
+    long x0, y0, x1, y1;
+};
+// Reads the open file (from its start); false with a one-line reason. With
+// a window, a decoder that can leave the rest of the picture out may hold
+// only a part covering it (a JPEG not reduced): the pixels held are those
+// of the whole picture.
+bool read_grey_picture(FILE* file, GreyPicture& out, std::string& error,
+                       const PictureWindow* window = nullptr);
 
 // The file named on the launcher's command line (a host path), opened at
 // start-up by the open-image or the open-dot-matrix command instead of

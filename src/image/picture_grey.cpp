@@ -33,14 +33,46 @@ bool GreyReducer::start(long width, long height, std::string& error) {
     k_ = reduce_factor(width, height, limit_);
     out_w_ = int((width + k_ - 1) / k_);
     out_h_ = int((height + k_ - 1) / k_);
-    grey_.assign(size_t(out_w_) * size_t(out_h_), 255);
+    // A picture read whole at its own size gets its pixels with its first
+    // row (or only the part a decoder keeps).
+    left_ = top_ = 0;
+    columns_ = out_w_;
+    rows_ = out_h_;
+    grey_.clear();
+    if (k_ != 1 || !has_want_) grey_.assign(size_t(out_w_) * size_t(out_h_), 255);
     row_.assign(size_t(width), 255);
     sums_.assign(k_ == 1 ? 0 : size_t(out_w_), 0);
     return true;
 }
 
+void GreyReducer::want(long x0, long y0, long x1, long y1) {
+    want_[0] = x0;
+    want_[1] = y0;
+    want_[2] = x1;
+    want_[3] = y1;
+    has_want_ = true;
+}
+
+bool GreyReducer::wanted(long& x0, long& y0, long& x1, long& y1) const {
+    if (!has_want_ || k_ != 1) return false;
+    x0 = std::clamp(want_[0], 0L, width_);
+    y0 = std::clamp(want_[1], 0L, height_);
+    x1 = std::clamp(want_[2], x0, width_);
+    y1 = std::clamp(want_[3], y0, height_);
+    return true;
+}
+
+void GreyReducer::keep(long left, long top, long columns, long rows) {
+    left_ = left;
+    top_ = top;
+    columns_ = columns;
+    rows_ = rows;
+    grey_.assign(size_t(columns) * size_t(rows), 255);
+}
+
 void GreyReducer::push() {
     if (next_ >= height_) return;
+    if (grey_.empty()) keep(0, 0, width_, height_);
     const long y = next_++;
     if (k_ == 1) return;
     const int k = k_;

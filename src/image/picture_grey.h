@@ -4,6 +4,7 @@
 // format readers share, the threshold and the 1-bit BMP of the result.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,13 +34,32 @@ class GreyReducer {
     // false with the reason when the picture is refused.
     bool start(long width, long height, std::string& error);
     // Buffer of `width` grey bytes for the next row, filled by the caller
-    // (past the last row a scratch row that push() ignores).
+    // (past the last row a scratch row that push() ignores); after keep(),
+    // of `columns` bytes from column `left`.
     uint8_t* row() {
-        return k_ == 1 && next_ < height_ ? grey_.data() + size_t(next_) * size_t(width_)
-                                          : row_.data();
+        if (k_ != 1 || next_ >= height_) return row_.data();
+        if (grey_.empty()) keep(0, 0, width_, height_);
+        if (next_ < top_ || next_ >= top_ + rows_) return row_.data();
+        return grey_.data() + size_t(next_ - top_) * size_t(columns_);
     }
     void push();
     bool complete() const { return next_ == height_; }
+
+    // Only part of the picture wanted: columns x0..x1 - 1 of rows y0..y1 - 1
+    // (set before start). A decoder that can leave the rest out asks
+    // wanted() after start(): true with the part when the picture is not
+    // reduced. It then calls keep() with the part it will give (at least
+    // the one wanted), row() and push() for the rows inside it and skip()
+    // for those outside.
+    void want(long x0, long y0, long x1, long y1);
+    bool wanted(long& x0, long& y0, long& x1, long& y1) const;
+    void keep(long left, long top, long columns, long rows);
+    void skip(long rows) { next_ = std::min(height_, next_ + rows); }
+    // The part held (the whole picture unless keep() was called).
+    long left() const { return left_; }
+    long top() const { return top_; }
+    long columns() const { return columns_; }
+    long rows() const { return rows_; }
 
     long width() const { return width_; }
     long height() const { return height_; }
@@ -54,6 +74,9 @@ class GreyReducer {
   private:
     int limit_;
     long width_ = 0, height_ = 0, next_ = 0;
+    long want_[4] = {0, 0, 0, 0};
+    bool has_want_ = false;
+    long left_ = 0, top_ = 0, columns_ = 0, rows_ = 0;
     int k_ = 1, out_w_ = 0, out_h_ = 0;
     std::vector<uint8_t> row_, grey_;
     std::vector<uint32_t> sums_;

@@ -1,5 +1,5 @@
 // JPEG through libjpeg-turbo: decoded straight to grey (CMYK and YCCK via
-// CMYK), a row at a time. The library's error exit would end the process
+// CMYK), a row at a time, or only the part of the picture wanted. The library's error exit would end the process
 // and its warnings mean damaged data: both return here by longjmp.
 #include <csetjmp>
 #include <cstdio>
@@ -53,6 +53,48 @@ bool decode(jpeg_decompress_struct& cinfo, GreyReducer& out, JpegRead& st) {
         cinfo.output_components != (cmyk ? 4 : 1)) {
         st.message = "unexpected JPEG output layout";
         return false;
+    }
+    long x0, y0, x1, y1;
+    if (!cmyk && out.wanted(x0, y0, x1, y1) && x1 > x0 && y1 > y0) {
+        // Only the part wanted is turned into pixels (the columns widened to
+        // whole blocks): each block's pixels come out as they would from
+        // the whole picture, grey being the luminance alone. The rows
+        // around it are still decoded to their ends, so damaged data is
+        // found as before.
+        JDIMENSION left = JDIMENSION(x0), columns = JDIMENSION(x1 - x0);
+        jpeg_crop_scanline(&cinfo, &left, &columns);
+        out.keep(long(left), y0, long(columns), y1 - y0);
+        if (y0 > 0 && jpeg_skip_scanlines(&cinfo, JDIMENSION(y0)) != JDIMENSION(y0)) {
+            st.message = "JPEG data end early";
+            return false;
+        }
+        out.skip(y0);
+        for (long y = y0; y < y1; ++y) {
+            JSAMPROW row = out.row();
+            if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+                st.message = "JPEG data end early";
+                return false;
+            }
+            out.push();
+        }
+        // The rows below, all but the last skipped (skipping to the end at
+        // once would not decode them), the last read.
+        const JDIMENSION rest = JDIMENSION(height - y1);
+        if (rest > 1 && jpeg_skip_scanlines(&cinfo, rest - 1) != rest - 1) {
+            st.message = "JPEG data end early";
+            return false;
+        }
+        if (rest > 0) {
+            out.skip(long(rest) - 1);
+            JSAMPROW row = out.row();
+            if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+                st.message = "JPEG data end early";
+                return false;
+            }
+            out.push();
+        }
+        jpeg_finish_decompress(&cinfo);
+        return true;
     }
     // Adobe's CMYK files store the inks inverted (255 = no ink).
     const bool inverted = cinfo.saw_Adobe_marker;

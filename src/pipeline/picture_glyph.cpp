@@ -1,6 +1,7 @@
 #include "pipeline/picture_glyph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 int fine_grid_for(const FrameQuad& frame, int given) {
@@ -11,8 +12,19 @@ int fine_grid_for(const FrameQuad& frame, int given) {
 bool read_picture_cells(FILE* file, const PictureGlyphOptions& o, int& grid,
                         std::vector<uint8_t>& ink, std::string& error, std::vector<float>* values,
                         float* level) {
+    // Only the pixels the frame's cells read (with a pixel to spare) are
+    // needed; the reader may leave the rest of the picture out.
+    PictureWindow window{0, 0, 0, 0};
+    if (o.has_corners) {
+        const auto [x0, x1] =
+            std::minmax({o.corners.x[0], o.corners.x[1], o.corners.x[2], o.corners.x[3]});
+        const auto [y0, y1] =
+            std::minmax({o.corners.y[0], o.corners.y[1], o.corners.y[2], o.corners.y[3]});
+        window = {long(std::floor(x0 - 0.5)) - 1, long(std::floor(y0 - 0.5)) - 1,
+                  long(std::floor(x1 - 0.5)) + 3, long(std::floor(y1 - 0.5)) + 3};
+    }
     GreyPicture picture;
-    if (!read_grey_picture(file, picture, error)) return false;
+    if (!read_grey_picture(file, picture, error, o.has_corners ? &window : nullptr)) return false;
     const double full_w = double(picture.width) * picture.reduce;
     const double full_h = double(picture.height) * picture.reduce;
     FrameQuad frame = o.corners;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "compose/align.h"
 #include "compose/compose.h"
 #include "compose/ids.h"
 #include "compose/ids_table.h"
@@ -232,6 +233,7 @@ TEST(Layout, BoxesFollowThePartBeside) {
                               ids_op::left_right,
                               {l, r},
                               {ink_box{20, 20, split - 6, 236}, ink_box{split + 6, 20, 236, 236}},
+                              {},
                               {}});
     };
     for (char32_t k = 0; k < 4; ++k) {
@@ -252,6 +254,64 @@ TEST(Layout, BoxesFollowThePartBeside) {
     boxes = m.boxes_for(ids_op::above_below, {U'a', U'c'}, 0);
     EXPECT_EQ(boxes[0], (ink_box{16, 16, 240, 128}));
     EXPECT_EQ(boxes[1], (ink_box{16, 128, 240, 240}));
+}
+
+TEST(Layout, RarePairTakesTheSplitItsStrokesAskFor) {
+    // Left parts with 1 to 4 vertical strokes beside a right part of 2;
+    // the split moves 20 cells a stroke. A left part of 3 strokes never
+    // seen on the left (or seen once) is placed by the line over the
+    // strokes' share, not at the mean split.
+    layout_model m;
+    const char32_t right = U'r';
+    m.strokes[right] = {2, 1};
+    char32_t next = 1;
+    for (int strokes : {1, 2, 4, 1, 2, 4}) {
+        const char32_t left = U'a' + char32_t(strokes);
+        m.strokes[left] = {double(strokes), 1};
+        const int split = 60 + 20 * strokes;
+        m.measured.push_back({next++,
+                              ids_op::left_right,
+                              {left, right},
+                              {ink_box{20, 20, split - 6, 236}, ink_box{split + 6, 20, 236, 236}},
+                              {},
+                              {}});
+    }
+    m.strokes[U'n'] = {3, 1};
+    const std::vector<ink_box> boxes = m.boxes_for(ids_op::left_right, {U'n', right}, 0);
+    // The share 3 / 5 lies between those of 2 (0.5) and 4 (0.67) strokes.
+    EXPECT_GT(boxes[0].x1, 100 + 14);
+    EXPECT_LT(boxes[0].x1, 140 - 6);
+    // Without the parts' strokes the unseen part gets the typical split
+    // (that of 2 strokes, the middle one).
+    m.strokes.clear();
+    EXPECT_NEAR(m.boxes_for(ids_op::left_right, {U'n', right}, 0)[0].x1, 100 - 6, 4);
+}
+
+TEST(Align, FindsTheMoveAndTheSharedForm) {
+    ink_grid shape;
+    fill(shape, 60, 40, 76, 200);
+    fill(shape, 60, 100, 180, 110);
+    struct row {
+        int dx, dy;
+    };
+    for (const row r : {row{0, 0}, row{7, -3}, row{-12, 12}, row{5, 0}}) {
+        const ink_shift s = best_shift(shifted(shape, r.dx, r.dy), shape, 12);
+        EXPECT_EQ(s.dx, -r.dx);
+        EXPECT_EQ(s.dy, -r.dy);
+        EXPECT_EQ(s.overlap, shape.ink());
+    }
+    // Three drawings of the form, moved, one with a stroke the others lack
+    // and one missing a piece: the shared form, where the first stands.
+    ink_grid extra = shifted(shape, 4, 2), missing = shifted(shape, -3, 5);
+    fill(extra, 150, 150, 170, 160);
+    for (int x = 60 - 3; x < 76 - 3; ++x)
+        for (int y = 40 + 5; y < 70 + 5; ++y) missing.set(x, y, 0);
+    const ink_grid shared = consensus({shape, extra, missing}, 12);
+    EXPECT_EQ(shared.cells, shape.cells);
+    ink_grid block;
+    fill(block, 10, 20, 30, 60);
+    EXPECT_DOUBLE_EQ(centre_of(block).x, 19.5);
+    EXPECT_DOUBLE_EQ(centre_of(block).y, 39.5);
 }
 
 TEST(Compose, PartsOfAStandInFontGoWhereItsCharactersHaveThem) {

@@ -119,7 +119,7 @@ TEST(FrameCells, QuickerSamplingGivesThePlainCells) {
         {"inside, fractional", 400, 300,
          quad({10.25, 20.5, 10.25, 280.75, 390.5, 280.75, 390.5, 20.5}), 160, true},
         {"tilted", 400, 400, quad({30, 10, 10, 370, 370, 390, 390, 30}), 256, false},
-        {"in perspective, touching the edges", 500, 400, quad({60, 0, 0, 400, 500, 380, 430, 20}),
+        {"in perspective, to the last pixel", 500, 400, quad({60, 0, 0, 380, 500, 400, 430, 20}),
          300, false},
     };
     for (const auto& c : cases) {

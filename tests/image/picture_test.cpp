@@ -218,6 +218,63 @@ TEST(PictureRead, JpegComesWithinAFewCells) {
     }
 }
 
+// A JPEG read for a part of it holds a part covering that part, with the
+// pixels of the whole picture's decoding; damaged data is refused as
+// before. A CMYK file is read whole.
+TEST(PictureRead, JpegPartHoldsTheWholePicturesPixels) {
+    const Grey g = grey_of(500, 420, [](int x, int y) {
+        return uint8_t(glyph_ink(x % 250, y % 250, 250) ? 20 + (x * y) % 50 : 200 + (x ^ y) % 55);
+    });
+    auto read = [](const Bytes& file, const PictureWindow* window, GreyPicture& out) {
+        FILE* f = file_of(file);
+        std::string error;
+        const bool ok = read_grey_picture(f, out, error, window);
+        std::fclose(f);
+        return ok;
+    };
+    for (JpegKind kind : {JpegKind::Grey, JpegKind::Colour, JpegKind::Progressive}) {
+        SCOPED_TRACE(int(kind));
+        const Bytes file = write_jpeg(g, kind);
+        GreyPicture whole;
+        ASSERT_TRUE(read(file, nullptr, whole));
+        ASSERT_EQ(whole.grey.size(), size_t(500) * 420);
+        const PictureWindow windows[] = {
+            {100, 37, 333, 290}, {0, 0, 17, 9}, {483, 401, 500, 420}, {-5, -5, 600, 600}};
+        for (const PictureWindow& w : windows) {
+            GreyPicture part;
+            ASSERT_TRUE(read(file, &w, part));
+            EXPECT_EQ(part.width, 500);
+            EXPECT_EQ(part.height, 420);
+            ASSERT_LE(part.left, std::max(0L, w.x0));
+            ASSERT_LE(part.top, std::max(0L, w.y0));
+            ASSERT_GE(part.left + part.columns, std::min(500L, w.x1));
+            ASSERT_GE(part.top + part.rows, std::min(420L, w.y1));
+            ASSERT_EQ(part.grey.size(), size_t(part.columns) * size_t(part.rows));
+            int differ = 0;
+            for (int y = 0; y < part.rows; ++y)
+                for (int x = 0; x < part.columns; ++x)
+                    differ += part.grey[size_t(y) * size_t(part.columns) + size_t(x)] !=
+                              whole.grey[size_t(part.top + y) * 500 + size_t(part.left + x)];
+            EXPECT_EQ(differ, 0);
+        }
+        GreyPicture part;
+        const PictureWindow middle = windows[0];
+        ASSERT_TRUE(read(file, &middle, part));
+        EXPECT_LT(size_t(part.columns) * size_t(part.rows), whole.grey.size() / 2);
+        // Cut anywhere, above the part, in it or below: refused as the whole is.
+        for (double kept : {0.2, 0.5, 0.75, 0.9, 0.98}) {
+            const Bytes cut_file(file.begin(), file.begin() + long(double(file.size()) * kept));
+            GreyPicture cut_whole;
+            EXPECT_FALSE(read(cut_file, nullptr, cut_whole)) << kept;
+            EXPECT_FALSE(read(cut_file, &middle, part)) << kept;
+        }
+    }
+    const PictureWindow middle{100, 37, 333, 290};
+    GreyPicture cmyk;
+    ASSERT_TRUE(read(write_jpeg(g, JpegKind::AdobeCmyk), &middle, cmyk));
+    EXPECT_EQ(cmyk.grey.size(), size_t(500) * 420);
+}
+
 TEST(PictureRead, OneBitBmpGoesAsItIsAndInvertFlipsOnlyPictureBits) {
     // 100 pixels wide: 28 padding bits per row, which must stay clear.
     const Bytes bmp =
