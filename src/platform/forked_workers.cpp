@@ -190,9 +190,13 @@ bool run_in_forked_workers(
         for (;;) {
             hand_on(false);
             if (next_ready < count) {
-                // Should the input ahead be done already, the first not read
-                // out is waited for: its end lets the caller go on.
-                int wait_for = std::min(next_ready + WAKE_AHEAD, count - 1);
+                // Once every input is taken, or should the input ahead be done
+                // already, the first not read out is waited for: its end lets
+                // the caller go on (and what it does with an output is not
+                // left to the end).
+                int wait_for = table->next.load() >= count
+                                   ? next_ready
+                                   : std::min(next_ready + WAKE_AHEAD, count - 1);
                 table->wake_at.store(wait_for);
                 if (table->entries()[wait_for].state.load() == DONE) {
                     wait_for = next_ready;

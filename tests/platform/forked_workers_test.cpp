@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -62,21 +63,41 @@ TEST(ForkedWorkers, EveryInputStartsFromTheForkedState) {
 }
 
 TEST(ForkedWorkers, ADeadWorkerCostsOnlyItsInput) {
+    // 31 is the first input the caller waits for; 50 lies in a later stretch.
+    const auto dies = [](int i) { return i == 3 || i == 31 || i == 50; };
     for (int jobs : {1, 4}) {
         SCOPED_TRACE(jobs);
-        const std::vector<Got> got = run(20, jobs, [](int i) {
+        const std::vector<Got> got = run(80, jobs, [&](int i) {
             std::printf("start %d\n", i);
             std::fflush(stdout);
-            if (i == 3 || i == 11) raise(SIGKILL);
+            if (dies(i)) raise(SIGKILL);
             return 0;
         });
-        ASSERT_EQ(got.size(), 20u);
-        for (int i = 0; i < 20; ++i) {
-            const bool died = i == 3 || i == 11;
+        ASSERT_EQ(got.size(), 80u);
+        for (int i = 0; i < 80; ++i) {
+            const bool died = dies(i);
             EXPECT_EQ(got[size_t(i)].status, died ? WORKER_DIED : 0) << i;
             EXPECT_EQ(got[size_t(i)].out, "start " + std::to_string(i) + "\n") << i;
         }
     }
+}
+
+TEST(ForkedWorkers, TheCallerSleepsWhileTheWorkersWork) {
+    // The first input takes 0.3 s, the others end at once: the caller waits
+    // for it without spinning.
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const std::vector<Got> got = run(64, 4, [](int i) {
+        if (i == 0) usleep(300000);
+        return 0;
+    });
+    getrusage(RUSAGE_SELF, &after);
+    ASSERT_EQ(got.size(), 64u);
+    const auto us = [](const rusage& r) {
+        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000L + r.ru_utime.tv_usec +
+               r.ru_stime.tv_usec;
+    };
+    EXPECT_LT(us(after) - us(before), 100000L);
 }
 
 }  // namespace
