@@ -226,18 +226,19 @@ def report(results):
             v = [r["iou"][way] for r in rows]
             cells.append("%.3f / %.3f" % (statistics.median(v), min(v)))
         print("| %s | %s |" % (kind, " | ".join(cells)))
-    print("\n--smooth against --no-smooth (IoU loss, largest of any glyph), segments (median), "
-          "time of a whole process (median, ms):\n")
-    print("| input | largest loss | segments default | segments no-smooth | segments potrace | "
-          "time default | time potrace |")
-    print("|---|---|---|---|---|---|---|")
+    print("\n--smooth against --no-smooth (IoU loss: largest of any glyph, median), segments "
+          "(median), time of a whole process (median, ms):\n")
+    print("| input | largest loss | median loss | segments default | segments no-smooth | "
+          "segments potrace | time default | time no-smooth | time potrace |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for kind in KINDS:
         rows = [r for r in results if r["kind"] == kind]
-        loss = max(r["iou"]["no-smooth"] - r["iou"]["default"] for r in rows)
+        losses = [r["iou"]["no-smooth"] - r["iou"]["default"] for r in rows]
         seg = lambda w: statistics.median(r["segments"][w] for r in rows)
         tm = lambda w: 1000 * statistics.median(r["time"][w] for r in rows)
-        print("| %s | %.4f | %d | %d | %d | %.0f | %.0f |" % (
-            kind, loss, seg("default"), seg("no-smooth"), seg("potrace"), tm("default"), tm("potrace")))
+        print("| %s | %.4f | %.4f | %d | %d | %d | %.0f | %.0f | %.0f |" % (
+            kind, max(losses), statistics.median(losses), seg("default"), seg("no-smooth"),
+            seg("potrace"), tm("default"), tm("no-smooth"), tm("potrace")))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 // batch of potrace's, and the figures are the medians over the rounds.
 //
 //   bench_vs_potrace [--rounds R] [--batch K] [--cpu C] [--threads N] [--trace-only]
-//                    [--each-once] [FILE.dm ...]
+//                    [--each-once] [--dump FILE] [FILE.dm ...]
 //
 // --each-once times every glyph once per round instead (ours over all the
 // glyphs, then potrace over all of them), as a font build meets its glyphs:
@@ -16,6 +16,9 @@
 // glyph is worth (trace_and_fit_outlines with FIT_THREADS_AUTO), or on N;
 // --threads 1 fits each outline right after its step on one thread.
 // --cpu pins the process to the cores C, C + 1, ... (8 of them, or N).
+// --dump writes every glyph's traced and fitted outlines to FILE (the name,
+// then each outline's points as kind, x, y) and times nothing: dumps of two
+// builds, or of threads against --threads 1, compare byte for byte.
 #include <potracelib.h>
 #include <sched.h>
 
@@ -79,15 +82,28 @@ struct PotraceBitmap {
 
 int fit_threads = FIT_THREADS_AUTO;  // --threads: 1 fits each outline right after its step
 
-// What glyphed-tool trace --fit does once the file is read.
-int trace_and_fit(const Glyph& g, bool fit) {
+// What glyphed-tool trace --fit does once the file is read; with out, the
+// outlines written there.
+int trace_and_fit(const Glyph& g, bool fit, FILE* out = nullptr) {
     static OutlineScan scan;
     std::memcpy(glyph.glyph_bitmap, g.cells.data(), GLYPH_CELLS);
-    if (fit_threads != 1) return int(trace_and_fit_outlines(fit, fit_threads).size());
+    auto write = [out](const uint8_t* points, int len) {
+        std::fprintf(out, "outline");
+        for (int i = 0; i < len; i += 3)
+            std::fprintf(out, " %d,%d,%d", points[i], points[i + 1], points[i + 2]);
+        std::fprintf(out, "\n");
+    };
+    if (fit_threads != 1) {
+        const std::vector<FittedOutline> outlines = trace_and_fit_outlines(fit, fit_threads);
+        if (out)
+            for (const FittedOutline& o : outlines) write(o.points(), o.len);
+        return int(outlines.size());
+    }
     scan.begin();
     int n = 0;
     while (scan.next() != 0) {
         if (fit) fit_contour(contours);
+        if (out) write(contours.work_contour, contours.work_len);
         ++n;
     }
     return n;
@@ -120,6 +136,7 @@ double batch_us(int batch, F&& f) {
 int main(int argc, char** argv) {
     int rounds = 21, batch = 20, cpu = -1;
     bool fit = true, each_once = false;
+    const char* dump = nullptr;
     std::vector<Glyph> glyphs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -134,10 +151,13 @@ int main(int argc, char** argv) {
             fit = false;
         } else if (a == "--each-once") {
             each_once = true;
+        } else if (a == "--dump" && i + 1 < argc) {
+            dump = argv[++i];
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr,
-                         "usage: bench_vs_potrace [--rounds R] [--batch K] [--cpu C] "
-                         "[--threads N] [--trace-only] [--each-once] [FILE.dm ...]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_vs_potrace [--rounds R] [--batch K] [--cpu C] "
+                "[--threads N] [--trace-only] [--each-once] [--dump FILE] [FILE.dm ...]\n");
             return 2;
         } else {
             Glyph g;
@@ -179,6 +199,21 @@ int main(int argc, char** argv) {
 
     set_chain_overflow_report([](long) {});  // the combs' diagnostics are not timed output
     reset_model();
+    if (dump) {
+        FILE* out = std::fopen(dump, "w");
+        if (!out) {
+            std::perror(dump);
+            return 1;
+        }
+        // Twice over the glyphs: the first glyph of a process fits on one
+        // thread, and the workers' maps go on from glyph to glyph.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const Glyph& g : glyphs) {
+                std::fprintf(out, "%s\n", g.name.c_str());
+                trace_and_fit(g, fit, out);
+            }
+        return std::fclose(out) == 0 ? 0 : 1;
+    }
     potrace_param_t* param = potrace_param_default();
     std::printf("%-24s %8s %8s %10s %12s %7s\n", "glyph", "outlines", "paths",
                 fit ? "trace+fit" : "trace", "potrace_trace", "ratio");

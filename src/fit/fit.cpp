@@ -3,12 +3,15 @@
 // boundary cells.
 #include "fit/fit.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
 #include "model/model.h"
 #include "render/contour.h"
+#include "render/curve_walk.h"
 #include "render/distance_map.h"
 #include "render/draw_modes.h"
 #include "render/measure_cache.h"
@@ -90,9 +93,10 @@ void insert_point(ContourView& contour, int16_t p, const uint8_t saved[3]) {
 }
 
 // Tries the kind, then the removal or a nudge of the point at p; true when
-// any of them changed the contour.
-bool fit_point(ContourView& contour, int16_t p) {
+// any of them changed the contour. visit gets what was done.
+bool fit_point(ContourView& contour, int16_t p, FitVisit& visit) {
     bool changed = false;
+    visit.flags = FitVisit::SET;
     contour.points[p] &= uint8_t(~KIND_FIT_MARK);
     int32_t cost = measure_window(contour, int16_t(p - 6), int16_t(p + 9));
 
@@ -100,6 +104,8 @@ bool fit_point(ContourView& contour, int16_t p) {
     if (kind.accepted) {
         cost = kind.cost;
         changed = true;
+        visit.flags |= FitVisit::KIND;
+        visit.kind = contour.points[p];
         mark_around(contour, p);
     }
     if (contour.len <= REMOVAL_MIN_LEN) return changed;
@@ -107,11 +113,41 @@ bool fit_point(ContourView& contour, int16_t p) {
     // A removed point is not visited again in this pass; the mark on its
     // successor brings the place back in the next.
     if (try_removal(contour, p, cost).accepted) {
+        visit.flags |= FitVisit::REMOVED;
         mark_around(contour, p);
         return true;
     }
     const FitTrial nudge = try_nudge(contour, p, cost);
     if (nudge.accepted) {
+        changed = true;
+        visit.flags |= FitVisit::NUDGED;
+        visit.x = contour.points[p + 1];
+        visit.y = contour.points[p + 2];
+        mark_around(contour, p);
+    }
+    return changed;
+}
+
+// Does to the point at p what a visit did that gave visit: the same writes
+// and marks as fit_point, without measuring.
+bool replay_visit(ContourView& contour, int16_t p, const FitVisit& visit) {
+    uint8_t* c = contour.points;
+    bool changed = false;
+    c[p] &= uint8_t(~KIND_FIT_MARK);
+    if (visit.flags & FitVisit::KIND) {
+        c[p] = visit.kind;
+        changed = true;
+        mark_around(contour, p);
+    }
+    if (contour.len <= REMOVAL_MIN_LEN) return changed;
+    if (visit.flags & FitVisit::REMOVED) {
+        remove_point(contour, p);
+        mark_around(contour, p);
+        return true;
+    }
+    if (visit.flags & FitVisit::NUDGED) {
+        c[p + 1] = visit.x;
+        c[p + 2] = visit.y;
         changed = true;
         mark_around(contour, p);
     }
@@ -243,11 +279,140 @@ void fit_contour(ContourView& contour) {
     uint8_t* c = contour.points;
     for (int16_t p = 0; p < contour.len; p = int16_t(p + 3)) c[p] |= KIND_FIT_MARK;
     bool changed = true;
+    FitVisit visit;
     while (changed) {
         changed = false;
         for (int16_t p = 0; p < contour.len; p = int16_t(p + 3)) {
             if ((c[p] & KIND_FIT_MARK) == 0) continue;
-            if (fit_point(contour, p)) changed = true;
+            if (fit_point(contour, p, visit)) changed = true;
+        }
+    }
+}
+
+namespace {
+
+// The bytes of a window's kinds without the fit's mark, which no measure
+// and no trial reads.
+constexpr uint64_t unmarked_word(int word) {
+    uint64_t mask = 0;
+    for (int b = 0; b < 8; ++b) {
+        const int at = word * 8 + b;
+        mask |= uint64_t(at % 3 == 0 ? uint8_t(~KIND_FIT_MARK) : 0xFF) << (8 * b);
+    }
+    return mask;
+}
+constexpr uint64_t UNMARKED[3] = {unmarked_word(0), unmarked_word(1), unmarked_word(2)};
+
+}  // namespace
+
+FitWindow window_at(const uint8_t* c, int len, int p) {
+    uint8_t bytes[3 * FIT_WINDOW_POINTS];
+    if (p >= 9 && p + 15 <= len) {
+        std::memcpy(bytes, c + p - 9, sizeof bytes);
+    } else {
+        for (int j = 0; j < FIT_WINDOW_POINTS; ++j)
+            std::memcpy(bytes + 3 * j, c + curve_walk::wrap_offset(p + 3 * (j - 3), len), 3);
+    }
+    FitWindow w;
+    std::memcpy(w.word, bytes, sizeof bytes);
+    for (int k = 0; k < 3; ++k) w.word[k] &= UNMARKED[k];
+    return w;
+}
+
+namespace {
+
+// Contours at least this long have windows of eight points of their own,
+// and the trials' rules for short contours (no removal from 5 points, the
+// whole contour measured when shorter than a window) do not come into play.
+constexpr int16_t MEMO_MIN_LEN = 3 * FIT_WINDOW_POINTS + 3;
+
+}  // namespace
+
+void FitMemo::reset(int visits) {
+    const size_t size = std::bit_ceil(size_t(std::max(16, 2 * visits)));
+    slots_.assign(size, Slot{});
+    room_ = int(size - size / 4);
+    used_ = 0;
+}
+
+size_t FitMemo::home(const FitWindow& w) const {
+    const uint64_t h = (w.word[0] * 0x9E3779B97F4A7C15ull) ^ (w.word[1] * 0xC2B2AE3D27D4EB4Full) ^
+                       (w.word[2] * 0x165667B19E3779F9ull);
+    return size_t(h ^ (h >> 29)) & (slots_.size() - 1);
+}
+
+void FitMemo::keep(const FitWindow& w, const FitVisit& visit) {
+    if (used_ >= room_) return;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = home(w);; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (s.visit.flags == 0) {
+            s.window = w;
+            s.visit = visit;
+            ++used_;
+            return;
+        }
+        if (s.window == w) return;  // a visit's outcome depends on its window alone
+    }
+}
+
+const FitVisit* FitMemo::find(const FitWindow& w) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = home(w);; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.visit.flags == 0) return nullptr;
+        if (s.window == w) return &s.visit;
+    }
+}
+
+void mark_every_point(ContourView& contour) {
+    uint8_t* c = contour.points;
+    for (int16_t p = 0; p < contour.len; p = int16_t(p + 3)) c[p] |= KIND_FIT_MARK;
+}
+
+void fit_pass_ahead(ContourView& contour, int head, int first, int end, FitMemo& memo) {
+    const FastMeasureScope fast;
+    uint8_t* c = contour.points;
+    FitVisit visit;
+    // The head, then the run, as ranges of byte offsets that move up as
+    // points before their ends are removed.
+    int lo[2] = {0, first}, hi[2] = {std::min(head, first), end};
+    for (int r = 0; r < 2; ++r)
+        for (int p = lo[r]; p < hi[r]; p += 3) {
+            if ((c[p] & KIND_FIT_MARK) == 0) continue;
+            if (contour.len < MEMO_MIN_LEN) return;
+            const FitWindow w = window_at(c, contour.len, p);
+            const int16_t len = contour.len;
+            fit_point(contour, int16_t(p), visit);
+            memo.keep(w, visit);
+            if (contour.len != len) {
+                hi[r] -= 3;
+                if (r == 0) lo[1] -= 3, hi[1] -= 3;
+            }
+        }
+}
+
+void fit_pass_part(ContourView& contour, FitPass& pass, int until, const FitMemo* memos,
+                   int count) {
+    const FastMeasureScope fast;
+    uint8_t* c = contour.points;
+    FitVisit visit;
+    for (; pass.p < (until < 0 ? contour.len : until); pass.p += 3) {
+        const int16_t p = int16_t(pass.p);
+        if ((c[p] & KIND_FIT_MARK) == 0) continue;
+        const FitVisit* known = nullptr;
+        if (count > 0 && contour.len >= MEMO_MIN_LEN) {
+            const FitWindow w = window_at(c, contour.len, p);
+            for (int i = 0; i < count && !known; ++i) known = memos[i].find(w);
+        }
+        const int16_t len = contour.len;
+        if (known ? replay_visit(contour, p, *known) : fit_point(contour, p, visit))
+            pass.changed = true;
+        if (contour.len != len) {
+            if (until >= 0) until -= 3;
+            for (int i = 0; i < pass.follows; ++i)
+                if (pass.follow[i] > p) pass.follow[i] -= 3;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "fit/outline_fits.h"
 
 #include <pthread.h>
+#include <x86intrin.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -11,9 +12,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 #include "fit/fit.h"
+#include "render/curve_walk.h"
 #include "render/distance_map.h"
 #include "render/measure_cache.h"
 #include "render/raster.h"
@@ -71,11 +74,155 @@ void save_step_cells(const std::vector<Step>& before, std::vector<uint16_t>& cel
         if (bm[cell] == CELL_TRACED && !known[size_t(cell)]) cells.push_back(uint16_t(cell));
 }
 
-// The fits of one glyph: outlines are taken in scan order, one at a time.
+void pause() { __builtin_ia32_pause(); }
+
+// The fit of one long outline split over threads (fit_pass_part): its lead
+// runs the passes and cuts each pass that has enough marked points into
+// runs, one for itself (the first) and one for each helper that has joined,
+// which fits its run ahead on a copy of the contour as the pass starts.
+class SplitFit {
+  public:
+    static constexpr int MAX_HELPERS = 7;
+
+    void lead(Step& s) {
+        ContourView work{s.outline.buffer + CONTOUR_LEAD_IN, s.outline.len};
+        mark_every_point(work);
+        uint64_t seq = 0;
+        int cut[MAX_HELPERS + 1];  // where runs 1, 2, ... start
+        int cut_runs = 0;
+        bool splitting = true;
+        int strikes = 0;  // passes the helpers did not pay for
+        for (;;) {
+            const uint8_t* c = work.points;
+            FitPass pass;
+            const int helpers = std::min(joined_.load(std::memory_order_acquire), MAX_HELPERS);
+            // The marked points in pass order, and those of the contour's first
+            // points, which the last run fits as well.
+            int at[MAX_CONTOUR_POINTS];
+            int marked = 0, head = 0;
+            for (int p = 0; p < work.len; p += 3)
+                if (c[p] & KIND_FIT_MARK) {
+                    at[marked++] = p;
+                    head += p < 3 * HEAD_POINTS;
+                }
+            // Runs of equal visits: the lead's own, and each helper's with
+            // the marked point before its start (where the points before
+            // have not changed yet) and, for the last, the head; the lead
+            // one less for the visits it measures after the runs.
+            int runs = splitting ? std::min(helpers + 1, marked / MARKED_PER_RUN) : 1;
+            const int share = runs > 1 ? (marked + head + runs - 1) / runs : 0;
+            if (runs > 1 && share < MARKED_PER_RUN) runs = 1;
+            if (runs > 1) {
+                // The runs keep their points from pass to pass (each helper
+                // finds the costs of its run's segments in its cache) until
+                // the number of runs changes.
+                if (runs != cut_runs) {
+                    for (int r = 1; r < runs; ++r)
+                        cut[r] = at[std::clamp(r * share - (r - 1) - 1, 1, marked - 1)];
+                    cut_runs = runs;
+                }
+                int start[MAX_HELPERS + 2];
+                start[0] = 0;
+                for (int r = 1; r < runs; ++r) start[r] = cut[r];
+                start[runs] = work.len;
+                std::memcpy(snapshot_, s.outline.buffer, sizeof snapshot_);
+                snapshot_len_ = work.len;
+                for (int h = 0; h + 1 < runs; ++h) {
+                    // From the marked point before the run's start.
+                    const int* from = std::lower_bound(at, at + marked, start[h + 1]);
+                    first_[h] = from > at ? from[-1] : 0;
+                    end_[h] = start[h + 2];
+                    head_[h] = h + 2 == runs ? std::min(3 * HEAD_POINTS, first_[h]) : 0;
+                    visits_[h] = share + 2;
+                }
+                done_.store(0, std::memory_order_relaxed);
+                state_.store((++seq << 8) | uint64_t(runs - 1), std::memory_order_release);
+                pass.follows = runs - 1;
+                for (int r = 1; r < runs; ++r) pass.follow[r - 1] = cut[r];
+                const uint64_t t0 = __rdtsc();
+                fit_pass_part(work, pass, start[1], nullptr, 0);
+                const uint64_t t1 = __rdtsc();
+                while (done_.load(std::memory_order_acquire) < runs - 1) pause();
+                fit_pass_part(work, pass, -1, memos_, runs - 1);
+                const uint64_t t2 = __rdtsc();
+                for (int r = 1; r < runs; ++r) cut[r] = pass.follow[r - 1];
+                // The pass on the lead alone would have taken about its own
+                // run's time for each of its share of the marked points; a
+                // contour whose visits cost too little for the hand-overs
+                // is fitted on without helpers.
+                const int own = int(std::lower_bound(at, at + marked, start[1]) - at);
+                if (own > 0 &&
+                    double(t2 - t0) * own > SPLIT_GAIN_NEEDED * double(t1 - t0) * marked &&
+                    ++strikes >= 2)
+                    splitting = false;
+            } else {
+                cut_runs = 0;
+                fit_pass_part(work, pass, -1, nullptr, 0);
+            }
+            if (!pass.changed) break;
+        }
+        if (work.len > 0) curve_walk::make_cyclic(work.points, work.len);
+        s.outline.len = work.len;
+        state_.store(FINISHED, std::memory_order_release);
+    }
+
+    // Fits runs of the lead's passes until it has finished.
+    void help() {
+        uint64_t seen = state_.load(std::memory_order_acquire);
+        if (seen == FINISHED) return;
+        const int index = joined_.fetch_add(1, std::memory_order_acq_rel);
+        uint8_t copy[CONTOUR_BUFFER_SIZE];
+        for (;;) {
+            uint64_t now;
+            while ((now = state_.load(std::memory_order_acquire)) == seen) pause();
+            if (now == FINISHED) return;
+            seen = now;
+            if (index >= int(now & 0xFF)) continue;
+            std::memcpy(copy, snapshot_, sizeof copy);
+            memos_[index].reset(visits_[index]);
+            ContourView run{copy + CONTOUR_LEAD_IN, snapshot_len_};
+            fit_pass_ahead(run, head_[index], first_[index], end_[index], memos_[index]);
+            done_.fetch_add(1, std::memory_order_release);
+        }
+    }
+
+  private:
+    static constexpr uint64_t FINISHED = ~uint64_t(0);
+    // A pass is cut into runs of at least this many marked points.
+    static constexpr int MARKED_PER_RUN = 3;
+    // A split pass that takes more than this share of the lead's time alone.
+    static constexpr double SPLIT_GAIN_NEEDED = 0.85;
+    // The points of the pass's start that the last run fits first: those
+    // its last window reads.
+    static constexpr int HEAD_POINTS = FIT_WINDOW_POINTS / 2;
+
+    std::atomic<uint64_t> state_{0};  // the pass (times 256) and its helpers, or FINISHED
+    std::atomic<int> joined_{0};
+    std::atomic<int> done_{0};  // helpers through with the pass
+    uint8_t snapshot_[CONTOUR_BUFFER_SIZE];
+    int16_t snapshot_len_ = 0;
+    int first_[MAX_HELPERS], end_[MAX_HELPERS], head_[MAX_HELPERS], visits_[MAX_HELPERS];
+    FitMemo memos_[MAX_HELPERS];
+};
+
+// What a thread does for one glyph: fit an outline, lead the split fit of
+// one, or help it.
+struct FitTask {
+    int step;
+    enum Role : uint8_t { FIT, LEAD, HELP } role;
+};
+
+// The fits of one glyph: the tasks are taken in order, one at a time;
+// without a list of tasks, each outline in scan order.
 struct FitRun {
     std::vector<Step>* steps = nullptr;
-    std::atomic<int> next{0};
-    std::atomic<int> fitted{0};
+    std::vector<FitTask> tasks;
+    // Each counter on a cache line of its own, away from what the tasks
+    // read.
+    alignas(64) std::atomic<int> next{0};
+    alignas(64) std::atomic<int> fitted{0};
+    std::unique_ptr<SplitFit> split;  // when tasks lead and help one
+    int task_count() const { return tasks.empty() ? int(steps->size()) : int(tasks.size()); }
 };
 
 // The cores this process may run on: more threads than these, spinning
@@ -86,21 +233,31 @@ int usable_cores() {
     return std::max(1, CPU_COUNT(&set));
 }
 
-// Fits outlines of the run until none is left, on this thread's map.
+// Does tasks of the run until none is left, on this thread's map.
 void fit_steps(FitRun& run) {
     std::vector<Step>& steps = *run.steps;
-    const int count = int(steps.size());
+    const int count = run.task_count();
     int applied = 0;
     bool started = false;
     for (int k; (k = run.next.fetch_add(1, std::memory_order_relaxed)) < count;) {
-        if (!started) {
+        const FitTask task = run.tasks.empty() ? FitTask{k, FitTask::FIT} : run.tasks[size_t(k)];
+        // The map only takes cells: a step before the map's comes from an
+        // empty map again.
+        if (!started || task.step < applied - 1) {
             distance_map_start_given();
             started = true;
+            applied = 0;
         }
-        for (; applied <= k; ++applied)
+        for (; applied <= task.step; ++applied)
             distance_map_give_cells(steps[size_t(applied)].cells.data(),
                                     int(steps[size_t(applied)].cells.size()));
-        fit_step(steps[size_t(k)]);
+        Step& s = steps[size_t(task.step)];
+        if (task.role == FitTask::LEAD)
+            run.split->lead(s);
+        else if (task.role == FitTask::HELP)
+            run.split->help();
+        else
+            fit_step(s);
         run.fitted.fetch_add(1, std::memory_order_release);
     }
 }
@@ -138,7 +295,7 @@ class FitPool {
             wake_.notify_all();
         }
         fit_steps(run);
-        const int count = int(run.steps->size());
+        const int count = run.task_count();
         while (run.fitted.load(std::memory_order_acquire) < count) pause();
         // No worker joins from now on, and every one that joined has left
         // the run before it goes away.
@@ -147,8 +304,6 @@ class FitPool {
     }
 
   private:
-    static void pause() { __builtin_ia32_pause(); }
-
     bool start_worker() {
         pthread_attr_t attr;
         if (pthread_attr_init(&attr) != 0) return false;
@@ -240,6 +395,12 @@ namespace {
 // further BYTES_PER_HELPER.
 constexpr long FIRST_HELPER_BYTES = 250;
 constexpr long BYTES_PER_HELPER = 250;
+// An outline is split from this many bytes, with a helper for each
+// further SPLIT_BYTES_PER_HELPER, at most SPLIT_HELPERS_MAX.
+constexpr long SPLIT_MIN_BYTES = 450;
+constexpr long SPLIT_BYTES_PER_HELPER = 150;
+constexpr long SPLIT_HELPERS_MAX = 3;
+constexpr double SPLIT_SHARE_FIXED = 0.5;
 }  // namespace
 
 void limit_fit_threads(int threads) { pool_of_this_process().set_thread_limit(threads); }
@@ -252,6 +413,41 @@ int fit_threads_for(long contour_bytes, int limit) {
 }
 
 namespace {
+
+// The helpers worth splitting an outline of bytes bytes over, at most
+// limit.
+int split_helpers_for(long bytes, int limit) {
+    if (bytes < SPLIT_MIN_BYTES) return 0;
+    return int(std::min<long>({limit, SPLIT_HELPERS_MAX, bytes / SPLIT_BYTES_PER_HELPER}));
+}
+
+// The tasks of a glyph's fits on threads: each outline in scan order, or
+// first the largest split over some of the threads (its lead and helpers),
+// when that finishes sooner. A split outline takes about SPLIT_SHARE_FIXED
+// of its time and the rest shared among its threads; the other outlines
+// run on the threads left beside it, and on all once it is done.
+// total is the bytes of all outlines, largest those of the largest that
+// the work contour holds (outline k_largest).
+void plan_tasks(size_t count, long total, long largest, int k_largest, int threads,
+                std::vector<FitTask>& tasks) {
+    const long others = total - largest;
+    // The time of each plan, in bytes of fitting: none split first.
+    double best = std::max(double(largest), double(total) / threads);
+    int helpers = 0;
+    for (int h = 1; h <= split_helpers_for(largest, threads - 1); ++h) {
+        const double split = largest * (SPLIT_SHARE_FIXED + (1 - SPLIT_SHARE_FIXED) / (h + 1));
+        const int beside = threads - 1 - h;
+        const double rest = beside > 0 ? double(others) / beside : split + double(others) / threads;
+        const double time = std::max(split, rest);
+        if (time < best) best = time, helpers = h;
+    }
+    if (helpers == 0) return;  // each outline in scan order
+    tasks.reserve(count + size_t(helpers));
+    tasks.push_back({k_largest, FitTask::LEAD});
+    for (int h = 0; h < helpers; ++h) tasks.push_back({k_largest, FitTask::HELP});
+    for (size_t k = 0; k < count; ++k)
+        if (int(k) != k_largest) tasks.push_back({int(k), FitTask::FIT});
+}
 
 // Traces with next_step, which leaves each outline in the work contour or,
 // when longer than it holds, in the step's whole points, and false at the
@@ -271,7 +467,8 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
     // which holds every outline's marks once the scan is through: such fits
     // run in the plain order.
     const bool may_thread = fit && threads != 1 && fast_measure_enabled && !plot_observer;
-    long bytes = 0;
+    long bytes = 0, largest = 0;  // all outlines', and the largest's in the work contour
+    int k_largest = -1;
     for (;;) {
         Step s;
         if (!next_step(s)) break;
@@ -280,6 +477,7 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
             if (fit && !may_thread) fit_contour(contours);
             save_work_contour(s.outline);
             bytes += s.outline.len;
+            if (s.outline.len > largest) largest = s.outline.len, k_largest = int(steps.size());
         } else {
             if (fit && !may_thread) fit_outline_points(s.whole);
             bytes += long(s.whole.size()) * 3;
@@ -289,6 +487,9 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
     if (may_thread) {
         if (threads == FIT_THREADS_AUTO) {
             threads = fit_threads_for(bytes, std::numeric_limits<int>::max());
+            // A long outline is worth threads of its own.
+            threads =
+                std::max(threads, 1 + split_helpers_for(largest, std::numeric_limits<int>::max()));
             // The cores are looked up only for a glyph worth more than one.
             if (threads > 1) threads = std::min(threads, usable_cores());
             if (const int limit = pool_of_this_process().thread_limit(); limit > 0)
@@ -296,7 +497,9 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
         }
         FitRun run;
         run.steps = &steps;
-        const int helpers = std::min(threads, int(steps.size())) - 1;
+        plan_tasks(steps.size(), bytes, largest, k_largest, threads, run.tasks);
+        if (!run.tasks.empty()) run.split = std::make_unique<SplitFit>();
+        const int helpers = std::min(threads, run.task_count()) - 1;
         if (helpers > 0)
             pool_of_this_process().run(run, helpers);
         else

@@ -310,7 +310,7 @@ class Fitter {
     // a..b, the curve's parameter running along them.
     template <class At>
     bool keeps_to_boundary(At at, int a, int b) const {
-        const int samples = std::max(8, 2 * (b - a));
+        const int samples = std::max(8, b - a);
         for (int i = 0; i <= samples; ++i) {
             const double u = double(i) / samples;
             const int near = a + int(u * (b - a));
@@ -354,6 +354,7 @@ class Fitter {
             auto attempt = [&](int k, Piece& out) {
                 return try_piece(s, {k, true}, t0, -1.0 * join_tangent(k, ta, tb), out, true);
             };
+            // The search stops within a sixteenth of the longest.
             int good = -1, bad = hi + 1;
             Piece best;
             for (int step = 8;; step *= 2) {
@@ -369,7 +370,7 @@ class Fitter {
                 }
             }
             if (good < 0) {
-                // Even a short piece failed: halve down from it.
+                // The first length failed: halve down from it.
                 for (int k = (lo + bad) / 2; k >= lo; k = (lo + k) / 2) {
                     Piece p;
                     if (attempt(k, p)) {
@@ -381,7 +382,7 @@ class Fitter {
                     if (k == lo) break;
                 }
             }
-            while (good >= 0 && bad - good > 1) {
+            while (good >= 0 && bad - good > std::max(1, (good - lo) / 16)) {
                 const int k = (good + bad) / 2;
                 Piece p;
                 if (attempt(k, p)) {
@@ -454,52 +455,34 @@ class Fitter {
             return free_end ? solve_free_end(pts, u, t0, t1) : solve(pts, u, t0, t1);
         };
         Cubic c = fit();
+        double before = 1e18;
         for (int round = 0; round < 5; ++round) {
-            size_t worst = 0;
-            const double err = max_error(c, pts, u, worst);
+            // Each point's distance from the curve at its parameter, once
+            // a Newton step has moved the parameter to the foot of the point
+            // (no farther, to second order, than its true distance). A curve
+            // four times the tolerance off, or no longer improving, is given
+            // up.
+            reparametrize(c, pts, u);
+            double err = 0, mean = 0;
+            for (size_t i = 0; i < pts.size() && err <= 4 * fit_tolerance_; ++i) {
+                const double d = len(c.at(u[i]) - pts[i]);
+                err = std::max(err, d);
+                mean += d;
+            }
+            if (err > 4 * fit_tolerance_ || err >= before) break;
+            before = err;
+            mean /= double(pts.size());
             auto curve_at = [&c](double t) { return c.at(t); };
-            if (err <= fit_tolerance_ && mean_err_ <= mean_tolerance_ &&
+            if (err <= fit_tolerance_ && mean <= mean_tolerance_ &&
                 keeps_to_boundary(curve_at, lo, hi)) {
                 out.seg = {curve_kind::cubic, scaled(c.p0), scaled(c.p1), scaled(c.p2),
                            scaled(c.p3)};
                 out.tangent = len(c.p3 - c.p2) > 1e-9 ? unit(c.p3 - c.p2) : -1.0 * t1;
                 return true;
             }
-            if (err > 4 * fit_tolerance_) break;
-            reparametrize(c, pts, u);
             c = fit();
         }
         return false;
-    }
-
-    // The largest distance of a point from the curve (the curve drawn as a
-    // fine polyline, each point measured near its parameter), and the
-    // point it belongs to.
-    double max_error(const Cubic& c, const std::vector<V>& pts, const std::vector<double>& u,
-                     size_t& worst) const {
-        const int samples = std::max(16, int(3 * pts.size()));
-        std::vector<V> line(size_t(samples) + 1);
-        for (int i = 0; i <= samples; ++i) line[size_t(i)] = c.at(double(i) / samples);
-        // Near the point's parameter: a curve whose points run that far
-        // from their parameters is refitted or split anyway.
-        auto nearest = [&](V p, int lo, int hi) {
-            double d = 1e18;
-            for (int k = std::max(0, lo); k < std::min(samples, hi); ++k)
-                d = std::min(d, to_segment(p, line[size_t(k)], line[size_t(k) + 1]));
-            return d;
-        };
-        double err = 0;
-        mean_err_ = 0;
-        for (size_t i = 0; i < pts.size(); ++i) {
-            const int mid = int(u[i] * samples);
-            const double d = nearest(pts[i], mid - 24, mid + 24);
-            mean_err_ += d / double(pts.size());
-            if (d > err) {
-                err = d;
-                worst = i;
-            }
-        }
-        return err;
     }
 
     static void reparametrize(const Cubic& c, const std::vector<V>& pts, std::vector<double>& u) {
@@ -580,7 +563,6 @@ class Fitter {
 
     const SmoothSettings& s_;
     double mean_tolerance_ = 1;
-    mutable double mean_err_ = 0;
     int n_;
     int reach_ = 3;
     int tangent_reach_ = 6;

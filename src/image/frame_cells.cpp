@@ -500,12 +500,11 @@ std::vector<float> blurred_coarse(const std::vector<float>& coarse, int cw, int 
         std::fill(sum.begin(), sum.end(), 0.0);
         for (int yy = y0; yy <= y1; ++yy) {
             const float* row = coarse.data() + size_t(yy) * size_t(cw);
-            for (int x = 0; x < cw; ++x) {
-                const int x0 = std::max(0, x - b), x1 = std::min(cw - 1, x + b);
-                double s = sum[size_t(x)];
-                for (int xx = x0; xx <= x1; ++xx) s += row[xx];
-                sum[size_t(x)] = s;
-            }
+            // Offset by offset from the left: each cell still adds its row's
+            // values left to right.
+            for (int dx = -b; dx <= b; ++dx)
+                for (int x = std::max(0, -dx), end = std::min(cw, cw - dx); x < end; ++x)
+                    sum[size_t(x)] += row[x + dx];
         }
         for (int x = 0; x < cw; ++x) {
             const int x0 = std::max(0, x - b), x1 = std::min(cw - 1, x + b);
