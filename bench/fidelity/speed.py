@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Speed of the picture path against potrace on the fidelity set
-(make_set.py), as whole processes, each pinned to one core:
+(make_set.py), as whole processes, each pinned to one core (or to the
+cores of --cpu LIST, as taskset -c takes them):
 
   rectified  glyphed-tool vectorize on the frame rectified at its own
              resolution (the PGM potrace reads; the whole picture is the
@@ -80,7 +81,7 @@ def glyphs(set_dir, tool, entries, rounds, cpu, work, against=None):
         rows.append({"kind": e["kind"], "glyph": e["glyph"], "side": side, "time": best})
         sys.stderr.write(".")
     sys.stderr.write("\n")
-    print("Whole process, fastest of %d, pinned to one core (median of the glyphs, ms):\n" % rounds)
+    print("Whole process, fastest of %d, on cores %s (median of the glyphs, ms):\n" % (rounds, cpu))
     extra = " | %s on the rectified | %s on the original" % (against, against) if against else ""
     print("| input | frame (px) | ours on the rectified picture | the same with --no-smooth | "
           "potrace on it | ours on the original picture%s |" % extra)
@@ -128,7 +129,7 @@ def font_speed(set_dir, tool, entries, count, kinds, jobs, work):
 def main():
     set_dir, tool = sys.argv[1], sys.argv[2]
     rounds = int(arg("--rounds", "5"))
-    cpu = int(arg("--cpu", "2"))
+    cpu = arg("--cpu", "2")
     entries = json.load(open(os.path.join(set_dir, "set.json")))
     work = tempfile.mkdtemp(prefix="speed-")
     print("load average before: %.1f\n" % os.getloadavg()[0])

@@ -4,6 +4,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #endif
 
 #include <algorithm>
@@ -243,10 +244,10 @@ __attribute__((target("avx2"))) void read_points_avx2(const double* xs, const do
     read_points(xs, ys, s, count, held, w, ht, out);
 }
 
-bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
+// From glibc's record of the processor, made at every start anyway:
+// __builtin_cpu_supports would link libgcc's own probe, which runs at the
+// start of every program (about 0.04 ms of cpuid under a hypervisor).
+bool has_avx2() { return CPU_FEATURE_ACTIVE(AVX2); }
 #endif
 
 // The same sums in the same order, a row of points at a time: each cell's
