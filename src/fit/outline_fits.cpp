@@ -434,8 +434,8 @@ constexpr long FIRST_HELPER_BYTES = 250;
 constexpr long BYTES_PER_HELPER = 250;
 // An outline is split from this many bytes, with a helper for each
 // further SPLIT_BYTES_PER_HELPER, at most SPLIT_HELPERS_MAX.
-constexpr long SPLIT_MIN_BYTES = 450;
-constexpr long SPLIT_BYTES_PER_HELPER = 150;
+constexpr long SPLIT_MIN_BYTES = 240;
+constexpr long SPLIT_BYTES_PER_HELPER = 120;
 constexpr long SPLIT_HELPERS_MAX = 3;
 constexpr double SPLIT_SHARE_FIXED = 0.5;
 }  // namespace
