@@ -122,7 +122,7 @@ class SplitFit {
             int runs = std::min(helpers + 1, marked / MARKED_PER_RUN);
             const int share = runs > 1 ? (marked + head + runs - 1) / runs : 0;
             if (runs > 1 && share < MARKED_PER_RUN) runs = 1;
-            if (runs == 1) {
+            if (runs <= 1) {
                 cut_runs = 0;
                 fit_pass_part(work, pass, -1, nullptr, 0);
                 if (!pass.changed) break;
