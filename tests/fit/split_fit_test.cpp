@@ -130,7 +130,8 @@ TEST_F(SplitFit, AnyCutOfThePassesFitsAsTheWholeContour) {
                 Buffer got = buffer;
                 const int got_len = split_fit(got, len, cut);
                 ASSERT_EQ(got_len, whole.len) << name << ", " << cut.name;
-                ASSERT_EQ(0, std::memcmp(got.data() + CONTOUR_LEAD_IN, whole.points, size_t(got_len)))
+                ASSERT_EQ(0,
+                          std::memcmp(got.data() + CONTOUR_LEAD_IN, whole.points, size_t(got_len)))
                     << name << ", " << cut.name;
             }
         }
@@ -157,7 +158,8 @@ TEST_F(SplitFit, TheReplayTakesWhatTheRunsKept) {
     ASSERT_NE(work.points[p + 1], 200);
     FitMemo memo;
     memo.reset(4);
-    memo.keep(window_at(work.points, work.len, p), FitVisit{FitVisit::SET | FitVisit::NUDGED, 0, 200, 3});
+    memo.keep(window_at(work.points, work.len, p),
+              FitVisit{FitVisit::SET | FitVisit::NUDGED, 0, 200, 3});
     fit_pass_part(work, pass, p + 3, &memo, 1);
     EXPECT_EQ(work.points[p + 1], 200);
     EXPECT_EQ(work.points[p + 2], 3);
