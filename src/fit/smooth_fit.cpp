@@ -85,9 +85,6 @@ class Fitter {
         tolerance_ = s.tolerance * grid / 256.0;
         fit_tolerance_ = s.fit_tolerance * grid / 256.0;
         mean_tolerance_ = s.mean_tolerance * grid / 256.0;
-        tolerance_ = s.tolerance * grid / 256.0;
-        fit_tolerance_ = s.fit_tolerance * grid / 256.0;
-        mean_tolerance_ = s.mean_tolerance * grid / 256.0;
         if (levels.values) {
             const double noise = point_noise();
             fit_tolerance_ = std::max(fit_tolerance_, NOISE_MAX * noise);
