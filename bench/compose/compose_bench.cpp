@@ -5,9 +5,16 @@
 // over union of the ink, and the stem and horizontal weights of each part
 // against the same part of the real glyph.
 //
-// usage: bench_compose [--quick] [--dump DIR] [--every N] [--limit N] [--characters TEXT] [FONT...]
+// usage: bench_compose [--quick] [--no-ceilings] [--box-errors] [--donors N]
+//                      [--at-centre] [--dump DIR] [--every N] [--limit N]
+//                      [--characters TEXT] [FONT...]
 // (FONT a family or a font file; default the Ming and Hei fonts of Debian's
-// fonts-arphic-uming and fonts-wqy-zenhei)
+// fonts-arphic-uming and fonts-wqy-zenhei). --quick: the way `compose`
+// works only; --no-ceilings: without the ways that peek at the real glyph;
+// --box-errors: how far the fitted boxes lie from the real ones; --donors,
+// --at-centre: the composition's options; --dump: each composed and real
+// glyph as a PBM and every character's figure; --every N: every n-th
+// character.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -28,10 +28,12 @@ void ids_leaves(const ids_node& node, std::vector<char32_t>& out) {
 void place_part(const ink_grid& piece, const ink_box& box, bool keep_weight, ink_grid& into) {
     const ink_box source = piece.box();
     if (source.empty()) return;
-    // Within a tenth of the box's size the part keeps its size, its middle
-    // moved to the box's: every stroke stays as the font drew it.
+    // Within a twentieth of the box's size the part keeps its size, its
+    // middle moved to the box's: every stroke stays as the font drew it.
+    // Beyond, the fitted box's size is the better guess (closer to the real
+    // glyph than the donor's size), and the part is scaled into it.
     ink_box target = box;
-    auto near = [](int a, int b) { return std::abs(a - b) * 10 <= b; };
+    auto near = [](int a, int b) { return std::abs(a - b) * 20 <= b; };
     if (near(source.width(), target.width()) && near(source.height(), target.height())) {
         const int dx = (target.x0 + target.x1 - source.x0 - source.x1) / 2;
         const int dy = (target.y0 + target.y1 - source.y0 - source.y1) / 2;

@@ -33,7 +33,7 @@ struct compose_options {
 void ids_leaves(const ids_node& node, std::vector<char32_t>& out);
 
 // A part cut from a character of the font drawn into a box of a layout:
-// moved there when its size is within a tenth of the box's, else scaled
+// moved there when its size is within a twentieth of the box's, else scaled
 // into it (keeping its strokes' weight with keep_weight).
 void place_part(const ink_grid& piece, const ink_box& box, bool keep_weight, ink_grid& into);
 

@@ -197,7 +197,8 @@ bool cut_in_line(const ink_grid& glyph, bool along_x, const std::vector<ink_grid
 // `parts` (0: no effect) of feature `feature`.
 template <typename Value>
 double fitted(const std::vector<const measured_layout*>& rows, const std::vector<double>& features,
-              const std::vector<char32_t>& parts, double feature, const Value& value) {
+              const std::vector<char32_t>& parts, double feature,
+              const std::vector<std::vector<char32_t>>& alike, const Value& value) {
     constexpr int ROUNDS = 8;
     constexpr double SHRINK = 0.3;
     if (rows.empty()) return 0;
@@ -215,6 +216,7 @@ double fitted(const std::vector<const measured_layout*>& rows, const std::vector
     std::vector<double> base(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) base[i] = mean + slope * (features[i] - mean_feature);
     std::vector<std::unordered_map<char32_t, double>> effect(static_cast<size_t>(slots));
+    std::vector<std::unordered_map<char32_t, int>> seen(static_cast<size_t>(slots));
     for (int round = 0; round < ROUNDS; ++round)
         for (int s = 0; s < slots; ++s) {
             std::unordered_map<char32_t, std::vector<double>> sums;
@@ -234,12 +236,30 @@ double fitted(const std::vector<const measured_layout*>& rows, const std::vector
                 const size_t n = rs.size();
                 const double middle = n % 2 ? rs[n / 2] : (rs[n / 2 - 1] + rs[n / 2]) / 2;
                 effect[size_t(s)][part] = middle * double(n) / (double(n) + SHRINK);
+                seen[size_t(s)][part] = int(n);
             }
         }
     double v = mean + slope * (feature - mean_feature);
     for (int s = 0; s < slots && s < int(parts.size()); ++s) {
+        if (!parts[size_t(s)]) continue;
         auto it = effect[size_t(s)].find(parts[size_t(s)]);
-        if (parts[size_t(s)] && it != effect[size_t(s)].end()) v += it->second;
+        const double own = it != effect[size_t(s)].end() ? it->second : 0;
+        // A part seen in few characters leans on the effects of the parts
+        // it looks like.
+        double others = 0;
+        int count = 0;
+        if (size_t(s) < alike.size())
+            for (char32_t a : alike[size_t(s)]) {
+                auto e = effect[size_t(s)].find(a);
+                if (e != effect[size_t(s)].end()) others += e->second, ++count;
+            }
+        if (!count) {
+            v += own;
+            continue;
+        }
+        const int n = it != effect[size_t(s)].end() ? seen[size_t(s)][parts[size_t(s)]] : 0;
+        const double w = double(n) / (n + 1.0);
+        v += w * own + (1 - w) * others / count;
     }
     return v;
 }
@@ -312,6 +332,8 @@ void layout_model::measure(const ids_table& table, const glyph_render& render,
         for (size_t k = 0; k < pieces.size(); ++k) {
             strokes[m.parts[k]] = {stroke_crossings(part_glyphs[k], true),
                                    stroke_crossings(part_glyphs[k], false)};
+            if (!shapes.count(m.parts[k]))
+                shapes[m.parts[k]] = shape_of(part_glyphs[k], part_glyphs[k].box());
             m.boxes.push_back(pieces[k].box());
             m.centres.push_back(centre_of(pieces[k]));
             const stroke_weights there = measure_stroke_weights(pieces[k], m.boxes.back());
@@ -352,10 +374,11 @@ std::vector<ink_box> layout_model::boxes_for(ids_op op, const std::vector<char32
     std::vector<double> features;
     for (const measured_layout* m : rows) features.push_back(stroke_share(op, m->parts));
     const double feature = stroke_share(op, parts);
+    const std::vector<std::vector<char32_t>> alike = alike_parts(rows, parts);
     for (int slot = 0; slot < slots; ++slot)
         for (int k = 0; k < 4; ++k) {
             const double v =
-                fitted(rows, features, parts, feature, [slot, k](const measured_layout& m) {
+                fitted(rows, features, parts, feature, alike, [slot, k](const measured_layout& m) {
                     const ink_box& b = m.boxes[size_t(slot)];
                     return double(k == 0 ? b.x0 : k == 1 ? b.y0 : k == 2 ? b.x1 : b.y1);
                 });
@@ -425,6 +448,30 @@ double layout_model::stroke_share(ids_op op, const std::vector<char32_t>& parts)
     return d[0] + d[1] > 0 ? d[0] / (d[0] + d[1]) : 0.5;
 }
 
+std::vector<std::vector<char32_t>> layout_model::alike_parts(
+    const std::vector<const measured_layout*>& rows, const std::vector<char32_t>& parts) const {
+    constexpr int FEW = 3, NEIGHBOURS = 5;
+    std::vector<std::vector<char32_t>> out(parts.size());
+    for (size_t s = 0; s < parts.size(); ++s) {
+        auto shape = shapes.find(parts[s]);
+        if (!parts[s] || shape == shapes.end()) continue;
+        std::unordered_map<char32_t, int> count;
+        for (const measured_layout* m : rows)
+            if (s < m->parts.size()) ++count[m->parts[s]];
+        if (count[parts[s]] >= FEW) continue;
+        std::vector<std::pair<float, char32_t>> near;
+        for (const auto& [p, n] : count) {
+            if (n < FEW || p == parts[s]) continue;
+            auto other = shapes.find(p);
+            if (other != shapes.end())
+                near.push_back({shape_distance(shape->second, other->second), p});
+        }
+        std::sort(near.begin(), near.end());
+        for (size_t k = 0; k < near.size() && k < NEIGHBOURS; ++k) out[s].push_back(near[k].second);
+    }
+    return out;
+}
+
 ink_centre measured_layout::centre(size_t slot) const {
     if (slot < centres.size()) return centres[slot];
     const ink_box& b = boxes[slot];
@@ -440,6 +487,7 @@ std::vector<ink_centre> layout_model::centres_for(ids_op op, const std::vector<c
     std::vector<double> features;
     for (const measured_layout* m : rows) features.push_back(stroke_share(op, m->parts));
     const double feature = stroke_share(op, parts);
+    const std::vector<std::vector<char32_t>> alike = alike_parts(rows, parts);
     std::vector<ink_centre> out;
     for (size_t slot = 0; slot < boxes.size(); ++slot) {
         const ink_box& b = boxes[slot];
@@ -447,9 +495,9 @@ std::vector<ink_centre> layout_model::centres_for(ids_op op, const std::vector<c
             out.push_back({(b.x0 + b.x1) / 2.0, (b.y0 + b.y1) / 2.0});
             continue;
         }
-        out.push_back({fitted(rows, features, parts, feature,
+        out.push_back({fitted(rows, features, parts, feature, alike,
                               [slot](const measured_layout& m) { return m.centre(slot).x; }),
-                       fitted(rows, features, parts, feature,
+                       fitted(rows, features, parts, feature, alike,
                               [slot](const measured_layout& m) { return m.centre(slot).y; })});
     }
     return out;

@@ -55,6 +55,13 @@ struct layout_model {
     std::vector<measured_layout> measured;
     // The parts' own glyphs' strokes, for each part of a measured character.
     std::unordered_map<char32_t, part_strokes> strokes;
+    // And their looks: the ink of each shrunk onto a small square.
+    std::unordered_map<char32_t, std::vector<float>> shapes;
+
+    // For each slot's part seen in few of `rows` in that slot, the parts
+    // seen often there that look most like it (by `shapes`).
+    std::vector<std::vector<char32_t>> alike_parts(const std::vector<const measured_layout*>& rows,
+                                                   const std::vector<char32_t>& parts) const;
 
     // The first part's share of the strokes met across the operator's
     // direction (side by side: vertical strokes; stacked: horizontal ones),

@@ -426,9 +426,10 @@ int split_helpers_for(long bytes, int limit) {
 // when that finishes sooner. A split outline takes about SPLIT_SHARE_FIXED
 // of its time and the rest shared among its threads; the other outlines
 // run on the threads left beside it, and on all once it is done.
-// total is the bytes of all outlines, largest those of the largest that
-// the work contour holds (outline k_largest).
-void plan_tasks(size_t count, long total, long largest, int k_largest, int threads,
+// The outlines from first on of count: total is their bytes, largest those
+// of the largest that the work contour holds (outline k_largest). No tasks:
+// every outline in scan order.
+void plan_tasks(int first, size_t count, long total, long largest, int k_largest, int threads,
                 std::vector<FitTask>& tasks) {
     const long others = total - largest;
     // The time of each plan, in bytes of fitting: none split first.
@@ -441,12 +442,14 @@ void plan_tasks(size_t count, long total, long largest, int k_largest, int threa
         const double time = std::max(split, rest);
         if (time < best) best = time, helpers = h;
     }
-    if (helpers == 0) return;  // each outline in scan order
-    tasks.reserve(count + size_t(helpers));
-    tasks.push_back({k_largest, FitTask::LEAD});
-    for (int h = 0; h < helpers; ++h) tasks.push_back({k_largest, FitTask::HELP});
-    for (size_t k = 0; k < count; ++k)
-        if (int(k) != k_largest) tasks.push_back({int(k), FitTask::FIT});
+    if (helpers == 0 && first == 0) return;
+    tasks.reserve(count - size_t(first) + size_t(helpers));
+    if (helpers > 0) {
+        tasks.push_back({k_largest, FitTask::LEAD});
+        for (int h = 0; h < helpers; ++h) tasks.push_back({k_largest, FitTask::HELP});
+    }
+    for (size_t k = size_t(first); k < count; ++k)
+        if (helpers == 0 || int(k) != k_largest) tasks.push_back({int(k), FitTask::FIT});
 }
 
 // Traces with next_step, which leaves each outline in the work contour or,
@@ -467,24 +470,38 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
     // which holds every outline's marks once the scan is through: such fits
     // run in the plain order.
     const bool may_thread = fit && threads != 1 && fast_measure_enabled && !plot_observer;
-    long bytes = 0, largest = 0;  // all outlines', and the largest's in the work contour
-    int k_largest = -1;
+    // With threads as the glyph is worth, the first outlines are fitted right
+    // after their steps, as on one thread, until they come to more than a
+    // helper is worth: a small glyph is fitted as on one thread.
+    bool fit_as_traced = fit && (!may_thread || threads == FIT_THREADS_AUTO);
+    long inline_bytes = 0;
+    // The outlines left for the threads: from first_left on, their bytes, and
+    // the largest the work contour holds (outline k_largest).
+    int first_left = -1, k_largest = -1;
+    long bytes = 0, largest = 0;
     for (;;) {
         Step s;
         if (!next_step(s)) break;
         if (may_thread) save_step_cells(steps, s.cells);
-        if (s.whole.empty()) {
-            if (fit && !may_thread) fit_contour(contours);
-            save_work_contour(s.outline);
-            bytes += s.outline.len;
-            if (s.outline.len > largest) largest = s.outline.len, k_largest = int(steps.size());
-        } else {
-            if (fit && !may_thread) fit_outline_points(s.whole);
-            bytes += long(s.whole.size()) * 3;
+        const long len = s.whole.empty() ? contours.work_len : long(s.whole.size()) * 3;
+        if (fit_as_traced && may_thread && inline_bytes + len > FIRST_HELPER_BYTES) {
+            fit_as_traced = false;
+            first_left = int(steps.size());
         }
+        inline_bytes += len;
+        if (s.whole.empty()) {
+            if (fit_as_traced) fit_contour(contours);
+            save_work_contour(s.outline);
+            if (!fit_as_traced && s.outline.len > largest)
+                largest = s.outline.len, k_largest = int(steps.size());
+        } else if (fit_as_traced) {
+            fit_outline_points(s.whole);
+        }
+        if (!fit_as_traced) bytes += len;
         steps.push_back(std::move(s));
     }
-    if (may_thread) {
+    if (may_thread && first_left < 0 && !fit_as_traced) first_left = 0;
+    if (may_thread && first_left >= 0) {
         if (threads == FIT_THREADS_AUTO) {
             threads = fit_threads_for(bytes, std::numeric_limits<int>::max());
             // A long outline is worth threads of its own.
@@ -497,8 +514,9 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
         }
         FitRun run;
         run.steps = &steps;
-        plan_tasks(steps.size(), bytes, largest, k_largest, threads, run.tasks);
-        if (!run.tasks.empty()) run.split = std::make_unique<SplitFit>();
+        plan_tasks(first_left, steps.size(), bytes, largest, k_largest, threads, run.tasks);
+        if (k_largest >= 0 && !run.tasks.empty() && run.tasks.front().role == FitTask::LEAD)
+            run.split = std::make_unique<SplitFit>();
         const int helpers = std::min(threads, run.task_count()) - 1;
         if (helpers > 0)
             pool_of_this_process().run(run, helpers);

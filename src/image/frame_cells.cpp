@@ -4,6 +4,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #endif
 
 #include <algorithm>
@@ -243,10 +244,10 @@ __attribute__((target("avx2"))) void read_points_avx2(const double* xs, const do
     read_points(xs, ys, s, count, held, w, ht, out);
 }
 
-bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
+// From glibc's record of the processor, made at every start anyway:
+// __builtin_cpu_supports would link libgcc's own probe, which runs at the
+// start of every program (about 0.04 ms of cpuid under a hypervisor).
+bool has_avx2() { return CPU_FEATURE_ACTIVE(AVX2); }
 #endif
 
 // The same sums in the same order, a row of points at a time: each cell's
@@ -500,12 +501,11 @@ std::vector<float> blurred_coarse(const std::vector<float>& coarse, int cw, int 
         std::fill(sum.begin(), sum.end(), 0.0);
         for (int yy = y0; yy <= y1; ++yy) {
             const float* row = coarse.data() + size_t(yy) * size_t(cw);
-            for (int x = 0; x < cw; ++x) {
-                const int x0 = std::max(0, x - b), x1 = std::min(cw - 1, x + b);
-                double s = sum[size_t(x)];
-                for (int xx = x0; xx <= x1; ++xx) s += row[xx];
-                sum[size_t(x)] = s;
-            }
+            // Offset by offset from the left: each cell still adds its row's
+            // values left to right.
+            for (int dx = -b; dx <= b; ++dx)
+                for (int x = std::max(0, -dx), end = std::min(cw, cw - dx); x < end; ++x)
+                    sum[size_t(x)] += row[x + dx];
         }
         for (int x = 0; x < cw; ++x) {
             const int x0 = std::max(0, x - b), x1 = std::min(cw - 1, x + b);

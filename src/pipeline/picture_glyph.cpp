@@ -1,8 +1,21 @@
 #include "pipeline/picture_glyph.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+int usable_threads() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
 
 int fine_grid_for(const FrameQuad& frame, int given) {
     if (given > 0) return given;
@@ -78,10 +91,52 @@ bool trace_picture_glyph(FILE* file, const PictureGlyphOptions& o, PictureGlyph&
     const CellTrace traced = trace_cells(ink, grid, min_cells);
     out.small_pieces = traced.small_pieces;
     const double scale = 256.0 / grid;
-    for (const CellBoundary& b : traced.boundaries)
-        out.outlines.push_back(o.smooth
-                                   ? smooth_boundary(b, grid, scale, o.smoothing, {&values, level})
-                                   : boundary_polygon(b, scale));
+    const std::vector<CellBoundary>& bs = traced.boundaries;
+    out.outlines.resize(bs.size());
+    auto outline = [&](size_t i) {
+        out.outlines[i] = o.smooth
+                              ? smooth_boundary(bs[i], grid, scale, o.smoothing, {&values, level})
+                              : boundary_polygon(bs[i], scale);
+    };
+    // The smooth fits of the outlines are independent of each other: with
+    // threads to spare and work worth a thread's start, they share them,
+    // longest outline first, each outline's fit landing in its own place.
+    size_t corners = 0;
+    for (const CellBoundary& b : bs) corners += b.corners.size();
+    const int threads =
+        o.smooth && corners >= SMOOTH_CORNERS_A_THREAD
+            ? int(std::min({size_t(o.threads), bs.size(), corners / SMOOTH_CORNERS_A_THREAD}))
+            : 1;
+    if (threads <= 1) {
+        for (size_t i = 0; i < bs.size(); ++i) outline(i);
+        return true;
+    }
+    std::vector<size_t> order(bs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return bs[a].corners.size() > bs[b].corners.size();
+    });
+    std::atomic<size_t> next{0};
+    std::exception_ptr failed;
+    std::mutex failed_lock;
+    auto work = [&] {
+        try {
+            for (size_t k; (k = next.fetch_add(1)) < order.size();) outline(order[k]);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failed_lock);
+            if (!failed) failed = std::current_exception();
+            next.store(order.size());
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the others do the work.
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    if (failed) std::rethrow_exception(failed);
     return true;
 }
 

@@ -26,7 +26,17 @@ struct PictureGlyphOptions {
     int grid = 0;              // 0: from the frame's resolution
     bool smooth = true;        // false: the cell edges as they are
     SmoothSettings smoothing;
+    // Threads the smooth fits of the outlines may share, the calling one
+    // counted (a process that is one of several workers keeps to 1).
+    int threads = 1;
 };
+
+// Boundary corners worth a thread of the smooth fit (a millisecond or more
+// of fitting; a thread's start and end cost some 50 us).
+constexpr size_t SMOOTH_CORNERS_A_THREAD = 500;
+
+// The threads this process may run on (its processor affinity).
+int usable_threads();
 
 struct PictureGlyph {
     int grid = 0;

@@ -101,7 +101,7 @@ TEST(FrameCells, CellsAverageTheirFootprint) {
 TEST(FrameCells, QuickerSamplingGivesThePlainCells) {
     auto noise = [](int w, int h) {
         return picture_of(grey_of(w, h, [](int x, int y) {
-            const unsigned v = unsigned(x * 73856093) ^ unsigned(y * 19349663);
+            const unsigned v = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
             return uint8_t((v ^ (v >> 13)) * 2654435761u >> 24);
         }));
     };
@@ -182,7 +182,7 @@ TEST(FrameCells, AutoThresholdKeepsShadowedPaper) {
         std::vector<float> quick(size_t(grid) * grid), plain;
         for (int y = 0; y < grid; ++y)
             for (int x = 0; x < grid; ++x) {
-                const unsigned h = unsigned(x * 73856093) ^ unsigned(y * 19349663);
+                const unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
                 const float paper = 240.0f - 150.0f * float(x + y) / float(2 * grid);
                 quick[size_t(y) * grid + x] =
                     (stroke(x * 256 / grid, y * 256 / grid) ? 0.2f : 1.0f) * paper +
