@@ -437,6 +437,9 @@ constexpr long BYTES_PER_HELPER = 250;
 constexpr long SPLIT_MIN_BYTES = 240;
 constexpr long SPLIT_BYTES_PER_HELPER = 120;
 constexpr long SPLIT_HELPERS_MAX = 3;
+// Outlines of at most this many bytes (6 points) do not count towards the
+// threads: a fit of so few points takes about a microsecond.
+constexpr long TINY_OUTLINE_BYTES = 18;
 constexpr double SPLIT_SHARE_FIXED = 0.5;
 }  // namespace
 
@@ -505,8 +508,9 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
     // which holds every outline's marks once the scan is through: such fits
     // run in the plain order.
     const bool may_thread = fit && threads != 1 && fast_measure_enabled && !plot_observer;
-    // All outlines' bytes, and those of the largest the work contour holds
-    // (outline k_largest).
+    // The outlines' bytes (of those longer than tiny ones, whose fits cost
+    // less than a thread's map takes to follow their cells), and those of
+    // the largest the work contour holds (outline k_largest).
     long bytes = 0, largest = 0;
     int k_largest = -1;
     for (;;) {
@@ -516,7 +520,7 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
         if (s.whole.empty()) {
             if (fit && !may_thread) fit_contour(contours);
             save_work_contour(s.outline);
-            bytes += s.outline.len;
+            if (s.outline.len > TINY_OUTLINE_BYTES) bytes += s.outline.len;
             if (s.outline.len > largest) largest = s.outline.len, k_largest = int(steps.size());
         } else {
             if (fit && !may_thread) fit_outline_points(s.whole);
