@@ -1,20 +1,25 @@
 #!/usr/bin/python3
 """Speed of the picture path against potrace on the fidelity set
-(make_set.py), as whole processes, each pinned to one core:
+(make_set.py), as whole processes, each pinned to one core (or to the
+cores of --cpu LIST, as taskset -c takes them):
 
   rectified  glyphed-tool vectorize on the frame rectified at its own
              resolution (the PGM potrace reads; the whole picture is the
-             frame), beside potrace -s on the same file;
+             frame), also with --no-smooth (the picture path without the
+             smooth fit), beside potrace -s on the same file;
   original   glyphed-tool vectorize on the original picture with its
              corners (decoding included).
 
-Runs alternate (ours, potrace, ours on the original) and the fastest of
+Runs alternate (ours, ours --no-smooth, potrace, ours on the original) and the fastest of
 ROUNDS is kept. Then `font --sources` over COUNT picture sources, the five
 kinds in turn (or those of --kinds), timed whole (wall and the CPU of every
 process).
 
-    speed.py SET_DIR TOOL [--rounds N] [--cpu N] [--count N] [--kinds a,b] [--no-glyphs]
-             [--no-font] [--jobs N] [--json OUT.json]
+    speed.py SET_DIR TOOL [--against OTHER_TOOL] [--rounds N] [--cpu N] [--count N]
+             [--kinds a,b] [--no-glyphs] [--no-font] [--jobs N] [--json OUT.json]
+
+--against times another build the same ways beside TOOL (before and after a
+change).
 """
 import json
 import os
@@ -49,7 +54,7 @@ def run(argv, cpu=None):
     return t
 
 
-def glyphs(set_dir, tool, entries, rounds, cpu, work):
+def glyphs(set_dir, tool, entries, rounds, cpu, work, against=None):
     rows = []
     for n, e in enumerate(entries):
         pic = os.path.join(set_dir, e["file"])
@@ -59,10 +64,16 @@ def glyphs(set_dir, tool, entries, rounds, cpu, work):
         pgm, side = rectified(pic, e["corners"], sub)
         ways = {
             "ours-rectified": [tool, "vectorize", pgm, "-o", "-", "--format", "svg"],
+            "ours-rectified-no-smooth": [tool, "vectorize", pgm, "-o", "-", "--format", "svg",
+                                         "--no-smooth"],
             "potrace": ["potrace", "-s", "-o", "-", pgm],
             "ours-original": [tool, "vectorize", pic, "-o", "-", "--format", "svg",
                               "--corners", flat],
         }
+        if against:
+            # Another build beside ours, in the same alternation.
+            ways["against-rectified"] = [against] + ways["ours-rectified"][1:]
+            ways["against-original"] = [against] + ways["ours-original"][1:]
         best = {w: float("inf") for w in ways}
         for _ in range(rounds):
             for w, argv in ways.items():
@@ -70,18 +81,22 @@ def glyphs(set_dir, tool, entries, rounds, cpu, work):
         rows.append({"kind": e["kind"], "glyph": e["glyph"], "side": side, "time": best})
         sys.stderr.write(".")
     sys.stderr.write("\n")
-    print("Whole process, fastest of %d, pinned to one core (median of the glyphs, ms):\n" % rounds)
-    print("| input | frame (px) | ours on the rectified picture | potrace on it | "
-          "ours on the original picture |")
-    print("|---|---|---|---|---|")
+    print("Whole process, fastest of %d, on cores %s (median of the glyphs, ms):\n" % (rounds, cpu))
+    extra = " | %s on the rectified | %s on the original" % (against, against) if against else ""
+    print("| input | frame (px) | ours on the rectified picture | the same with --no-smooth | "
+          "potrace on it | ours on the original picture%s |" % extra)
+    print("|---|---|---|---|---|---|" + ("---|---|" if against else ""))
     for kind in KINDS:
         k = [r for r in rows if r["kind"] == kind]
         if not k:
             continue
         med = lambda w: 1000 * statistics.median(r["time"][w] for r in k)
-        print("| %s | %d | %.1f | %.1f | %.1f |" % (
+        line = "| %s | %d | %.1f | %.1f | %.1f | %.1f |" % (
             kind, statistics.median(r["side"] for r in k), med("ours-rectified"),
-            med("potrace"), med("ours-original")))
+            med("ours-rectified-no-smooth"), med("potrace"), med("ours-original"))
+        if against:
+            line += " %.1f | %.1f |" % (med("against-rectified"), med("against-original"))
+        print(line)
     return rows
 
 
@@ -114,17 +129,19 @@ def font_speed(set_dir, tool, entries, count, kinds, jobs, work):
 def main():
     set_dir, tool = sys.argv[1], sys.argv[2]
     rounds = int(arg("--rounds", "5"))
-    cpu = int(arg("--cpu", "2"))
+    cpu = arg("--cpu", "2")
     entries = json.load(open(os.path.join(set_dir, "set.json")))
     work = tempfile.mkdtemp(prefix="speed-")
     print("load average before: %.1f\n" % os.getloadavg()[0])
     result = {}
     if "--no-glyphs" not in sys.argv:
-        result["glyphs"] = glyphs(set_dir, tool, entries, rounds, cpu, work)
+        result["glyphs"] = glyphs(set_dir, tool, entries, rounds, cpu, work, arg("--against", None))
     if "--no-font" not in sys.argv:
         kinds = arg("--kinds", ",".join(KINDS)).split(",")
-        result["font"] = font_speed(set_dir, tool, entries, int(arg("--count", "1000")), kinds,
-                                    arg("--jobs", None), work)
+        for t in [tool] + ([arg("--against", None)] if "--against" in sys.argv else []):
+            print("\n%s:" % t, end="")
+            result.setdefault("font", []).append(font_speed(
+                set_dir, t, entries, int(arg("--count", "1000")), kinds, arg("--jobs", None), work))
     if "--json" in sys.argv:
         json.dump(result, open(arg("--json", None), "w"), indent=1)
 

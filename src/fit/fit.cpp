@@ -393,7 +393,7 @@ void fit_pass_ahead(ContourView& contour, int head, int first, int end, FitMemo&
         }
 }
 
-void fit_pass_part(ContourView& contour, FitPass& pass, int until, const FitMemo* memos,
+void fit_pass_part(ContourView& contour, FitPass& pass, int until, const FitMemo* const* memos,
                    int count) {
     const FastMeasureScope fast;
     uint8_t* c = contour.points;
@@ -404,7 +404,7 @@ void fit_pass_part(ContourView& contour, FitPass& pass, int until, const FitMemo
         const FitVisit* known = nullptr;
         if (count > 0 && contour.len >= MEMO_MIN_LEN) {
             const FitWindow w = window_at(c, contour.len, p);
-            for (int i = 0; i < count && !known; ++i) known = memos[i].find(w);
+            for (int i = 0; i < count && !known; ++i) known = memos[i]->find(w);
         }
         const int16_t len = contour.len;
         if (known ? replay_visit(contour, p, *known) : fit_point(contour, p, visit))

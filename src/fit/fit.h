@@ -107,7 +107,8 @@ struct FitPass {
 // Goes on with the pass up to byte offset until (where it stood when the
 // part began; negative: to the end), doing what a visit of memos[0 ..
 // count - 1] did wherever its window comes again.
-void fit_pass_part(ContourView& contour, FitPass& pass, int until, const FitMemo* memos, int count);
+void fit_pass_part(ContourView& contour, FitPass& pass, int until, const FitMemo* const* memos,
+                   int count);
 // Fits ahead, on contour (a copy as the pass starts; changed), the marked
 // points of the byte offsets 0 .. head - 1 and first .. end - 1 in the
 // pass's order, each visit kept in memo.

@@ -78,8 +78,11 @@ void pause() { __builtin_ia32_pause(); }
 
 // The fit of one long outline split over threads (fit_pass_part): its lead
 // runs the passes and cuts each pass that has enough marked points into
-// runs, one for itself (the first) and one for each helper that has joined,
-// which fits its run ahead on a copy of the contour as the pass starts.
+// runs, one for itself (the first) and one for each helper that has joined
+// and is free, which fits its run ahead on its own copy of the contour as
+// the pass starts. The lead waits for the helpers only a while after its
+// own run: a helper that has lost its core is not waited for, and the lead
+// measures the visits of its run itself.
 class SplitFit {
   public:
     static constexpr int MAX_HELPERS = 7;
@@ -88,16 +91,23 @@ class SplitFit {
         ContourView work{s.outline.buffer + CONTOUR_LEAD_IN, s.outline.len};
         mark_every_point(work);
         uint64_t seq = 0;
-        int cut[MAX_HELPERS + 1];  // where runs 1, 2, ... start
+        uint64_t given[MAX_HELPERS] = {};  // the last pass each helper was given
+        int cut[MAX_HELPERS + 1];          // where runs 1, 2, ... start
         int cut_runs = 0;
         bool splitting = true;
         int strikes = 0;  // passes the helpers did not pay for
         for (;;) {
             const uint8_t* c = work.points;
             FitPass pass;
-            const int helpers = std::min(joined_.load(std::memory_order_acquire), MAX_HELPERS);
-            // The marked points in pass order, and those of the contour's first
-            // points, which the last run fits as well.
+            // The helpers free for a run: through with the last one given.
+            int free_helpers[MAX_HELPERS];
+            int helpers = 0;
+            const int joined = std::min(joined_.load(std::memory_order_acquire), MAX_HELPERS);
+            for (int h = 0; splitting && h < joined; ++h)
+                if (slot_[h].done.load(std::memory_order_acquire) == given[h])
+                    free_helpers[helpers++] = h;
+            // The marked points in pass order, and those of the contour's
+            // first points, which the last run fits as well.
             int at[MAX_CONTOUR_POINTS];
             int marked = 0, head = 0;
             for (int p = 0; p < work.len; p += 3)
@@ -109,56 +119,70 @@ class SplitFit {
             // the marked point before its start (where the points before
             // have not changed yet) and, for the last, the head; the lead
             // one less for the visits it measures after the runs.
-            int runs = splitting ? std::min(helpers + 1, marked / MARKED_PER_RUN) : 1;
+            int runs = std::min(helpers + 1, marked / MARKED_PER_RUN);
             const int share = runs > 1 ? (marked + head + runs - 1) / runs : 0;
             if (runs > 1 && share < MARKED_PER_RUN) runs = 1;
-            if (runs > 1) {
-                // The runs keep their points from pass to pass (each helper
-                // finds the costs of its run's segments in its cache) until
-                // the number of runs changes.
-                if (runs != cut_runs) {
-                    for (int r = 1; r < runs; ++r)
-                        cut[r] = at[std::clamp(r * share - (r - 1) - 1, 1, marked - 1)];
-                    cut_runs = runs;
-                }
-                int start[MAX_HELPERS + 2];
-                start[0] = 0;
-                for (int r = 1; r < runs; ++r) start[r] = cut[r];
-                start[runs] = work.len;
-                std::memcpy(snapshot_, s.outline.buffer, sizeof snapshot_);
-                snapshot_len_ = work.len;
-                for (int h = 0; h + 1 < runs; ++h) {
-                    // From the marked point before the run's start.
-                    const int* from = std::lower_bound(at, at + marked, start[h + 1]);
-                    first_[h] = from > at ? from[-1] : 0;
-                    end_[h] = start[h + 2];
-                    head_[h] = h + 2 == runs ? std::min(3 * HEAD_POINTS, first_[h]) : 0;
-                    visits_[h] = share + 2;
-                }
-                done_.store(0, std::memory_order_relaxed);
-                state_.store((++seq << 8) | uint64_t(runs - 1), std::memory_order_release);
-                pass.follows = runs - 1;
-                for (int r = 1; r < runs; ++r) pass.follow[r - 1] = cut[r];
-                const uint64_t t0 = __rdtsc();
-                fit_pass_part(work, pass, start[1], nullptr, 0);
-                const uint64_t t1 = __rdtsc();
-                while (done_.load(std::memory_order_acquire) < runs - 1) pause();
-                fit_pass_part(work, pass, -1, memos_, runs - 1);
-                const uint64_t t2 = __rdtsc();
-                for (int r = 1; r < runs; ++r) cut[r] = pass.follow[r - 1];
-                // The pass on the lead alone would have taken about its own
-                // run's time for each of its share of the marked points; a
-                // contour whose visits cost too little for the hand-overs
-                // is fitted on without helpers.
-                const int own = int(std::lower_bound(at, at + marked, start[1]) - at);
-                if (own > 0 &&
-                    double(t2 - t0) * own > SPLIT_GAIN_NEEDED * double(t1 - t0) * marked &&
-                    ++strikes >= 2)
-                    splitting = false;
-            } else {
+            if (runs == 1) {
                 cut_runs = 0;
                 fit_pass_part(work, pass, -1, nullptr, 0);
+                if (!pass.changed) break;
+                continue;
             }
+            // The runs keep their points from pass to pass (each helper
+            // finds the costs of its run's segments in its cache) until the
+            // number of runs changes.
+            if (runs != cut_runs) {
+                for (int r = 1; r < runs; ++r)
+                    cut[r] = at[std::clamp(r * share - (r - 1) - 1, 1, marked - 1)];
+                cut_runs = runs;
+            }
+            ++seq;
+            uint64_t mask = 0;
+            for (int r = 1; r < runs; ++r) {
+                const int h = free_helpers[r - 1];
+                Slot& slot = slot_[h];
+                std::memcpy(slot.contour, s.outline.buffer, sizeof slot.contour);
+                slot.len = work.len;
+                // From the marked point before the run's start.
+                const int* from = std::lower_bound(at, at + marked, cut[r]);
+                slot.first = from > at ? from[-1] : 0;
+                slot.end = r + 1 < runs ? cut[r + 1] : work.len;
+                slot.head = r + 1 == runs ? std::min(3 * HEAD_POINTS, slot.first) : 0;
+                slot.visits = share + 2;
+                given[h] = seq;
+                mask |= uint64_t(1) << h;
+            }
+            state_.store((seq << 8) | mask, std::memory_order_release);
+            pass.follows = runs - 1;
+            for (int r = 1; r < runs; ++r) pass.follow[r - 1] = cut[r];
+            const uint64_t t0 = __rdtsc();
+            fit_pass_part(work, pass, cut[1], nullptr, 0);
+            const uint64_t t1 = __rdtsc();
+            // The memos of the helpers through with their runs by then.
+            const uint64_t give_up = t1 + (t1 - t0) / 2 + WAIT_CYCLES;
+            const FitMemo* memos[MAX_HELPERS];
+            int ready = 0;
+            for (;;) {
+                ready = 0;
+                for (int r = 1; r < runs; ++r) {
+                    const int h = free_helpers[r - 1];
+                    if (slot_[h].done.load(std::memory_order_acquire) == seq)
+                        memos[ready++] = &slot_[h].memo;
+                }
+                if (ready == runs - 1 || __rdtsc() > give_up) break;
+                pause();
+            }
+            fit_pass_part(work, pass, -1, memos, ready);
+            const uint64_t t2 = __rdtsc();
+            for (int r = 1; r < runs; ++r) cut[r] = pass.follow[r - 1];
+            // The pass on the lead alone would have taken about its own
+            // run's time for each of its share of the marked points; a
+            // contour whose visits cost too little for the hand-overs is
+            // fitted on without helpers.
+            const int own = int(std::lower_bound(at, at + marked, cut[1]) - at);
+            if (ready < runs - 1 ||
+                (own > 0 && double(t2 - t0) * own > SPLIT_GAIN_NEEDED * double(t1 - t0) * marked))
+                if (++strikes >= 2) splitting = false;
             if (!pass.changed) break;
         }
         if (work.len > 0) curve_walk::make_cyclic(work.points, work.len);
@@ -171,18 +195,18 @@ class SplitFit {
         uint64_t seen = state_.load(std::memory_order_acquire);
         if (seen == FINISHED) return;
         const int index = joined_.fetch_add(1, std::memory_order_acq_rel);
-        uint8_t copy[CONTOUR_BUFFER_SIZE];
+        if (index >= MAX_HELPERS) return;
+        Slot& slot = slot_[index];
         for (;;) {
             uint64_t now;
             while ((now = state_.load(std::memory_order_acquire)) == seen) pause();
             if (now == FINISHED) return;
             seen = now;
-            if (index >= int(now & 0xFF)) continue;
-            std::memcpy(copy, snapshot_, sizeof copy);
-            memos_[index].reset(visits_[index]);
-            ContourView run{copy + CONTOUR_LEAD_IN, snapshot_len_};
-            fit_pass_ahead(run, head_[index], first_[index], end_[index], memos_[index]);
-            done_.fetch_add(1, std::memory_order_release);
+            if ((now >> index & 1) == 0) continue;
+            slot.memo.reset(slot.visits);
+            ContourView run{slot.contour + CONTOUR_LEAD_IN, slot.len};
+            fit_pass_ahead(run, slot.head, slot.first, slot.end, slot.memo);
+            slot.done.store(now >> 8, std::memory_order_release);
         }
     }
 
@@ -195,14 +219,27 @@ class SplitFit {
     // The points of the pass's start that the last run fits first: those
     // its last window reads.
     static constexpr int HEAD_POINTS = FIT_WINDOW_POINTS / 2;
+    // How long beyond half its own run's time the lead waits for the
+    // helpers (about a microsecond).
+    static constexpr uint64_t WAIT_CYCLES = 3000;
 
-    std::atomic<uint64_t> state_{0};  // the pass (times 256) and its helpers, or FINISHED
+    // What the lead gives a helper for a pass, and what the helper keeps.
+    // The lead writes a slot only while its helper is through with the
+    // last pass it was given, and reads the memo only once it is through
+    // with the current one.
+    struct Slot {
+        uint8_t contour[CONTOUR_BUFFER_SIZE];
+        int16_t len = 0;
+        int first = 0, end = 0, head = 0, visits = 0;
+        FitMemo memo;
+        std::atomic<uint64_t> done{0};  // the last pass it is through with
+    };
+
+    // The pass (times 256) and a bit for each helper it gives a run, or
+    // FINISHED.
+    std::atomic<uint64_t> state_{0};
     std::atomic<int> joined_{0};
-    std::atomic<int> done_{0};  // helpers through with the pass
-    uint8_t snapshot_[CONTOUR_BUFFER_SIZE];
-    int16_t snapshot_len_ = 0;
-    int first_[MAX_HELPERS], end_[MAX_HELPERS], head_[MAX_HELPERS], visits_[MAX_HELPERS];
-    FitMemo memos_[MAX_HELPERS];
+    Slot slot_[MAX_HELPERS];
 };
 
 // What a thread does for one glyph: fit an outline, lead the split fit of
@@ -426,8 +463,9 @@ int split_helpers_for(long bytes, int limit) {
 // when that finishes sooner. A split outline takes about SPLIT_SHARE_FIXED
 // of its time and the rest shared among its threads; the other outlines
 // run on the threads left beside it, and on all once it is done.
-// total is the bytes of all outlines, largest those of the largest that
-// the work contour holds (outline k_largest).
+// total is the bytes of all count outlines, largest those of the largest
+// that the work contour holds (outline k_largest). No tasks: every outline
+// in scan order.
 void plan_tasks(size_t count, long total, long largest, int k_largest, int threads,
                 std::vector<FitTask>& tasks) {
     const long others = total - largest;
@@ -441,7 +479,7 @@ void plan_tasks(size_t count, long total, long largest, int k_largest, int threa
         const double time = std::max(split, rest);
         if (time < best) best = time, helpers = h;
     }
-    if (helpers == 0) return;  // each outline in scan order
+    if (helpers == 0) return;
     tasks.reserve(count + size_t(helpers));
     tasks.push_back({k_largest, FitTask::LEAD});
     for (int h = 0; h < helpers; ++h) tasks.push_back({k_largest, FitTask::HELP});
@@ -467,7 +505,9 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
     // which holds every outline's marks once the scan is through: such fits
     // run in the plain order.
     const bool may_thread = fit && threads != 1 && fast_measure_enabled && !plot_observer;
-    long bytes = 0, largest = 0;  // all outlines', and the largest's in the work contour
+    // All outlines' bytes, and those of the largest the work contour holds
+    // (outline k_largest).
+    long bytes = 0, largest = 0;
     int k_largest = -1;
     for (;;) {
         Step s;

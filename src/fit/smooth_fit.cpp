@@ -85,9 +85,6 @@ class Fitter {
         tolerance_ = s.tolerance * grid / 256.0;
         fit_tolerance_ = s.fit_tolerance * grid / 256.0;
         mean_tolerance_ = s.mean_tolerance * grid / 256.0;
-        tolerance_ = s.tolerance * grid / 256.0;
-        fit_tolerance_ = s.fit_tolerance * grid / 256.0;
-        mean_tolerance_ = s.mean_tolerance * grid / 256.0;
         if (levels.values) {
             const double noise = point_noise();
             fit_tolerance_ = std::max(fit_tolerance_, NOISE_MAX * noise);
@@ -430,21 +427,49 @@ class Fitter {
         const std::vector<V> pts = span_points(s, e);
         // A line when it follows the boundary closely enough and runs
         // through the middle of it, not along one side of its steps.
-        double line_err = 0, side = 0;
         const V normal = unit(V{pa.y - pb.y, pb.x - pa.x});
+        bool line = true;
+        double side = 0, mean = 0;
         for (const V& p : pts) {
-            line_err = std::max(line_err, to_segment(p, pa, pb));
+            const double d = to_segment(p, pa, pb);
+            if (d > fit_tolerance_) {
+                line = false;
+                break;
+            }
+            mean += d;
             side += dot(p - pa, normal);
         }
-        side /= double(pts.size());
         auto line_at = [&](double u) { return pa + u * (pb - pa); };
-        if (line_err <= fit_tolerance_ && std::fabs(side) <= 0.1 &&
-            keeps_to_boundary(line_at, lo, hi)) {
+        if (line && std::fabs(side) <= 0.1 * double(pts.size()) &&
+            mean <= mean_tolerance_ * double(pts.size()) && keeps_to_boundary(line_at, lo, hi)) {
             out.seg = line_piece(pa, pb);
             out.tangent = unit(pb - pa);
             return true;
         }
         if (pts.size() < 4) return false;
+        // A long piece is first fitted to one point in SUBSAMPLE: most
+        // pieces tried are too long, and fail there at a fraction of the
+        // cost.
+        constexpr size_t SUBSAMPLE = 4;
+        if (pts.size() > 24 * SUBSAMPLE) {
+            std::vector<V> few;
+            for (size_t i = 0; i + 1 < pts.size(); i += SUBSAMPLE) few.push_back(pts[i]);
+            few.push_back(pts.back());
+            Cubic c;
+            if (!fit_cubic(few, t0, t1, free_end, c, -1, -1)) return false;
+        }
+        Cubic c;
+        if (!fit_cubic(pts, t0, t1, free_end, c, lo, hi)) return false;
+        out.seg = {curve_kind::cubic, scaled(c.p0), scaled(c.p1), scaled(c.p2), scaled(c.p3)};
+        out.tangent = len(c.p3 - c.p2) > 1e-9 ? unit(c.p3 - c.p2) : -1.0 * t1;
+        return true;
+    }
+
+    // A cubic through the points (ends fixed, leaving along t0) within the
+    // fit tolerances of them and, unless lo < 0, keeping to the boundary's
+    // edges lo..hi.
+    bool fit_cubic(const std::vector<V>& pts, V t0, V t1, bool free_end, Cubic& c, int lo,
+                   int hi) const {
         // Chord-length parameters of the points.
         std::vector<double> u(pts.size(), 0.0);
         for (size_t i = 1; i < pts.size(); ++i) u[i] = u[i - 1] + len(pts[i] - pts[i - 1]);
@@ -454,7 +479,7 @@ class Fitter {
         auto fit = [&]() {
             return free_end ? solve_free_end(pts, u, t0, t1) : solve(pts, u, t0, t1);
         };
-        Cubic c = fit();
+        c = fit();
         double before = 1e18;
         for (int round = 0; round < 5; ++round) {
             // Each point's distance from the curve at its parameter, once
@@ -474,12 +499,8 @@ class Fitter {
             mean /= double(pts.size());
             auto curve_at = [&c](double t) { return c.at(t); };
             if (err <= fit_tolerance_ && mean <= mean_tolerance_ &&
-                keeps_to_boundary(curve_at, lo, hi)) {
-                out.seg = {curve_kind::cubic, scaled(c.p0), scaled(c.p1), scaled(c.p2),
-                           scaled(c.p3)};
-                out.tangent = len(c.p3 - c.p2) > 1e-9 ? unit(c.p3 - c.p2) : -1.0 * t1;
+                (lo < 0 || keeps_to_boundary(curve_at, lo, hi)))
                 return true;
-            }
             c = fit();
         }
         return false;

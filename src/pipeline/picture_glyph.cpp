@@ -1,8 +1,17 @@
 #include "pipeline/picture_glyph.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+
+int usable_threads() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
 
 int fine_grid_for(const FrameQuad& frame, int given) {
     if (given > 0) return given;
@@ -11,7 +20,7 @@ int fine_grid_for(const FrameQuad& frame, int given) {
 
 bool read_picture_cells(FILE* file, const PictureGlyphOptions& o, int& grid,
                         std::vector<uint8_t>& ink, std::string& error, std::vector<float>* values,
-                        float* level) {
+                        float* level, Crew* crew) {
     // Only the pixels the frame's cells read (with a pixel to spare) are
     // needed; the reader may leave the rest of the picture out.
     PictureWindow window{0, 0, 0, 0};
@@ -56,9 +65,10 @@ bool read_picture_cells(FILE* file, const PictureGlyphOptions& o, int& grid,
     }
     grid = fine_grid_for(original, grid);
     std::vector<float> cells;
-    sample_frame(picture, h, grid, cells);
+    sample_frame(picture, h, grid, cells, FrameSampling::Fastest, crew);
     CellThreshold how = o.threshold;
     how.one_bit = picture.one_bit;
+    how.crew = crew;
     threshold_cells(std::move(cells), grid, how, ink, values, level);
     return true;
 }
@@ -66,11 +76,13 @@ bool read_picture_cells(FILE* file, const PictureGlyphOptions& o, int& grid,
 bool trace_picture_glyph(FILE* file, const PictureGlyphOptions& o, PictureGlyph& out,
                          std::string& error) {
     out = PictureGlyph{};
+    // The threads, started once for every stage that shares its work.
+    std::unique_ptr<Crew> crew = o.threads > 1 ? std::make_unique<Crew>(o.threads) : nullptr;
     std::vector<uint8_t> ink;
     std::vector<float> values;
     float level = 0;
     int grid = o.grid;
-    if (!read_picture_cells(file, o, grid, ink, error, &values, &level)) return false;
+    if (!read_picture_cells(file, o, grid, ink, error, &values, &level, crew.get())) return false;
     out.grid = grid;
     // Specks under a dot-matrix cell's area and a half are left out.
     const double per_cell = double(grid) / 256.0;
@@ -78,10 +90,28 @@ bool trace_picture_glyph(FILE* file, const PictureGlyphOptions& o, PictureGlyph&
     const CellTrace traced = trace_cells(ink, grid, min_cells);
     out.small_pieces = traced.small_pieces;
     const double scale = 256.0 / grid;
-    for (const CellBoundary& b : traced.boundaries)
-        out.outlines.push_back(o.smooth
-                                   ? smooth_boundary(b, grid, scale, o.smoothing, {&values, level})
-                                   : boundary_polygon(b, scale));
+    const std::vector<CellBoundary>& bs = traced.boundaries;
+    out.outlines.resize(bs.size());
+    auto outline = [&](size_t i) {
+        out.outlines[i] = o.smooth
+                              ? smooth_boundary(bs[i], grid, scale, o.smoothing, {&values, level})
+                              : boundary_polygon(bs[i], scale);
+    };
+    // The smooth fits of the outlines are independent of each other: with
+    // a crew and work worth sharing, they share it, longest outline first,
+    // each outline's fit landing in its own place.
+    size_t corners = 0;
+    for (const CellBoundary& b : bs) corners += b.corners.size();
+    if (!crew || !o.smooth || corners < 2 * SMOOTH_CORNERS_A_THREAD || bs.size() < 2) {
+        for (size_t i = 0; i < bs.size(); ++i) outline(i);
+        return true;
+    }
+    std::vector<size_t> order(bs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return bs[a].corners.size() > bs[b].corners.size();
+    });
+    crew->run(int(order.size()), [&](int k) { outline(order[size_t(k)]); });
     return true;
 }
 

@@ -1,6 +1,7 @@
 // glyphed-tool vectorize: the whole glyph of a dot-matrix file or a
 // picture, every outline tracing yields (fitted with --fit), placed on the
 // ink's edge and written as SVG or a UFO .glif.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "pipeline/font_build.h"
 #include "fontfile/font_store.h"
 #include "pipeline/glyph_outlines.h"
+#include "pipeline/picture_glyph.h"
 #include "fontfile/placed_documents.h"
 #include "fontsource/font_glyph.h"
 #include "pipeline/font_source_glyph.h"
@@ -33,6 +35,9 @@ struct VectorizeOptions {
     long unicode = -1;  // -1: from the input's name, if it carries one
     long baseline = DEFAULT_BASELINE_ROW;
 };
+
+// The most threads one glyph's smooth fits take.
+constexpr int VECTORIZE_THREADS = 8;
 
 bool ends_with(const std::string& s, const char* tail) {
     std::string t = tail;
@@ -66,6 +71,8 @@ int run_vectorize(const VectorizeOptions& o) {
     std::string reason;
     if (!glyph_trace_options(o.picture, o.fit, o.centre_line, trace, reason))
         return tool_usage_error("%s", reason.c_str());
+    // One glyph: its outlines' smooth fits may share the cores.
+    trace.fine.threads = std::min(usable_threads(), VECTORIZE_THREADS);
 
     std::vector<uint8_t> bytes;
     const std::string label = stream_label(o.input, false);

@@ -96,8 +96,9 @@ TEST_F(OutlineFits, ThreadsFitAsEachStepWould) {
     std::vector<Contours> expected;
     for (const Glyph& g : all) expected.push_back(fitted_after_each_step(g));
     // The workers keep their maps from glyph to glyph: each glyph after
-    // others, with one to many threads.
-    for (int threads : {1, 2, 3, 8})
+    // others, with one to many threads, and with as many as each glyph is
+    // worth (a long outline split).
+    for (int threads : {1, 2, 3, 8, FIT_THREADS_AUTO})
         for (size_t i = 0; i < all.size(); ++i) {
             const Contours got = fitted_on_threads(all[i], threads);
             ASSERT_FALSE(got.empty()) << all[i].name;

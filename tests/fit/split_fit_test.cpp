@@ -77,9 +77,11 @@ int split_fit(Buffer& b, int len, const Cut& cut, const FitVisit* poison = nullp
             if (poison) memos[size_t(h)].keep(*poisoned, *poison);
             fit_pass_ahead(ahead, head, first, start[h + 2], memos[size_t(h)]);
         }
+        std::vector<const FitMemo*> kept;
+        for (const FitMemo& m : memos) kept.push_back(&m);
         FitPass pass;
         fit_pass_part(work, pass, start[1], nullptr, 0);
-        fit_pass_part(work, pass, -1, memos.data(), runs - 1);
+        fit_pass_part(work, pass, -1, kept.data(), runs - 1);
         if (!pass.changed) break;
     }
     return work.len;
@@ -130,7 +132,8 @@ TEST_F(SplitFit, AnyCutOfThePassesFitsAsTheWholeContour) {
                 Buffer got = buffer;
                 const int got_len = split_fit(got, len, cut);
                 ASSERT_EQ(got_len, whole.len) << name << ", " << cut.name;
-                ASSERT_EQ(0, std::memcmp(got.data() + CONTOUR_LEAD_IN, whole.points, size_t(got_len)))
+                ASSERT_EQ(0,
+                          std::memcmp(got.data() + CONTOUR_LEAD_IN, whole.points, size_t(got_len)))
                     << name << ", " << cut.name;
             }
         }
@@ -157,8 +160,10 @@ TEST_F(SplitFit, TheReplayTakesWhatTheRunsKept) {
     ASSERT_NE(work.points[p + 1], 200);
     FitMemo memo;
     memo.reset(4);
-    memo.keep(window_at(work.points, work.len, p), FitVisit{FitVisit::SET | FitVisit::NUDGED, 0, 200, 3});
-    fit_pass_part(work, pass, p + 3, &memo, 1);
+    memo.keep(window_at(work.points, work.len, p),
+              FitVisit{FitVisit::SET | FitVisit::NUDGED, 0, 200, 3});
+    const FitMemo* kept = &memo;
+    fit_pass_part(work, pass, p + 3, &kept, 1);
     EXPECT_EQ(work.points[p + 1], 200);
     EXPECT_EQ(work.points[p + 2], 3);
     EXPECT_EQ(pass.p, p + 3);
