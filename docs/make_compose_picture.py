@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Makes docs/compose.png: ten characters composed from the parts of AR PL
-UMing and WenQuanYi Zen Hei, each with its own entry left out of the layout
-(as bench_compose composes them), above the fonts' own glyphs, and the two
-laid over each other (black both, red composed only, blue real only).
+"""Makes docs/compose.png: ten characters composed from the parts of two
+Ming fonts (AR PL UMing, Noto Serif CJK SC) and two Hei fonts (WenQuanYi
+Zen Hei and Micro Hei), each with its own entry left out of the layout (as
+bench_compose composes them), above the fonts' own glyphs, and the two laid
+over each other (black both, red composed only, blue real only).
 
 usage: make_compose_picture.py BENCH_COMPOSE [OUT.png]
-Needs fonts-arphic-uming, fonts-wqy-zenhei and python3-pil.
+Needs fonts-arphic-uming, fonts-noto-cjk, fonts-wqy-zenhei,
+fonts-wqy-microhei and python3-pil.
 """
 import os
 import subprocess
@@ -17,7 +19,9 @@ from PIL import Image, ImageDraw
 CHARACTERS = "河好林明想花语铜笑意"
 FONTS = [
     ("UMing", "/usr/share/fonts/truetype/arphic/uming.ttc"),
+    ("Noto Serif", "Noto Serif CJK SC"),
     ("Zen Hei", "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"),
+    ("Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"),
 ]
 CELL = 128  # each 256-cell glyph at half size
 
@@ -59,7 +63,7 @@ def main():
                 both.append(overlay(a, b))
             rows += [(name + " composed", composed), (name + " real", real),
                      (name + " both", both)]
-    label_w, gap = 110, 4
+    label_w, gap = 130, 4
     sheet = Image.new("RGB", (label_w + len(CHARACTERS) * (CELL + gap), len(rows) * (CELL + gap)),
                       (200, 200, 200))
     draw = ImageDraw.Draw(sheet)
@@ -69,7 +73,8 @@ def main():
         for i, im in enumerate(images):
             sheet.paste(im.convert("RGB").resize((CELL, CELL), Image.LANCZOS),
                         (label_w + i * (CELL + gap), y))
-    sheet.save(out)
+    # A palette of 64 colours keeps the file small.
+    sheet.convert("P", palette=Image.ADAPTIVE, colors=64).save(out, optimize=True)
 
 
 if __name__ == "__main__":

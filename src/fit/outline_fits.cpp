@@ -122,7 +122,7 @@ class SplitFit {
             int runs = std::min(helpers + 1, marked / MARKED_PER_RUN);
             const int share = runs > 1 ? (marked + head + runs - 1) / runs : 0;
             if (runs > 1 && share < MARKED_PER_RUN) runs = 1;
-            if (runs == 1) {
+            if (runs <= 1) {
                 cut_runs = 0;
                 fit_pass_part(work, pass, -1, nullptr, 0);
                 if (!pass.changed) break;
@@ -434,8 +434,8 @@ constexpr long FIRST_HELPER_BYTES = 250;
 constexpr long BYTES_PER_HELPER = 250;
 // An outline is split from this many bytes, with a helper for each
 // further SPLIT_BYTES_PER_HELPER, at most SPLIT_HELPERS_MAX.
-constexpr long SPLIT_MIN_BYTES = 450;
-constexpr long SPLIT_BYTES_PER_HELPER = 150;
+constexpr long SPLIT_MIN_BYTES = 240;
+constexpr long SPLIT_BYTES_PER_HELPER = 120;
 constexpr long SPLIT_HELPERS_MAX = 3;
 constexpr double SPLIT_SHARE_FIXED = 0.5;
 }  // namespace

@@ -1,5 +1,6 @@
 #include "image/frame_cells.h"
 
+#include "image/crew.h"
 #include "image/picture_grey.h"
 
 #if defined(__x86_64__)
@@ -8,6 +9,8 @@
 #endif
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -267,7 +270,7 @@ bool has_avx2() {
 // sum still takes its points row by row, left to right, and the products
 // of the map that depend on u alone (or v alone) are taken once.
 void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, float* cells,
-                    bool wide) {
+                    bool wide, int cy0, int cy1) {
     const double step = 1.0 / (double(grid) * n);
     const int w = p.width, ht = p.height, points = grid * n;
     const Held held = held_of(p);
@@ -283,7 +286,7 @@ void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, 
     std::vector<double> sum(cells_a_row), xs(count), ys(count), values(count);
     const double scale = 1.0 / (double(n) * n);
     const double right = double(w - 1), bottom_row = double(ht - 1);
-    for (int cy = 0; cy < grid; ++cy) {
+    for (int cy = cy0; cy < cy1; ++cy) {
         std::fill(sum.begin(), sum.end(), 0.0);
         for (int j = 0; j < n; ++j) {
             const double v = (cy * n + j + 0.5) * step;
@@ -313,7 +316,8 @@ void sample_general(const GreyPicture& p, const Homography& h, int grid, int n, 
 // interpolation along x serves all the rows of points that read it.
 bool axis_aligned(const Homography& h) { return h.b == 0 && h.d == 0 && h.g == 0 && h.h == 0; }
 
-void sample_axis_aligned(const GreyPicture& p, const Homography& h, int grid, int n, float* cells) {
+void sample_axis_aligned(const GreyPicture& p, const Homography& h, int grid, int n, float* cells,
+                         int cy0, int cy1) {
     const double step = 1.0 / (double(grid) * n);
     const int w = p.width, ht = p.height, points = grid * n;
     const Held held = held_of(p);
@@ -348,7 +352,7 @@ void sample_axis_aligned(const GreyPicture& p, const Homography& h, int grid, in
     const size_t cells_a_row = size_t(grid);
     std::vector<double> sum(cells_a_row);
     const double scale = 1.0 / (double(n) * n);
-    for (int cy = 0; cy < grid; ++cy) {
+    for (int cy = cy0; cy < cy1; ++cy) {
         std::fill(sum.begin(), sum.end(), 0.0);
         for (int j = 0; j < n; ++j) {
             const Tap& r = rows[size_t(cy * n + j)];
@@ -374,25 +378,44 @@ void sample_axis_aligned(const GreyPicture& p, const Homography& h, int grid, in
 }  // namespace
 
 void sample_frame(const GreyPicture& p, const Homography& h, int grid, std::vector<float>& cells,
-                  FrameSampling how) {
+                  FrameSampling how, Crew* crew) {
     cells.assign(size_t(grid) * size_t(grid), 255.0f);
     if (p.width <= 0 || p.height <= 0) return;
     const int n = points_per_side(h, grid);
-    if (how == FrameSampling::Plain)
+    if (how == FrameSampling::Plain) {
         sample_plain(p, h, grid, n, cells.data());
-    else if (how == FrameSampling::Fastest && axis_aligned(h))
-        sample_axis_aligned(p, h, grid, n, cells.data());
-    else
-        sample_general(p, h, grid, n, cells.data(), how == FrameSampling::Fastest);
+        return;
+    }
+    const bool fastest = how == FrameSampling::Fastest;
+    const bool axis = fastest && axis_aligned(h);
+    // A band worth a thread: some 130,000 points (a few tenths of a ms).
+    in_bands(crew, grid, std::max(16, 131072 / (grid * n * n)), [&](int cy0, int cy1) {
+        if (axis)
+            sample_axis_aligned(p, h, grid, n, cells.data(), cy0, cy1);
+        else
+            sample_general(p, h, grid, n, cells.data(), fastest, cy0, cy1);
+    });
 }
 
 namespace {
 
 // Otsu's level over values 0..255 in 256 bins: values up to the level are
 // the dark class.
-double otsu_of(const std::vector<float>& v) {
+double otsu_of(const std::vector<float>& v, int grid, Crew* crew) {
+    // Each band's counts, added up (whole numbers: the same whatever the
+    // bands).
+    std::vector<std::array<uint64_t, 256>> bands(size_t(crew ? crew->size() : 1));
+    std::atomic<int> next{0};
+    in_bands(crew, grid, std::max(64, 131072 / grid), [&](int y0, int y1) {
+        std::array<uint64_t, 256>& hist = bands[size_t(next.fetch_add(1))];
+        hist.fill(0);
+        const float* f = v.data() + size_t(y0) * size_t(grid);
+        const float* end = v.data() + size_t(y1) * size_t(grid);
+        for (; f < end; ++f) ++hist[size_t(std::clamp(int(*f), 0, 255))];
+    });
     uint64_t hist[256] = {};
-    for (float f : v) ++hist[std::clamp(int(f), 0, 255)];
+    for (int b = 0; b < next.load(); ++b)
+        for (int i = 0; i < 256; ++i) hist[i] += bands[size_t(b)][size_t(i)];
     return otsu_level_of_histogram(hist) + 1.0;  // below this is ink
 }
 
@@ -532,7 +555,7 @@ std::vector<float> blurred_coarse(const std::vector<float>& coarse, int cw, int 
 // paper_brightness_plain's values, divided out of the cells as they come:
 // the coarse grid filled a block at a time, and each coarse row's
 // interpolation along x taken once for all the cells' rows that read it.
-void divide_out_paper_quick(std::vector<float>& v, int grid) {
+void divide_out_paper_quick(std::vector<float>& v, int grid, Crew* crew) {
     const int block = std::max(1, grid / 128);
     const int cw = (grid + block - 1) / block;
     std::vector<float> coarse(size_t(cw) * size_t(cw), 0.0f);
@@ -558,40 +581,42 @@ void divide_out_paper_quick(std::vector<float>& v, int grid) {
         const int x0 = std::min(int(fx), cw - 1);
         taps[size_t(x)] = {x0, std::min(x0 + 1, cw - 1), fx - x0};
     }
-    std::vector<double> line[2] = {std::vector<double>(count), std::vector<double>(count)};
-    int line_row[2] = {-1, -1};
-    auto line_of = [&](int row, int keep) -> const double* {
-        for (int k = 0; k < 2; ++k)
-            if (line_row[k] == row) return line[k].data();
-        const int k = line_row[0] == keep ? 1 : 0;
-        const float* b = blurred.data() + size_t(row) * size_t(cw);
-        double* out = line[k].data();
-        for (int x = 0; x < grid; ++x) {
-            const Tap& t = taps[size_t(x)];
-            out[x] = b[t.x0] + (b[t.x1] - b[t.x0]) * t.f;
+    in_bands(crew, grid, std::max(64, 131072 / grid), [&](int y_begin, int y_end) {
+        std::vector<double> line[2] = {std::vector<double>(count), std::vector<double>(count)};
+        int line_row[2] = {-1, -1};
+        auto line_of = [&](int row, int keep) -> const double* {
+            for (int k = 0; k < 2; ++k)
+                if (line_row[k] == row) return line[k].data();
+            const int k = line_row[0] == keep ? 1 : 0;
+            const float* b = blurred.data() + size_t(row) * size_t(cw);
+            double* out = line[k].data();
+            for (int x = 0; x < grid; ++x) {
+                const Tap& t = taps[size_t(x)];
+                out[x] = b[t.x0] + (b[t.x1] - b[t.x0]) * t.f;
+            }
+            line_row[k] = row;
+            return out;
+        };
+        for (int y = y_begin; y < y_end; ++y) {
+            const double fy = std::clamp((y + 0.5) / block - 0.5, 0.0, double(cw - 1));
+            const int y0 = std::min(int(fy), cw - 1), y1 = std::min(y0 + 1, cw - 1);
+            const double ty = fy - y0;
+            const double* top = line_of(y0, -1);
+            const double* bottom = line_of(y1, y0);
+            float* row = v.data() + size_t(y) * size_t(grid);
+            for (int x = 0; x < grid; ++x) {
+                const float paper = float(top[x] + (bottom[x] - top[x]) * ty);
+                row[x] = std::min(255.0f, 255.0f * row[x] / std::max(paper, 1.0f));
+            }
         }
-        line_row[k] = row;
-        return out;
-    };
-    for (int y = 0; y < grid; ++y) {
-        const double fy = std::clamp((y + 0.5) / block - 0.5, 0.0, double(cw - 1));
-        const int y0 = std::min(int(fy), cw - 1), y1 = std::min(y0 + 1, cw - 1);
-        const double ty = fy - y0;
-        const double* top = line_of(y0, -1);
-        const double* bottom = line_of(y1, y0);
-        float* row = v.data() + size_t(y) * size_t(grid);
-        for (int x = 0; x < grid; ++x) {
-            const float paper = float(top[x] + (bottom[x] - top[x]) * ty);
-            row[x] = std::min(255.0f, 255.0f * row[x] / std::max(paper, 1.0f));
-        }
-    }
+    });
 }
 
 }  // namespace
 
-void divide_out_paper(std::vector<float>& values, int grid, bool plain) {
+void divide_out_paper(std::vector<float>& values, int grid, bool plain, Crew* crew) {
     if (!plain) {
-        divide_out_paper_quick(values, grid);
+        divide_out_paper_quick(values, grid, crew);
         return;
     }
     const std::vector<float> paper = paper_brightness_plain(values, grid);
@@ -610,12 +635,15 @@ void threshold_cells(std::vector<float> v, int grid, const CellThreshold& how,
         if (how.threshold >= 0) {
             below = float(how.threshold) + 0.5f;
         } else {
-            if (how.threshold == AUTO_THRESHOLD) divide_out_paper(v, grid);
-            below = float(otsu_of(v));
+            if (how.threshold == AUTO_THRESHOLD) divide_out_paper(v, grid, false, how.crew);
+            below = float(otsu_of(v, grid, how.crew));
         }
     }
     ink.resize(v.size());
-    for (size_t i = 0; i < v.size(); ++i) ink[i] = v[i] < below;
+    in_bands(how.crew, grid, std::max(64, 131072 / grid), [&](int y0, int y1) {
+        for (size_t i = size_t(y0) * size_t(grid), end = size_t(y1) * size_t(grid); i < end; ++i)
+            ink[i] = v[i] < below;
+    });
     if (values) *values = std::move(v);
     if (level) *level = below;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/crew.h"
 #include "image/perspective.h"
 #include "image/picture.h"
 
@@ -43,9 +44,12 @@ int frame_resolution(const FrameQuad& quad);
 // interpolation once for every row of points); General maps every point;
 // Plain is the point-by-point form. All three give the same cells, bit for
 // bit.
+// With a crew the rows of cells are shared among its threads (the plain
+// form keeps to the calling one), with the same cells.
 enum class FrameSampling { Fastest, General, Plain };
 void sample_frame(const GreyPicture& picture, const Homography& h, int grid,
-                  std::vector<float>& cells, FrameSampling how = FrameSampling::Fastest);
+                  std::vector<float>& cells, FrameSampling how = FrameSampling::Fastest,
+                  Crew* crew = nullptr);
 
 // Thresholds of the cells: AUTO_THRESHOLD divides out the paper's
 // brightness, estimated at a large scale (a closing wider than any stroke),
@@ -58,6 +62,7 @@ struct CellThreshold {
     int threshold = AUTO_THRESHOLD;
     bool invert = false;
     bool one_bit = false;
+    Crew* crew = nullptr;  // the rows shared among its threads, with the same result
 };
 // ink[y * grid + x] = 1 for ink, else 0. values, when given, gets the
 // cells as they were compared (inverted, the paper divided out) and level
@@ -70,4 +75,5 @@ void threshold_cells(std::vector<float> cells, int grid, const CellThreshold& ho
 // What AUTO_THRESHOLD does before Otsu's level: each cell divided by the
 // paper's brightness under it (capped at 255). plain takes the cell-by-cell
 // form; both give the same values, bit for bit.
-void divide_out_paper(std::vector<float>& values, int grid, bool plain = false);
+void divide_out_paper(std::vector<float>& values, int grid, bool plain = false,
+                      Crew* crew = nullptr);

@@ -3,13 +3,9 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <memory>
 
 int usable_threads() {
     cpu_set_t set;
@@ -24,7 +20,7 @@ int fine_grid_for(const FrameQuad& frame, int given) {
 
 bool read_picture_cells(FILE* file, const PictureGlyphOptions& o, int& grid,
                         std::vector<uint8_t>& ink, std::string& error, std::vector<float>* values,
-                        float* level) {
+                        float* level, Crew* crew) {
     // Only the pixels the frame's cells read (with a pixel to spare) are
     // needed; the reader may leave the rest of the picture out.
     PictureWindow window{0, 0, 0, 0};
@@ -69,9 +65,10 @@ bool read_picture_cells(FILE* file, const PictureGlyphOptions& o, int& grid,
     }
     grid = fine_grid_for(original, grid);
     std::vector<float> cells;
-    sample_frame(picture, h, grid, cells);
+    sample_frame(picture, h, grid, cells, FrameSampling::Fastest, crew);
     CellThreshold how = o.threshold;
     how.one_bit = picture.one_bit;
+    how.crew = crew;
     threshold_cells(std::move(cells), grid, how, ink, values, level);
     return true;
 }
@@ -79,11 +76,13 @@ bool read_picture_cells(FILE* file, const PictureGlyphOptions& o, int& grid,
 bool trace_picture_glyph(FILE* file, const PictureGlyphOptions& o, PictureGlyph& out,
                          std::string& error) {
     out = PictureGlyph{};
+    // The threads, started once for every stage that shares its work.
+    std::unique_ptr<Crew> crew = o.threads > 1 ? std::make_unique<Crew>(o.threads) : nullptr;
     std::vector<uint8_t> ink;
     std::vector<float> values;
     float level = 0;
     int grid = o.grid;
-    if (!read_picture_cells(file, o, grid, ink, error, &values, &level)) return false;
+    if (!read_picture_cells(file, o, grid, ink, error, &values, &level, crew.get())) return false;
     out.grid = grid;
     // Specks under a dot-matrix cell's area and a half are left out.
     const double per_cell = double(grid) / 256.0;
@@ -99,15 +98,11 @@ bool trace_picture_glyph(FILE* file, const PictureGlyphOptions& o, PictureGlyph&
                               : boundary_polygon(bs[i], scale);
     };
     // The smooth fits of the outlines are independent of each other: with
-    // threads to spare and work worth a thread's start, they share them,
-    // longest outline first, each outline's fit landing in its own place.
+    // a crew and work worth sharing, they share it, longest outline first,
+    // each outline's fit landing in its own place.
     size_t corners = 0;
     for (const CellBoundary& b : bs) corners += b.corners.size();
-    const int threads =
-        o.smooth && corners >= SMOOTH_CORNERS_A_THREAD
-            ? int(std::min({size_t(o.threads), bs.size(), corners / SMOOTH_CORNERS_A_THREAD}))
-            : 1;
-    if (threads <= 1) {
+    if (!crew || !o.smooth || corners < 2 * SMOOTH_CORNERS_A_THREAD || bs.size() < 2) {
         for (size_t i = 0; i < bs.size(); ++i) outline(i);
         return true;
     }
@@ -116,27 +111,7 @@ bool trace_picture_glyph(FILE* file, const PictureGlyphOptions& o, PictureGlyph&
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return bs[a].corners.size() > bs[b].corners.size();
     });
-    std::atomic<size_t> next{0};
-    std::exception_ptr failed;
-    std::mutex failed_lock;
-    auto work = [&] {
-        try {
-            for (size_t k; (k = next.fetch_add(1)) < order.size();) outline(order[k]);
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(failed_lock);
-            if (!failed) failed = std::current_exception();
-            next.store(order.size());
-        }
-    };
-    std::vector<std::thread> helpers;
-    try {
-        for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for: the others do the work.
-    }
-    work();
-    for (std::thread& t : helpers) t.join();
-    if (failed) std::rethrow_exception(failed);
+    crew->run(int(order.size()), [&](int k) { outline(order[size_t(k)]); });
     return true;
 }
 

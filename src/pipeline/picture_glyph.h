@@ -12,6 +12,7 @@
 
 #include "fit/smooth_fit.h"
 #include "geometry/outline_offset.h"
+#include "image/crew.h"
 #include "image/frame_cells.h"
 #include "image/picture.h"
 
@@ -26,13 +27,14 @@ struct PictureGlyphOptions {
     int grid = 0;              // 0: from the frame's resolution
     bool smooth = true;        // false: the cell edges as they are
     SmoothSettings smoothing;
-    // Threads the smooth fits of the outlines may share, the calling one
-    // counted (a process that is one of several workers keeps to 1).
+    // Threads the framing, the threshold and the smooth fits of the
+    // outlines may share, the calling one counted (a process that is one of
+    // several workers keeps to 1); the glyph is the same with any number.
     int threads = 1;
 };
 
-// Boundary corners worth a thread of the smooth fit (a millisecond or more
-// of fitting; a thread's start and end cost some 50 us).
+// Boundary corners worth sharing the smooth fits for (a millisecond or
+// more of fitting each of two threads).
 constexpr size_t SMOOTH_CORNERS_A_THREAD = 500;
 
 // The threads this process may run on (its processor affinity).
@@ -52,9 +54,11 @@ int fine_grid_for(const FrameQuad& frame, int given);
 // false with a one-line reason (a corner outside the picture, a degenerate
 // frame, an unreadable picture). grid 0 is chosen by fine_grid_for and set.
 // values and level, when given, get what threshold_cells compared.
+// crew, when given, shares the framing and the threshold among its threads.
 bool read_picture_cells(FILE* file, const PictureGlyphOptions& options, int& grid,
                         std::vector<uint8_t>& ink, std::string& error,
-                        std::vector<float>* values = nullptr, float* level = nullptr);
+                        std::vector<float>* values = nullptr, float* level = nullptr,
+                        Crew* crew = nullptr);
 
 // The whole glyph of the picture.
 bool trace_picture_glyph(FILE* file, const PictureGlyphOptions& options, PictureGlyph& out,

@@ -127,17 +127,20 @@ TEST(FrameCells, QuickerSamplingGivesThePlainCells) {
         Homography h{};
         ASSERT_EQ(quad_homography(c.q, c.width, c.height, h), QuadCheck::Ok) << c.what;
         EXPECT_EQ(h.b == 0 && h.d == 0 && h.g == 0 && h.h == 0, c.axis_aligned) << c.what;
-        std::vector<float> plain, general, fastest;
+        std::vector<float> plain;
         sample_frame(p, h, c.grid, plain, FrameSampling::Plain);
-        sample_frame(p, h, c.grid, general, FrameSampling::General);
-        sample_frame(p, h, c.grid, fastest, FrameSampling::Fastest);
         ASSERT_EQ(plain.size(), size_t(c.grid) * size_t(c.grid)) << c.what;
-        ASSERT_EQ(general.size(), plain.size()) << c.what;
-        ASSERT_EQ(fastest.size(), plain.size()) << c.what;
-        EXPECT_EQ(std::memcmp(general.data(), plain.data(), plain.size() * sizeof(float)), 0)
-            << c.what;
-        EXPECT_EQ(std::memcmp(fastest.data(), plain.data(), plain.size() * sizeof(float)), 0)
-            << c.what;
+        // Also with the rows shared among threads.
+        Crew crew(3);
+        for (FrameSampling how : {FrameSampling::General, FrameSampling::Fastest})
+            for (int threads : {1, 3}) {
+                std::vector<float> quick;
+                sample_frame(p, h, c.grid, quick, how, threads > 1 ? &crew : nullptr);
+                ASSERT_EQ(quick.size(), plain.size()) << c.what;
+                EXPECT_EQ(std::memcmp(quick.data(), plain.data(), plain.size() * sizeof(float)), 0)
+                    << c.what << ", " << threads << " threads"
+                    << (how == FrameSampling::General ? ", general" : "");
+            }
     }
 }
 
@@ -189,10 +192,29 @@ TEST(FrameCells, AutoThresholdKeepsShadowedPaper) {
                     float((h ^ (h >> 13)) * 2654435761u >> 28);
             }
         plain = quick;
+        std::vector<float> shared = quick;
         divide_out_paper(quick, grid);
         divide_out_paper(plain, grid, true);
+        Crew crew(3);
+        divide_out_paper(shared, grid, false, &crew);
         EXPECT_EQ(std::memcmp(quick.data(), plain.data(), plain.size() * sizeof(float)), 0)
             << "grid " << grid;
+        EXPECT_EQ(std::memcmp(shared.data(), plain.data(), plain.size() * sizeof(float)), 0)
+            << "grid " << grid << ", 3 threads";
+        // The whole threshold likewise.
+        for (int threshold : {AUTO_THRESHOLD, OTSU_THRESHOLD}) {
+            CellThreshold one, three;
+            one.threshold = three.threshold = threshold;
+            three.crew = &crew;
+            std::vector<uint8_t> ink_one, ink_three;
+            std::vector<float> values_one, values_three;
+            float level_one = 0, level_three = 0;
+            threshold_cells(plain, grid, one, ink_one, &values_one, &level_one);
+            threshold_cells(plain, grid, three, ink_three, &values_three, &level_three);
+            EXPECT_EQ(ink_three, ink_one) << "grid " << grid;
+            EXPECT_EQ(values_three, values_one) << "grid " << grid;
+            EXPECT_EQ(level_three, level_one) << "grid " << grid;
+        }
     }
 
     // A 1-bit picture's cells (0 for a set bit): ink where more than half
