@@ -222,7 +222,7 @@ class SplitFit {
     // does not pay; after STRIKES of them the outline goes on without
     // helpers.
     static constexpr double SPLIT_GAIN_NEEDED = 0.85;
-    static constexpr int STRIKES = 1;
+    static constexpr int STRIKES = 2;
     // The points of the pass's start that the last run fits first: those
     // its last window reads.
     static constexpr int HEAD_POINTS = FIT_WINDOW_POINTS / 2;
