@@ -88,7 +88,6 @@ void in_bands(Crew* crew, int rows, int min_rows, const std::function<void(int, 
         work(0, rows);
         return;
     }
-    crew->run(bands, [&](int b) {
-        work(int(long(rows) * b / bands), int(long(rows) * (b + 1) / bands));
-    });
+    crew->run(bands,
+              [&](int b) { work(int(long(rows) * b / bands), int(long(rows) * (b + 1) / bands)); });
 }

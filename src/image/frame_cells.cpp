@@ -5,7 +5,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#include <sys/platform/x86.h>
+#include <cpuid.h>
 #endif
 
 #include <algorithm>
@@ -247,10 +247,23 @@ __attribute__((target("avx2"))) void read_points_avx2(const double* xs, const do
     read_points(xs, ys, s, count, held, w, ht, out);
 }
 
-// From glibc's record of the processor, made at every start anyway:
-// __builtin_cpu_supports would link libgcc's own probe, which runs at the
-// start of every program (about 0.04 ms of cpuid under a hypervisor).
-bool has_avx2() { return CPU_FEATURE_ACTIVE(AVX2); }
+// Asked of the processor when first wanted, not at every start (libgcc's
+// __builtin_cpu_supports probe runs at the start of every program, about
+// 0.04 ms of cpuid under a hypervisor): AVX2, and the system saving the
+// registers' upper halves (OSXSAVE, then XCR0's SSE and AVX states).
+bool ask_avx2() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+    unsigned lo, hi;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 6) != 6) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+}
+
+bool has_avx2() {
+    static const bool yes = ask_avx2();
+    return yes;
+}
 #endif
 
 // The same sums in the same order, a row of points at a time: each cell's
