@@ -95,7 +95,7 @@ class SplitFit {
         int cut[MAX_HELPERS + 1];          // where runs 1, 2, ... start
         int cut_runs = 0;
         bool splitting = true;
-        int strikes = 0;  // passes the helpers did not pay for
+        int strikes = 0;  // split passes that did not pay
         for (;;) {
             const uint8_t* c = work.points;
             FitPass pass;
@@ -182,7 +182,11 @@ class SplitFit {
             const int own = int(std::lower_bound(at, at + marked, cut[1]) - at);
             if (ready < runs - 1 ||
                 (own > 0 && double(t2 - t0) * own > SPLIT_GAIN_NEEDED * double(t1 - t0) * marked))
-                if (++strikes >= 2) splitting = false;
+                if (++strikes >= STRIKES) {
+                    // The helpers go on to other outlines.
+                    splitting = false;
+                    state_.store(FINISHED, std::memory_order_release);
+                }
             if (!pass.changed) break;
         }
         if (work.len > 0) curve_walk::make_cyclic(work.points, work.len);
@@ -214,8 +218,11 @@ class SplitFit {
     static constexpr uint64_t FINISHED = ~uint64_t(0);
     // A pass is cut into runs of at least this many marked points.
     static constexpr int MARKED_PER_RUN = 3;
-    // A split pass that takes more than this share of the lead's time alone.
+    // A split pass that takes more than this share of the lead's time alone
+    // does not pay; after STRIKES of them the outline goes on without
+    // helpers.
     static constexpr double SPLIT_GAIN_NEEDED = 0.85;
+    static constexpr int STRIKES = 1;
     // The points of the pass's start that the last run fits first: those
     // its last window reads.
     static constexpr int HEAD_POINTS = FIT_WINDOW_POINTS / 2;
@@ -437,6 +444,9 @@ constexpr long BYTES_PER_HELPER = 250;
 constexpr long SPLIT_MIN_BYTES = 240;
 constexpr long SPLIT_BYTES_PER_HELPER = 120;
 constexpr long SPLIT_HELPERS_MAX = 3;
+// Outlines of at most this many bytes (6 points) do not count towards the
+// threads: a fit of so few points takes about a microsecond.
+constexpr long TINY_OUTLINE_BYTES = 18;
 constexpr double SPLIT_SHARE_FIXED = 0.5;
 }  // namespace
 
@@ -505,10 +515,12 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
     // which holds every outline's marks once the scan is through: such fits
     // run in the plain order.
     const bool may_thread = fit && threads != 1 && fast_measure_enabled && !plot_observer;
-    // All outlines' bytes, and those of the largest the work contour holds
-    // (outline k_largest).
+    // The outlines' bytes (of those longer than tiny ones, whose fits cost
+    // less than a thread's map takes to follow their cells), and those of
+    // the largest the work contour holds (outline k_largest).
     long bytes = 0, largest = 0;
     int k_largest = -1;
+    long all_bytes = 0;  // the tiny ones' too, which the threads beside a split take
     for (;;) {
         Step s;
         if (!next_step(s)) break;
@@ -516,11 +528,13 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
         if (s.whole.empty()) {
             if (fit && !may_thread) fit_contour(contours);
             save_work_contour(s.outline);
-            bytes += s.outline.len;
+            if (s.outline.len > TINY_OUTLINE_BYTES) bytes += s.outline.len;
+            all_bytes += s.outline.len;
             if (s.outline.len > largest) largest = s.outline.len, k_largest = int(steps.size());
         } else {
             if (fit && !may_thread) fit_outline_points(s.whole);
             bytes += long(s.whole.size()) * 3;
+            all_bytes += long(s.whole.size()) * 3;
         }
         steps.push_back(std::move(s));
     }
@@ -537,7 +551,7 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
         }
         FitRun run;
         run.steps = &steps;
-        plan_tasks(steps.size(), bytes, largest, k_largest, threads, run.tasks);
+        plan_tasks(steps.size(), all_bytes, largest, k_largest, threads, run.tasks);
         if (!run.tasks.empty()) run.split = std::make_unique<SplitFit>();
         const int helpers = std::min(threads, run.task_count()) - 1;
         if (helpers > 0)

@@ -56,6 +56,16 @@ constexpr double NOISE_MAX = 6, NOISE_MEAN = 3;
 // The fit tolerance for the middles of a staircase's edges, in cells.
 constexpr double STAIRCASE_MAX = 0.75;
 
+// The squared distance from p to the segment a-b.
+double to_segment2(V p, V a, V b) {
+    const V ab = b - a;
+    const double l2 = dot(ab, ab);
+    double t = l2 > 0 ? dot(p - a, ab) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const V d = p - (a + t * ab);
+    return dot(d, d);
+}
+
 // Distance from p to the segment a-b.
 double to_segment(V p, V a, V b) {
     const V ab = b - a;
@@ -291,27 +301,32 @@ class Fitter {
         return p;
     }
 
-    // The distance from p to the boundary's line through the points of
-    // edges a - 1..b, looked up around the edge `near`.
-    double to_boundary(V p, int a, int b, int near) const {
+    // Whether p lies within tolerance of the boundary's line through the
+    // points of edges a - 1..b: its pieces looked at outward from the edge
+    // `near`, then all of them.
+    bool near_boundary(V p, int a, int b, int near) const {
+        const double limit = tolerance_ * tolerance_;
+        auto close = [&](int k) { return to_segment2(p, mid(k - 1), mid(k)) <= limit; };
+        near = std::clamp(near, a, b);
         const int window = reach_ * 2 + 4;
-        double best = 1e18;
-        const int lo = std::max(a, near - window), hi = std::min(b, near + window);
-        for (int k = lo; k < hi; ++k) best = std::min(best, to_segment(p, mid(k - 1), mid(k)));
-        if (best > tolerance_)
-            for (int k = a; k <= b; ++k) best = std::min(best, to_segment(p, mid(k - 1), mid(k)));
-        return best;
+        for (int d = 0; d <= window; ++d) {
+            if (near + d <= b && close(near + d)) return true;
+            if (d > 0 && near - d >= a && close(near - d)) return true;
+        }
+        for (int k = a; k <= b; ++k)
+            if (close(k)) return true;
+        return false;
     }
 
-    // Every point of the curve within tolerance of the boundary's edges
-    // a..b, the curve's parameter running along them.
+    // Every point of the curve within tolerance of the boundary's line
+    // along edges a..b, the curve's parameter running along them, looked
+    // at once a cell.
     template <class At>
     bool keeps_to_boundary(At at, int a, int b) const {
         const int samples = std::max(8, b - a);
         for (int i = 0; i <= samples; ++i) {
             const double u = double(i) / samples;
-            const int near = a + int(u * (b - a));
-            if (to_boundary(at(u), a, b, near) > tolerance_) return false;
+            if (!near_boundary(at(u), a, b, a + int(u * (b - a)))) return false;
         }
         return true;
     }

@@ -4,8 +4,8 @@
 #include "image/picture_grey.h"
 
 #if defined(__x86_64__)
-#include <immintrin.h>
 #include <cpuid.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -247,21 +247,21 @@ __attribute__((target("avx2"))) void read_points_avx2(const double* xs, const do
     read_points(xs, ys, s, count, held, w, ht, out);
 }
 
-// Asked of the processor when first wanted, not at every start (libgcc's
-// __builtin_cpu_supports probe runs at the start of every program, about
-// 0.04 ms of cpuid under a hypervisor): AVX2, and the system saving the
-// registers' upper halves (OSXSAVE, then XCR0's SSE and AVX states).
-bool ask_avx2() {
-    unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
-    unsigned lo, hi;
-    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    if ((lo & 6) != 6) return false;
-    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
-}
-
+// Asked with cpuid on first use: __builtin_cpu_supports would link libgcc's
+// own probe, which runs at the start of every program (about 0.04 ms of
+// cpuid under a hypervisor). AVX2 needs the processor's word for it and the
+// system's for saving the 256-bit registers (OSXSAVE, then XCR0's SSE and
+// AVX state bits).
 bool has_avx2() {
-    static const bool yes = ask_avx2();
+    static const bool yes = [] {
+        unsigned a, b, c, d;
+        if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+        unsigned lo, hi;
+        __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        if ((lo & 6u) != 6u || __get_cpuid_max(0, nullptr) < 7) return false;
+        __cpuid_count(7, 0, a, b, c, d);
+        return (b & bit_AVX2) != 0;
+    }();
     return yes;
 }
 #endif
