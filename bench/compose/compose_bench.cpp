@@ -133,9 +133,9 @@ int main(int argc, char** argv) {
                     font.c_str(), layout.measured.size(), measure_s, cases.size());
         const std::string font_name = font.substr(font.rfind('/') + 1);
         const mode modes[] = {
-            {"parts from characters", {true, true, 0}},
-            {"parts' own glyphs, weight kept", {false, true, 0}},
-            {"parts' own glyphs, plain scaling", {false, false, 0}},
+            {"parts from characters", {.from_characters = true, .keep_weight = true}},
+            {"parts' own glyphs, weight kept", {.from_characters = false, .keep_weight = true}},
+            {"parts' own glyphs, plain scaling", {.from_characters = false, .keep_weight = false}},
         };
         for (const mode& md : modes) {
             if (quick && &md != modes) break;

@@ -3,13 +3,14 @@
 (make_set.py): every input is traced by glyphed-tool vectorize in several
 ways and by potrace on the frame rectified at full resolution; each result
 and the ground truth are rendered by FreeType at 256 px (the outlines built
-into a CFF font by fontTools) and compared by IoU of their ink.
+into a CFF font by fontTools on a 4096-unit em, so that their fractions
+survive) and compared by IoU of their ink.
 
     fidelity.py SET_DIR TOOL [--json OUT.json]
 
 prints a Markdown table per measure: IoU median / worst per kind and way,
-the largest IoU loss of --smooth against --no-smooth, segment counts, and
-the median time of a whole process.
+the largest and median IoU loss of --smooth against --no-smooth, segment
+counts, and the median time of a whole process.
 """
 import json
 import os

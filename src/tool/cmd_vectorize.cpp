@@ -36,7 +36,7 @@ struct VectorizeOptions {
     long baseline = DEFAULT_BASELINE_ROW;
 };
 
-// The most threads one glyph's smooth fits take.
+// The most threads one glyph's framing, threshold and smooth fits share.
 constexpr int VECTORIZE_THREADS = 8;
 
 bool ends_with(const std::string& s, const char* tail) {
@@ -71,7 +71,7 @@ int run_vectorize(const VectorizeOptions& o) {
     std::string reason;
     if (!glyph_trace_options(o.picture, o.fit, o.centre_line, trace, reason))
         return tool_usage_error("%s", reason.c_str());
-    // One glyph: its outlines' smooth fits may share the cores.
+    // One glyph: its stages may share the cores.
     trace.fine.threads = std::min(usable_threads(), VECTORIZE_THREADS);
 
     std::vector<uint8_t> bytes;

@@ -55,7 +55,7 @@ TEST(SmoothFit, FittedOutlinesKeepToTheBoundary) {
     } cases[] = {
         {"square", 256, [](double x, double y) { return x > 40 && x < 200 && y > 60 && y < 180; },
          4, true},
-        {"disc", 1024, [](double x, double y) { return std::hypot(x - 512, y - 512) < 300; }, 12,
+        {"disc", 1024, [](double x, double y) { return std::hypot(x - 512, y - 512) < 300; }, 6,
          false},
         {"slanted bar", 600,
          [](double x, double y) {
@@ -67,12 +67,12 @@ TEST(SmoothFit, FittedOutlinesKeepToTheBoundary) {
              const double r = std::hypot(x - 256, y - 256);
              return r < 200 && r > 120;
          },
-         40, false},
+         24, false},
         {"wavy band", 1024,
          [](double x, double y) {
              return x > 100 && x < 900 && std::fabs(y - 512 - 60 * std::sin(x / 60)) < 40;
          },
-         80, false},
+         28, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
