@@ -448,6 +448,7 @@ constexpr long SPLIT_HELPERS_MAX = 3;
 // threads: a fit of so few points takes about a microsecond.
 constexpr long TINY_OUTLINE_BYTES = 18;
 constexpr double SPLIT_SHARE_FIXED = 0.5;
+constexpr size_t STEPS_RESERVED = 32;
 }  // namespace
 
 void limit_fit_threads(int threads) { pool_of_this_process().set_thread_limit(threads); }
@@ -510,7 +511,10 @@ std::vector<Step> trace_and_fit_steps(bool fit, int threads, NextStep next_step)
         if (pool_of_this_process().take_first_glyph()) threads = 1;
         if (pool_of_this_process().thread_limit() == 1) threads = 1;
     }
+    // Room for a CJK glyph's outlines up front: each step holds a 1 KB
+    // contour buffer, which growing by doubling would copy again and again.
     std::vector<Step> steps;
+    steps.reserve(STEPS_RESERVED);
     // Without the shortcuts a fit measures against glyph_bitmap itself,
     // which holds every outline's marks once the scan is through: such fits
     // run in the plain order.

@@ -15,14 +15,13 @@ constexpr int RECORDS = 256;
 MatrixRead read_matrix(FILE* file, uint8_t* bitmap) {
     if (std::fseek(file, MATRIX_DATA_OFFSET, SEEK_SET) != 0) return MatrixRead::SeekFailed;
 
-    // The records are gathered first so a file that ends early changes
-    // nothing in the bitmap.
+    // The records are gathered first, in one read, so a file that ends early
+    // changes nothing in the bitmap. The last record may be partial (its
+    // missing bytes are no ink); any other missing is a short file.
     static uint8_t records[RECORDS][RECORD_BYTES];
-    for (int y = 0; y < RECORDS; ++y) {
-        // Bytes missing from a partial last record are no ink.
-        std::memset(records[y], 0, RECORD_BYTES);
-        if (std::fread(records[y], 1, RECORD_BYTES, file) == 0) return MatrixRead::Short;
-    }
+    std::memset(records, 0, sizeof records);
+    if (std::fread(records, 1, sizeof records, file) <= size_t(RECORDS - 1) * RECORD_BYTES)
+        return MatrixRead::Short;
 
     // Eight rows at a time: byte j of the eight records, as the bytes of one
     // word, holds in its bit 7 - b the cells (8j + b, y0 .. y0 + 7), which
