@@ -24,6 +24,7 @@ change).
 import json
 import os
 import resource
+import shutil
 import statistics
 import sys
 import tempfile
@@ -144,6 +145,7 @@ def main():
                 set_dir, t, entries, int(arg("--count", "1000")), kinds, arg("--jobs", None), work))
     if "--json" in sys.argv:
         json.dump(result, open(arg("--json", None), "w"), indent=1)
+    shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

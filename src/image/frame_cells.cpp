@@ -82,6 +82,38 @@ struct Tap {
     double f;
 };
 
+// Two source rows interpolated along x at every tap: the ones the current
+// row of points lies between. A row asked for again is not read again; a
+// new one takes the place of the held row that is not `keep`.
+template <typename RowOf>
+class RowPair {
+  public:
+    RowPair(const std::vector<Tap>& taps, RowOf row_of)
+        : taps_(taps),
+          row_of_(row_of),
+          line_{std::vector<double>(taps.size()), std::vector<double>(taps.size())} {}
+
+    const double* line(int row, int keep) {
+        for (int k = 0; k < 2; ++k)
+            if (row_[k] == row) return line_[k].data();
+        const int k = row_[0] == keep ? 1 : 0;
+        const auto* r = row_of_(row);
+        double* out = line_[k].data();
+        for (size_t s = 0; s < taps_.size(); ++s) {
+            const Tap& t = taps_[s];
+            out[s] = r[t.x0] + (r[t.x1] - r[t.x0]) * t.f;
+        }
+        row_[k] = row;
+        return out;
+    }
+
+  private:
+    const std::vector<Tap>& taps_;
+    RowOf row_of_;
+    std::vector<double> line_[2];
+    int row_[2] = {-1, -1};
+};
+
 // The pixels a GreyPicture holds: pixel (x, y) of the whole picture at
 // g[(y - top) * columns + x - left].
 struct Held {
@@ -334,21 +366,7 @@ void sample_axis_aligned(const GreyPicture& p, const Homography& h, int grid, in
     }
     // Two pixel rows interpolated along x at every column of points: the
     // ones the current row of points lies between.
-    std::vector<double> line[2] = {std::vector<double>(count), std::vector<double>(count)};
-    int line_row[2] = {-1, -1};
-    auto line_of = [&](int row, int keep) -> const double* {
-        for (int k = 0; k < 2; ++k)
-            if (line_row[k] == row) return line[k].data();
-        const int k = line_row[0] == keep ? 1 : 0;
-        const uint8_t* r = held.row(row);
-        double* out = line[k].data();
-        for (int s = 0; s < points; ++s) {
-            const Tap& c = columns[size_t(s)];
-            out[s] = r[c.x0] + (r[c.x1] - r[c.x0]) * c.f;
-        }
-        line_row[k] = row;
-        return out;
-    };
+    RowPair lines(columns, [&](int row) { return held.row(row); });
     const size_t cells_a_row = size_t(grid);
     std::vector<double> sum(cells_a_row);
     const double scale = 1.0 / (double(n) * n);
@@ -356,8 +374,8 @@ void sample_axis_aligned(const GreyPicture& p, const Homography& h, int grid, in
         std::fill(sum.begin(), sum.end(), 0.0);
         for (int j = 0; j < n; ++j) {
             const Tap& r = rows[size_t(cy * n + j)];
-            const double* top = line_of(r.x0, -1);
-            const double* bottom = line_of(r.x1, r.x0);
+            const double* top = lines.line(r.x0, -1);
+            const double* bottom = lines.line(r.x1, r.x0);
             const double f = r.f;
             if (n == 1) {
                 for (int cx = 0; cx < grid; ++cx)
@@ -582,27 +600,13 @@ void divide_out_paper_quick(std::vector<float>& v, int grid, Crew* crew) {
         taps[size_t(x)] = {x0, std::min(x0 + 1, cw - 1), fx - x0};
     }
     in_bands(crew, grid, std::max(64, 131072 / grid), [&](int y_begin, int y_end) {
-        std::vector<double> line[2] = {std::vector<double>(count), std::vector<double>(count)};
-        int line_row[2] = {-1, -1};
-        auto line_of = [&](int row, int keep) -> const double* {
-            for (int k = 0; k < 2; ++k)
-                if (line_row[k] == row) return line[k].data();
-            const int k = line_row[0] == keep ? 1 : 0;
-            const float* b = blurred.data() + size_t(row) * size_t(cw);
-            double* out = line[k].data();
-            for (int x = 0; x < grid; ++x) {
-                const Tap& t = taps[size_t(x)];
-                out[x] = b[t.x0] + (b[t.x1] - b[t.x0]) * t.f;
-            }
-            line_row[k] = row;
-            return out;
-        };
+        RowPair lines(taps, [&](int row) { return blurred.data() + size_t(row) * size_t(cw); });
         for (int y = y_begin; y < y_end; ++y) {
             const double fy = std::clamp((y + 0.5) / block - 0.5, 0.0, double(cw - 1));
             const int y0 = std::min(int(fy), cw - 1), y1 = std::min(y0 + 1, cw - 1);
             const double ty = fy - y0;
-            const double* top = line_of(y0, -1);
-            const double* bottom = line_of(y1, y0);
+            const double* top = lines.line(y0, -1);
+            const double* bottom = lines.line(y1, y0);
             float* row = v.data() + size_t(y) * size_t(grid);
             for (int x = 0; x < grid; ++x) {
                 const float paper = float(top[x] + (bottom[x] - top[x]) * ty);

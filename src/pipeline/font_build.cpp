@@ -86,8 +86,11 @@ bool open_source_file(const std::string& path, source_kind& kind, FILE*& picture
     return ok;
 }
 
-bool collect_glyphs(const std::vector<std::string>& sources, const build_options& o,
-                    std::vector<ufo_glyph>& out, std::string& error) {
+namespace {
+
+// collect_glyphs; at is the source being read when it fails.
+bool collect_glyphs_at(const std::vector<std::string>& sources, const build_options& o,
+                       std::vector<ufo_glyph>& out, std::string& error, size_t& at) {
     out.clear();
     std::map<std::pair<uint32_t, uint32_t>, size_t> by_unicode;
     std::map<std::string, size_t> by_name;
@@ -111,6 +114,7 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
     };
 
     for (size_t index = 0; index < sources.size(); ++index) {
+        at = index;
         const std::string& source = sources[index];
         if (o.collected) {
             std::vector<ufo_glyph> glyphs;
@@ -251,6 +255,21 @@ bool collect_glyphs(const std::vector<std::string>& sources, const build_options
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool collect_glyphs(const std::vector<std::string>& sources, const build_options& o,
+                    std::vector<ufo_glyph>& out, std::string& error) {
+    size_t at = sources.size();
+    if (collect_glyphs_at(sources, o, out, error, at)) return true;
+    // A listed source's error names its list line too (once: a worker's
+    // error comes already named).
+    if (o.per_source && at < o.per_source->size()) {
+        const std::string& where = (*o.per_source)[at].listed_at;
+        if (!where.empty() && error.rfind(where + ": ", 0) != 0) error = where + ": " + error;
+    }
+    return false;
 }
 
 bool read_dot_matrix_bytes(const std::vector<uint8_t>& bytes) {

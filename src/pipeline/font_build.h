@@ -42,6 +42,8 @@ bool open_source_file(const std::string& path, source_kind& kind, FILE*& picture
 struct source_settings {
     std::optional<uint32_t> unicode;
     GlyphTraceOptions trace;
+    // "LIST:N" for a source from a list's line N: its errors name the line.
+    std::string listed_at;
 };
 
 struct build_options {

@@ -94,7 +94,7 @@ int run_font(const FontOptions& o) {
     // The sources of a list, each with its own settings, after those named
     // on the command line.
     std::vector<std::string> sources = o.sources;
-    std::vector<source_settings> per_source(sources.size(), source_settings{{}, b.trace});
+    std::vector<source_settings> per_source(sources.size(), source_settings{{}, b.trace, {}});
     if (!o.sources_list.empty()) {
         std::vector<uint8_t> bytes;
         const std::string label = stream_label(o.sources_list, false);
@@ -110,6 +110,7 @@ int run_font(const FontOptions& o) {
         for (const ListedSource& l : listed) {
             source_settings own;
             own.unicode = l.unicode;
+            own.listed_at = label + ":" + std::to_string(l.line);
             if (!glyph_trace_options(l.options, o.fit, o.centre_line, own.trace, reason)) {
                 tool_note("%s:%d: %s", label.c_str(), l.line, reason.c_str());
                 return TOOL_USAGE_ERROR;

@@ -143,6 +143,23 @@ TEST_F(ToolGlyphPicture, SourcesListGivesEachSourceItsOptions) {
         EXPECT_NE(b.err.find(path("bad.txt") + ":2: "), std::string::npos) << b.err;
         EXPECT_FALSE(std::filesystem::exists(path("g.ufo")));
     }
+
+    // A line that parses but frames outside its picture: named by its list
+    // line and its picture, on one worker or several.
+    const std::string s = path("sheet.png") + " U+4E00\n" + path("sheet.png") +
+                          " U+4E01 --corners 0,0,0,200,300,200,300,0\n";
+    bmp_fixtures::write_file(path("outside.txt"), Bytes(s.begin(), s.end()));
+    for (const char* jobs : {"-j 1", "-j 2"}) {
+        SCOPED_TRACE(jobs);
+        const ToolResult b = tool(std::string("font ") + jobs + " --sources " +
+                                  quote(path("outside.txt")) + " -o " + quote(path("h.ufo")));
+        EXPECT_EQ(b.status, 1);
+        EXPECT_EQ(lines(b.err), 1) << b.err;
+        EXPECT_NE(b.err.find(path("outside.txt") + ":2: " + path("sheet.png") + ": "),
+                  std::string::npos)
+            << b.err;
+        EXPECT_FALSE(std::filesystem::exists(path("h.ufo")));
+    }
 }
 
 }  // namespace
