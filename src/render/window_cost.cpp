@@ -184,8 +184,11 @@ inline bool any_lane(Mask m) {
 // pixel holding the last again (so the last place is always the piece's
 // end); its sum is the first pixel's value plus its places, less `repeats`
 // times the last place. A step of length zero draws nothing: its places
-// are all the first pixel, taken back REACH + 1 times.
-constexpr int REACH = 8;
+// are all the first pixel, taken back REACH + 1 times. Six covers all
+// but about 6 in 1000 of the steps of traced outlines' curves (most move
+// 2 to 4); every step loads REACH places, so a longer table costs more
+// than the rare longer step measured as a line.
+constexpr int REACH = 6;
 struct WalkPiece {
     int16_t offsets[REACH];
     int16_t repeats;
