@@ -187,9 +187,10 @@ inline bool any_lane(Mask m) {
 // are all the first pixel, taken back REACH + 1 times. Six covers all
 // but about 6 in 1000 of the steps of traced outlines' curves (most move
 // 2 to 4); every step loads REACH places, so a longer table costs more
-// than the rare longer step measured as a line.
+// than the rare longer step measured as a line. A piece is padded to 16
+// bytes, so none straddles a cache line.
 constexpr int REACH = 6;
-struct WalkPiece {
+struct alignas(16) WalkPiece {
     int16_t offsets[REACH];
     int16_t repeats;
 };
