@@ -76,6 +76,25 @@ double to_segment(V p, V a, V b) {
 }
 
 // One closed boundary being fitted.
+// The line through points a..b (point_at(k)) that holds them best: their
+// mean and the direction of their principal axis, pointing from a to b.
+template <typename PointAt>
+void principal_line(int a, int b, PointAt point_at, V& at, V& dir) {
+    V mean{0, 0};
+    for (int k = a; k <= b; ++k) mean = mean + point_at(k);
+    at = (1.0 / (b - a + 1)) * mean;
+    double sxx = 0, sxy = 0, syy = 0;
+    for (int k = a; k <= b; ++k) {
+        const V d = point_at(k) - at;
+        sxx += d.x * d.x;
+        sxy += d.x * d.y;
+        syy += d.y * d.y;
+    }
+    const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+    dir = {std::cos(angle), std::sin(angle)};
+    if (dot(dir, point_at(b) - point_at(a)) < 0) dir = -1.0 * dir;
+}
+
 class Fitter {
   public:
     Fitter(const CellBoundary& b, int grid, const SmoothSettings& s, const CellLevels& levels)
@@ -168,19 +187,8 @@ class Fitter {
     // The line through the middles of edges a..b: a point and its direction
     // from a toward b.
     void line_of(int a, int b, V& at, V& dir) const {
-        V mean{0, 0};
-        for (int k = a; k <= b; ++k) mean = mean + mid(k);
-        at = (1.0 / (b - a + 1)) * mean;
-        double sxx = 0, sxy = 0, syy = 0;
-        for (int k = a; k <= b; ++k) {
-            const V d = mid(k) - at;
-            sxx += d.x * d.x;
-            sxy += d.x * d.y;
-            syy += d.y * d.y;
-        }
-        const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
-        dir = {std::cos(angle), std::sin(angle)};
-        if (dot(dir, mid(b) - mid(a)) < 0) dir = -1.0 * dir;
+        principal_line(
+            a, b, [this](int k) { return mid(k); }, at, dir);
     }
 
     // A corner stands where the boundary's two sides meet, not at the
@@ -266,21 +274,9 @@ class Fitter {
     // their positions (a staircase's steps average out), pointing from a
     // toward b.
     V axis(int a, int b) const {
-        V mean{0, 0};
-        const int count = b - a + 1;
-        for (int k = a; k <= b; ++k) mean = mean + vertex(k);
-        mean = (1.0 / count) * mean;
-        double sxx = 0, sxy = 0, syy = 0;
-        for (int k = a; k <= b; ++k) {
-            const V d = vertex(k) - mean;
-            sxx += d.x * d.x;
-            sxy += d.x * d.y;
-            syy += d.y * d.y;
-        }
-        const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
-        V dir{std::cos(angle), std::sin(angle)};
-        const V chord = vertex(b) - vertex(a);
-        if (dot(dir, chord) < 0) dir = -1.0 * dir;
+        V at, dir;
+        principal_line(
+            a, b, [this](int k) { return vertex(k); }, at, dir);
         return dir;
     }
     // How far along the boundary a tangent is read: a few cells of the
